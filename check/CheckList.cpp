@@ -1,0 +1,227 @@
+#include "CheckList.h"
+
+#include "FileException.h"
+#include "ListCtrl.h"
+#include "ListFile.h"
+#include "MD5Checksum.h"
+#include "UiServices.h"
+#include "velmoraDoc.h"
+
+#include <QFile>
+#include <QStringDecoder>
+
+namespace {
+
+const QString kOpenListFilter =
+    QStringLiteral("MD5SUMS File (MD5SUM*.*)|MD5SUMS.*|All Files (*.*)|*.*||");
+const QString kSaveListFilter =
+    QStringLiteral("MD5SUMS Files (MD5SUM*.*)|MD5SUMS.*|AllFiles (*.*)|*.*||");
+const QString kCantOpen = QStringLiteral("Can't Open File Please Check it");
+
+// A name read from a list holds one character per byte. On disk it is that
+// byte string, which Linux shows as UTF-8 when it is valid UTF-8.
+QString FileNameFromListBytes(const QString& name)
+{
+    bool ascii = true;
+    for (QChar c : name)
+        if (c.unicode() >= 0x80) { ascii = false; break; }
+    if (ascii)
+        return name;
+    const QByteArray bytes = name.toLatin1();
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString decoded = utf8(bytes);
+    return utf8.hasError() ? name : decoded;
+}
+
+// Keeps an attached view from relaying out once per inserted row, and ends
+// the bulk update on every way out.
+class BulkUpdate
+{
+public:
+    explicit BulkUpdate(CListCtrl& list) : m_list(list) { m_list.BeginBulkUpdate(); }
+    ~BulkUpdate() { m_list.EndBulkUpdate(); }
+    BulkUpdate(const BulkUpdate&) = delete;
+    BulkUpdate& operator=(const BulkUpdate&) = delete;
+private:
+    CListCtrl& m_list;
+};
+
+} // namespace
+
+QString CCheckList::NamePart(const QString& path)
+{
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    return slash < 0 ? path : path.mid(slash + 1);
+}
+
+QString CCheckList::PassedText(const QString& digest)
+{
+    return QStringLiteral("File not Modify  ") + digest;
+}
+
+QString CCheckList::ModifiedText()
+{
+    return QStringLiteral("File Modify");
+}
+
+bool CCheckList::DigestsMatch(const QString& computed, const QString& expected)
+{
+    if (computed.size() != expected.size())
+        return false;
+    for (qsizetype i = 0; i < computed.size(); ++i) {
+        const char16_t a = computed[i].unicode();
+        const char16_t b = expected[i].unicode();
+        if (a == b)
+            continue;
+        const auto lowerHexLetter = [](char16_t c) -> char16_t {
+            return (c >= u'A' && c <= u'F') ? static_cast<char16_t>(c - u'A' + u'a') : c;
+        };
+        const char16_t la = lowerHexLetter(a);
+        if (la < u'a' || la > u'f' || la != lowerHexLetter(b))
+            return false;
+    }
+    return true;
+}
+
+void CCheckList::OnOpenListFile()
+{
+    FileDialogRequest request;
+    request.bOpenFileDialog = true;
+    request.flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
+    request.filter = kOpenListFilter;
+    const std::optional<FileDialogResult> chosen = m_ui.DoModalFileDialog(request);
+    if (!chosen)
+        return;
+
+    // Open before emptying the list, so a list that cannot be read costs nothing.
+    std::optional<CListFileReader> reader;
+    try {
+        reader.emplace(chosen->pathName);
+    } catch (const CFileException& e) {
+        m_ui.AfxMessageBox(e.GetErrorMessage(), MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+
+    // The folder comes from the chosen path itself, with its trailing '/'.
+    const QString& path = chosen->pathName;
+    const QString folder = path.left(path.lastIndexOf(QLatin1Char('/')) + 1);
+
+    BulkUpdate bulk(m_list);
+    m_list.DeleteAllItems();
+    QString line;
+    while (reader->ReadString(line)) {
+        const QString expected = line.left(32);
+        const QString name = line.size() > 34 ? line.mid(34) : QString();
+        m_list.InsertItem(0, folder + FileNameFromListBytes(name));
+        m_list.SetItemText(0, colFileName, name);
+        m_list.SetItemText(0, colVerifyMD5, expected);
+        m_doc.m_bVerifyPending = true;
+    }
+    m_doc.m_nFileCount = m_list.GetItemCount();
+}
+
+void CCheckList::OnSaveListFile()
+{
+    FileDialogRequest request;
+    request.bOpenFileDialog = false;
+    request.fileName = QStringLiteral("MD5SUMS");
+    request.flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
+    request.filter = kSaveListFilter;
+    const std::optional<FileDialogResult> chosen = m_ui.DoModalFileDialog(request);
+    if (!chosen)
+        return;
+
+    try {
+        CListFileWriter writer(chosen->pathName);
+        const int count = m_list.GetItemCount();
+        QString line;
+        for (int row = 0; row < count; ++row) {
+            line = m_list.GetItemText(row, colMD5);
+            line += QLatin1String("  ");
+            line += m_list.GetItemText(row, colFileName);
+            line += QLatin1String("\r\n");
+            writer.WriteString(line);
+        }
+        writer.Commit();
+    } catch (const CFileException& e) {
+        m_ui.AfxMessageBox(e.GetErrorMessage(), MB_OK | MB_ICONEXCLAMATION);
+    }
+}
+
+void CCheckList::OnRunCheck()
+{
+    const int count = m_list.GetItemCount();
+    for (int row = 0; row < count; ++row) {
+        const QString path = m_list.GetItemText(row, colFilePath);
+        if (!m_list.GetItemText(row, colMD5).isEmpty())
+            continue;   // digested or verified before
+        QString digest;
+        try {
+            digest = CMD5Checksum::DigestFile(path);
+        } catch (const CFileException& e) {
+            // Stop here; the next run resumes with this row.
+            m_ui.AfxMessageBox(e.m_strFileName + kCantOpen, MB_OK);
+            return;
+        }
+        m_list.SetItemText(row, colMD5, digest);
+        if (!m_doc.m_bVerifyPending)
+            continue;
+        if (DigestsMatch(digest, m_list.GetItemText(row, colVerifyMD5))) {
+            m_list.SetItemText(row, colMD5, PassedText(digest));
+            ++m_doc.m_nPassedCount;
+        } else {
+            m_list.SetItemText(row, colMD5, ModifiedText());
+            ++m_doc.m_nModifiedCount;
+        }
+    }
+    m_doc.m_bVerifyPending = false;
+}
+
+void CCheckList::OnOpenSingleFile()
+{
+    FileDialogRequest request;
+    request.bOpenFileDialog = true;
+    request.defaultExt = QStringLiteral("*.*");
+    request.fileName = QStringLiteral("*.*");
+    request.flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
+    const std::optional<FileDialogResult> chosen = m_ui.DoModalFileDialog(request);
+    if (!chosen)
+        return;
+    const QString& path = chosen->pathName;
+    m_list.InsertItem(0, path);
+    m_list.SetItemText(0, colFileName, NamePart(path));
+    // A CFileException leaves here on purpose: the caller's error box reports
+    // it, and the row stays pending for the next run.
+    m_list.SetItemText(0, colMD5, CMD5Checksum::DigestFile(path));
+}
+
+void CCheckList::OnInitialUpdate()
+{
+    const QString path = m_doc.GetPathName();
+    m_list.InsertItem(0, path);
+    if (path.contains(QLatin1Char('/')))
+        m_list.SetItemText(0, colFileName, NamePart(path));
+    if (!m_doc.m_bFirstUpdateDone) {
+        // Only the empty start-up document leaves no row; a file named at
+        // start-up keeps its row.
+        if (path.isEmpty())
+            m_list.DeleteItem(0);
+        m_doc.m_bFirstUpdateDone = true;
+    }
+    m_doc.m_nFileCount = m_list.GetItemCount();
+}
+
+void CCheckList::OnDeleteSelected()
+{
+    const int count = m_list.GetItemCount();
+    // Bottom up, so the rows still to visit keep their indices.
+    for (int row = count - 1; row >= 0; --row)
+        if (m_list.GetItemState(row, LVIS_SELECTED))
+            m_list.DeleteItem(row);
+}
+
+void CCheckList::OnDeleteAll()
+{
+    if (m_list.GetItemCount() > 0)
+        m_list.DeleteAllItems();
+}

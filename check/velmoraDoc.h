@@ -1,0 +1,21 @@
+// CvelmoraDoc: the document holds no content, only the check list's flags and counters.
+#pragma once
+
+#include "Document.h"
+
+#include <cstdint>
+
+class CvelmoraDoc : public CDocument
+{
+public:
+    CvelmoraDoc() = default;
+
+    // The document has no content: nothing is read or written.
+    virtual void Serialize() {}
+
+    bool m_bFirstUpdateDone = false;  // the first initial update has removed its row
+    bool m_bVerifyPending = false;    // rows hold expected digests the next run compares
+    int32_t m_nFileCount = 0;         // "File Number": rows after a list load or an initial update
+    int32_t m_nModifiedCount = 0;     // "Modify Files": rows found modified, over the whole run
+    int32_t m_nPassedCount = 0;       // "Passed Files": rows found unchanged, over the whole run
+};

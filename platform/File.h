@@ -1,0 +1,41 @@
+// File access for digesting: one regular file, read-only, raw bytes, failures as CFileException.
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <memory>
+
+class CFile
+{
+public:
+    // Opens `path` for reading. Throws CFileException (with `path` as its name)
+    // when the file cannot be opened or is not a regular file. Never blocks:
+    // FIFOs, devices and sockets are refused before anything is read.
+    explicit CFile(const QString& path);
+    ~CFile();
+    CFile(const CFile&) = delete;
+    CFile& operator=(const CFile&) = delete;
+
+    // Copies up to `count` bytes into `buffer`; returns the number copied,
+    // 0 only at the end of the file. Throws CFileException on a read error.
+    uint32_t Read(void* buffer, uint32_t count);
+
+    // Closes the file; further reads throw. Safe to call twice.
+    void Close();
+
+    const QString& GetFilePath() const { return m_strFileName; }
+
+    // Size of the internal buffer that serves Read: large reads keep the
+    // number of system calls low while callers ask for small pieces.
+    static constexpr size_t kBufferSize = 256 * 1024;
+
+private:
+    void Fill();
+
+    int m_hFile = -1;                 // the open descriptor, -1 once closed
+    QString m_strFileName;            // the path as the caller gave it
+    std::unique_ptr<unsigned char[]> m_buffer; // bytes read ahead from the file
+    size_t m_begin = 0;               // first byte of m_buffer not yet handed out
+    size_t m_end = 0;                 // one past the last valid byte of m_buffer
+    bool m_eof = false;               // the OS reported the end of the file
+};

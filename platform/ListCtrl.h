@@ -1,0 +1,75 @@
+// The list-view control's row store: rows of four text cells, shown through a Qt table model.
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QString>
+#include <array>
+#include <deque>
+#include <vector>
+
+// Item state and column format bits the commands and the view use.
+inline constexpr unsigned LVIS_SELECTED = 0x0002;
+inline constexpr int LVCFMT_LEFT = 0x0000;
+inline constexpr int LVCFMT_RIGHT = 0x0001;
+inline constexpr int LVCFMT_CENTER = 0x0002;
+
+class CListCtrl : public QAbstractTableModel
+{
+    Q_OBJECT
+public:
+    static constexpr int kCells = 4;   // every row carries four cells
+
+    explicit CListCtrl(QObject* parent = nullptr);
+
+    // The current number of rows.
+    int GetItemCount() const { return static_cast<int>(m_rows.size()); }
+    // Inserts a row whose cell 0 is `text` and whose other cells are empty.
+    // Index 0 (the top) and the end cost O(1). Returns the new row's index,
+    // or -1 for an index outside 0..count.
+    int InsertItem(int index, const QString& text);
+    // Replaces one cell's text; false for a row or column that does not exist.
+    bool SetItemText(int row, int column, const QString& text);
+    // A copy of one cell's text; empty for an empty cell or a missing row.
+    QString GetItemText(int row, int column) const;
+    // The state bits of a row that are in `mask` (only LVIS_SELECTED is kept).
+    unsigned GetItemState(int row, unsigned mask) const;
+    // Sets the state bits in `mask` to those of `state`; false for a missing row.
+    bool SetItemState(int row, unsigned state, unsigned mask);
+    // Removes one row; the rows below move up. False for a missing row.
+    bool DeleteItem(int row);
+    // Removes every row.
+    bool DeleteAllItems();
+
+    // Columns as the view inserts them: heading, alignment and width in pixels.
+    struct Column {
+        QString heading;
+        int format = LVCFMT_LEFT;
+        int width = 0;
+    };
+    // Inserts a column at `index` (the end when beyond it); returns its index.
+    int InsertColumn(int index, const QString& heading, int format, int width);
+    const std::vector<Column>& Columns() const { return m_columns; }
+
+    // Many inserts in a row (loading a list) announce one model reset instead
+    // of one insert each, so an attached view does not relayout per row.
+    void BeginBulkUpdate();
+    void EndBulkUpdate();
+
+    // QAbstractTableModel
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+private:
+    struct Row {
+        std::array<QString, kCells> cells;
+        bool selected = false;
+    };
+    bool validRow(int row) const { return row >= 0 && row < GetItemCount(); }
+
+    std::deque<Row> m_rows;          // index 0 is the top row
+    std::vector<Column> m_columns;   // what the header shows
+    int m_bulkDepth = 0;             // >0 while a bulk update is open
+};

@@ -1,0 +1,53 @@
+// Checksum list files as 8-bit text: read line by line, written so a failed save leaves the old file.
+#pragma once
+
+#include "File.h"
+
+#include <QByteArray>
+#include <QSaveFile>
+#include <QString>
+#include <memory>
+
+class CListFileReader
+{
+public:
+    // Opens `path` for reading; throws CFileException when it cannot.
+    explicit CListFileReader(const QString& path);
+
+    // The next line without its line end (LF, or CR LF), each byte as the
+    // character of the same code (U+0000 to U+00FF). False at the end of the
+    // file when nothing is left. Throws CFileException on a read error.
+    bool ReadString(QString& line);
+
+private:
+    bool Refill();
+
+    CFile m_file;
+    std::unique_ptr<char[]> m_chunk;   // bytes read from the file, not yet cut into lines
+    size_t m_pos = 0;                  // first byte of m_chunk not yet handed out
+    size_t m_len = 0;                  // valid bytes in m_chunk
+    bool m_eof = false;                // the file has no more bytes
+};
+
+class CListFileWriter
+{
+public:
+    // Prepares to replace `path`; throws CFileException when it cannot be created.
+    explicit CListFileWriter(const QString& path);
+    ~CListFileWriter();
+
+    // Appends text: characters up to U+00FF as one byte each, others as
+    // their UTF-8 bytes.
+    void WriteString(const QString& text);
+    // Puts the new file in place; throws CFileException when that fails, in
+    // which case the old file is as it was. Without Commit nothing is replaced.
+    void Commit();
+
+private:
+    void Flush();
+    [[noreturn]] void Fail(int fallbackErrno);
+
+    QString m_path;
+    QSaveFile m_file;
+    QByteArray m_pending;   // bytes not yet handed to m_file
+};

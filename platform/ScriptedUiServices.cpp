@@ -1,0 +1,32 @@
+#include "ScriptedUiServices.h"
+
+void ScriptedUiServices::AnswerFileDialog(const QString& path)
+{
+    m_answers.emplace_back(path);
+}
+
+void ScriptedUiServices::CancelFileDialog()
+{
+    m_answers.emplace_back(std::nullopt);
+}
+
+std::optional<FileDialogResult> ScriptedUiServices::DoModalFileDialog(const FileDialogRequest& request)
+{
+    dialogs.push_back(request);
+    if (m_answers.empty()) {
+        ++unansweredDialogs;
+        return std::nullopt;
+    }
+    std::optional<QString> answer = std::move(m_answers.front());
+    m_answers.pop_front();
+    if (!answer)
+        return std::nullopt;
+    const qsizetype slash = answer->lastIndexOf(QLatin1Char('/'));
+    return FileDialogResult{*answer, slash < 0 ? *answer : answer->mid(slash + 1)};
+}
+
+int ScriptedUiServices::MessageBox(const QString& caption, const QString& text, unsigned type)
+{
+    boxes.push_back(Box{caption, text, type});
+    return IDOK;
+}

@@ -1,0 +1,33 @@
+// User-interface services for tests: dialogs answered from a script, every box recorded.
+#pragma once
+
+#include "UiServices.h"
+
+#include <deque>
+#include <vector>
+
+class ScriptedUiServices : public IUiServices
+{
+public:
+    struct Box {
+        QString caption;
+        QString text;
+        unsigned type = 0;
+        unsigned icon() const { return type & MB_ICONMASK; }
+    };
+
+    // Queues the answer of the next file dialog: a chosen path (its name part
+    // is taken after the last '/'), or a cancel.
+    void AnswerFileDialog(const QString& path);
+    void CancelFileDialog();
+
+    std::optional<FileDialogResult> DoModalFileDialog(const FileDialogRequest& request) override;
+    int MessageBox(const QString& caption, const QString& text, unsigned type) override;
+
+    std::vector<FileDialogRequest> dialogs;  // every dialog asked for, in order
+    std::vector<Box> boxes;                  // every box shown, in order
+    int unansweredDialogs = 0;               // dialogs shown with no scripted answer (treated as cancel)
+
+private:
+    std::deque<std::optional<QString>> m_answers;
+};
