@@ -1,0 +1,39 @@
+// The process's arguments as the start-up sees them: one shell command and at most one file name.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class CCommandLineInfo
+{
+public:
+    // What start-up carries out.
+    enum ShellCommand {
+        FileNew,        // no file: a new, empty document
+        FileOpen,       // the open route for m_strFileName
+        FilePrint,      // "p": open hidden, then end
+        FilePrintTo,    // "pt": the same as "p" here; nothing prints
+        FileDDE,        // "dde"
+        AppRegister,    // "Register", "Regserver": end at once
+        AppUnregister,  // "Unregister", "Unregserver": remove the settings, then end
+    };
+
+    // Reads `arguments` (without the program's own name). An argument that
+    // begins with '-' is a switch; one that begins with '/' is a switch when
+    // the rest is a known switch name, and a path otherwise. The first
+    // argument that is not a switch is the file name; later ones are ignored.
+    void ParseCommandLine(const QStringList& arguments);
+
+    // One argument; `bFlag` with the leading '/' or '-' already taken off.
+    void ParseParam(const QString& param, bool bFlag);
+    // Settles the shell command once every argument has been seen.
+    void ParseLast();
+
+    // True when `name` (without '/' or '-') is a switch this parser knows.
+    static bool IsKnownSwitch(const QString& name);
+
+    ShellCommand m_nShellCommand = FileNew;
+    QString m_strFileName;          // the first argument that is not a switch
+    bool m_bRunEmbedded = false;    // "Embedding": only silences the unregister confirmation
+    bool m_bRunAutomated = false;   // "Automation": no effect
+};

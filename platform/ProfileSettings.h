@@ -1,0 +1,43 @@
+// The profile store that stands in for the registry: QSettings of one organisation and application.
+#pragma once
+
+#include <QString>
+#include <memory>
+
+class QSettings;
+
+class CProfileSettings
+{
+public:
+    // The native store of `organisation` / `application`; on Linux the INI
+    // file $XDG_CONFIG_HOME/<organisation>/<application>.conf.
+    CProfileSettings(const QString& organisation, const QString& application);
+    ~CProfileSettings();
+    CProfileSettings(const CProfileSettings&) = delete;
+    CProfileSettings& operator=(const CProfileSettings&) = delete;
+
+    // A stored text; `def` when the value is missing.
+    QString GetProfileString(const QString& section, const QString& entry,
+                             const QString& def = QString()) const;
+    // A stored integer; `def` when the value is missing or is no number.
+    // Integers come back from the file as text, so they are parsed here.
+    int GetProfileInt(const QString& section, const QString& entry, int def = 0) const;
+
+    // Writes are kept in memory until Flush() or destruction; failures are ignored.
+    void WriteProfileString(const QString& section, const QString& entry, const QString& value);
+    void WriteProfileInt(const QString& section, const QString& entry, int value);
+    // Removes a section with every value in it.
+    void RemoveSection(const QString& section);
+    // Writes pending changes to the file now.
+    void Flush();
+
+    // Deletes the store: the file, and the organisation's folder when that is
+    // left empty. True when nothing of the store remains afterwards.
+    bool Unregister();
+
+    // The file behind the store.
+    QString FileName() const;
+
+private:
+    std::unique_ptr<QSettings> m_settings;
+};

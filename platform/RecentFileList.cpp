@@ -1,0 +1,49 @@
+#include "RecentFileList.h"
+#include "ProfileSettings.h"
+
+CRecentFileList::CRecentFileList(const QString& section, const QString& entryFormat, int nSize)
+    : m_strSectionName(section), m_strEntryFormat(entryFormat), m_nSize(nSize < 0 ? 0 : nSize)
+{
+}
+
+QString CRecentFileList::EntryName(int nIndex) const
+{
+    QString name = m_strEntryFormat;
+    name.replace(QStringLiteral("%d"), QString::number(nIndex + 1));
+    return name;
+}
+
+void CRecentFileList::Add(const QString& path)
+{
+    if (path.isEmpty() || m_nSize == 0)
+        return;
+    // Linux file names differ by letter case, so equal means equal text.
+    m_entries.removeAll(path);
+    m_entries.prepend(path);
+    while (m_entries.size() > m_nSize)
+        m_entries.removeLast();
+}
+
+void CRecentFileList::Remove(int nIndex)
+{
+    if (nIndex >= 0 && nIndex < m_entries.size())
+        m_entries.removeAt(nIndex);
+}
+
+void CRecentFileList::ReadList(const CProfileSettings& settings)
+{
+    m_entries.clear();
+    for (int i = 0; i < m_nSize; ++i) {
+        const QString path = settings.GetProfileString(m_strSectionName, EntryName(i));
+        // Gaps close up: the menu shows the stored files in their order.
+        if (!path.isEmpty() && !m_entries.contains(path))
+            m_entries.append(path);
+    }
+}
+
+void CRecentFileList::WriteList(CProfileSettings& settings) const
+{
+    settings.RemoveSection(m_strSectionName);
+    for (int i = 0; i < m_entries.size(); ++i)
+        settings.WriteProfileString(m_strSectionName, EntryName(i), m_entries[i]);
+}
