@@ -1,0 +1,477 @@
+// The framework's application pieces without windows: command line, recent files,
+// full paths, the profile store and the open route driven through a recording template.
+#include "CommandLineInfo.h"
+#include "DocTemplate.h"
+#include "Document.h"
+#include "ProfileSettings.h"
+#include "RecentFileList.h"
+#include "ScriptedUiServices.h"
+#include "WinApp.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kOrganisation = QStringLiteral("应用程序向导生成的本地应用程序");
+
+QString ConfigHome()
+{
+    return qEnvironmentVariable("XDG_CONFIG_HOME");
+}
+
+QString ConfFile()
+{
+    return ConfigHome() + QLatin1Char('/') + kOrganisation + QStringLiteral("/velmora.conf");
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes = "x")
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+    f.write(bytes);
+}
+
+// A conf file written as another process would have left it.
+void WriteConf(const QByteArray& text)
+{
+    QDir().mkpath(QFileInfo(ConfFile()).absolutePath());
+    WriteFile(ConfFile(), text);
+}
+
+QByteArray ReadConf()
+{
+    QFile f(ConfFile());
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void RemoveStore()
+{
+    QDir(ConfigHome() + QLatin1Char('/') + kOrganisation).removeRecursively();
+}
+
+// ---- command line ----------------------------------------------------------
+
+struct CommandLineCase {
+    const char* name;
+    QStringList args;
+    CCommandLineInfo::ShellCommand command;
+    QString file;
+    bool embedded = false;
+    bool automated = false;
+};
+
+class CommandLineTest : public ::testing::TestWithParam<CommandLineCase> {};
+
+TEST_P(CommandLineTest, Parses)
+{
+    const CommandLineCase& c = GetParam();
+    CCommandLineInfo info;
+    info.ParseCommandLine(c.args);
+    EXPECT_EQ(info.m_nShellCommand, c.command);
+    EXPECT_EQ(info.m_strFileName, c.file);
+    EXPECT_EQ(info.m_bRunEmbedded, c.embedded);
+    EXPECT_EQ(info.m_bRunAutomated, c.automated);
+}
+
+using CL = CCommandLineInfo;
+INSTANTIATE_TEST_SUITE_P(Table, CommandLineTest, ::testing::Values(
+    CommandLineCase{"none", {}, CL::FileNew, {}},
+    CommandLineCase{"file", {"a.md5"}, CL::FileOpen, "a.md5"},
+    CommandLineCase{"twoFilesFirstWins", {"a", "b"}, CL::FileOpen, "a"},
+    CommandLineCase{"absolutePathIsAFile", {"/home/u/file"}, CL::FileOpen, "/home/u/file"},
+    CommandLineCase{"slashUnknownIsAFile", {"/unknown"}, CL::FileOpen, "/unknown"},
+    CommandLineCase{"dashUnknownIgnored", {"-unknown", "f"}, CL::FileOpen, "f"},
+    CommandLineCase{"loneDashIgnored", {"-"}, CL::FileNew, {}},
+    CommandLineCase{"printSlash", {"/p", "f"}, CL::FilePrint, "f"},
+    CommandLineCase{"printDash", {"-p", "f"}, CL::FilePrint, "f"},
+    CommandLineCase{"printAfterFile", {"f", "-p"}, CL::FilePrint, "f"},
+    CommandLineCase{"printUpperIsUnknown", {"-P", "f"}, CL::FileOpen, "f"},
+    CommandLineCase{"printToKeepsFirstFile", {"/pt", "f", "printer", "driver", "port"}, CL::FilePrintTo, "f"},
+    CommandLineCase{"printToUpperIsUnknown", {"-PT", "f"}, CL::FileOpen, "f"},
+    CommandLineCase{"slashUpperPrintIsAFile", {"/PT", "f"}, CL::FileOpen, "/PT"},
+    CommandLineCase{"register", {"/Register"}, CL::AppRegister, {}},
+    CommandLineCase{"registerAnyCase", {"-rEgIsTeR"}, CL::AppRegister, {}},
+    CommandLineCase{"regserver", {"/REGSERVER"}, CL::AppRegister, {}},
+    CommandLineCase{"unregister", {"-unregister"}, CL::AppUnregister, {}},
+    CommandLineCase{"unregserver", {"/UnRegServer"}, CL::AppUnregister, {}},
+    CommandLineCase{"unregisterEmbedded", {"/Unregister", "-Embedding"}, CL::AppUnregister, {}, true},
+    CommandLineCase{"embeddingAlone", {"/embedding"}, CL::FileNew, {}, true},
+    CommandLineCase{"automationWithFile", {"-Automation", "f"}, CL::FileOpen, "f", false, true},
+    CommandLineCase{"dde", {"/dde"}, CL::FileDDE, {}},
+    CommandLineCase{"ddeUpperIsUnknown", {"-DDE"}, CL::FileNew, {}}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+// ---- recent-file list ------------------------------------------------------
+
+QStringList Entries(std::initializer_list<const char*> paths)
+{
+    QStringList out;
+    for (const char* p : paths)
+        out << QString::fromUtf8(p);
+    return out;
+}
+
+TEST(RecentFileList, MostRecentFirstFourAtMostEqualPathsMerged)
+{
+    CRecentFileList list(QStringLiteral("Recent File List"), QStringLiteral("File%d"), 4);
+    for (const char* p : {"/a", "/b", "/c", "/d"})
+        list.Add(QString::fromUtf8(p));
+    EXPECT_EQ(list.Entries(), Entries({"/d", "/c", "/b", "/a"}));
+
+    list.Add(QStringLiteral("/b"));   // moves up, nothing drops off
+    EXPECT_EQ(list.Entries(), Entries({"/b", "/d", "/c", "/a"}));
+
+    list.Add(QStringLiteral("/e"));   // the oldest goes
+    EXPECT_EQ(list.Entries(), Entries({"/e", "/b", "/d", "/c"}));
+
+    list.Add(QStringLiteral("/E"));   // another file on Linux
+    EXPECT_EQ(list.Entries(), Entries({"/E", "/e", "/b", "/d"}));
+
+    list.Add(QString());
+    EXPECT_EQ(list.Entries().size(), 4);
+
+    list.Remove(1);
+    EXPECT_EQ(list.Entries(), Entries({"/E", "/b", "/d"}));
+    list.Remove(7);
+    EXPECT_EQ(list.Entries().size(), 3);
+    EXPECT_EQ(list[2], QStringLiteral("/d"));
+    EXPECT_EQ(list[3], QString());
+    EXPECT_EQ(list.EntryName(0), QStringLiteral("File1"));
+    EXPECT_EQ(list.EntryName(3), QStringLiteral("File4"));
+}
+
+TEST(RecentFileList, ReadsGapsAndWritesOnlyTheEntriesAfterRemovingTheSection)
+{
+    RemoveStore();
+    const QString odd = QStringLiteral("/three, with \"quotes\" @ and \u00e9");
+    {
+        // Written as Qt writes it, with a gap and an entry beyond the list's size.
+        QSettings other(ConfFile(), QSettings::IniFormat);
+        other.setValue("Recent File List/File1", "/one");
+        other.setValue("Recent File List/File3", odd);
+        other.setValue("Recent File List/File4", "/stale");
+    }
+    {
+        CProfileSettings settings(kOrganisation, QStringLiteral("velmora"));
+        CRecentFileList list(QStringLiteral("Recent File List"), QStringLiteral("File%d"), 3);
+        list.ReadList(settings);
+        EXPECT_EQ(list.Entries(), QStringList({QStringLiteral("/one"), odd}));
+        list.Add(QStringLiteral("/new"));
+        list.WriteList(settings);
+        settings.Flush();
+    }
+    QSettings check(ConfFile(), QSettings::IniFormat);
+    check.beginGroup(QStringLiteral("Recent File List"));
+    EXPECT_EQ(check.childKeys(), QStringList({"File1", "File2", "File3"}));
+    EXPECT_EQ(check.value("File1").toString(), QStringLiteral("/new"));
+    EXPECT_EQ(check.value("File3").toString(), odd);
+    RemoveStore();
+}
+
+// ---- full paths ------------------------------------------------------------
+
+TEST(FullPath, QuotesRelativeDotsAndNoLimit)
+{
+    const QString cwd = QDir::currentPath();
+    EXPECT_EQ(CWinApp::FullPath(QStringLiteral("a.txt")), cwd + QStringLiteral("/a.txt"));
+    EXPECT_EQ(CWinApp::FullPath(QStringLiteral("\"sub dir/a.txt\"")), cwd + QStringLiteral("/sub dir/a.txt"));
+    EXPECT_EQ(CWinApp::FullPath(QStringLiteral("/x/./y/../z")), QStringLiteral("/x/z"));
+    EXPECT_EQ(CWinApp::FullPath(QStringLiteral("/x//y")), QStringLiteral("/x/y"));
+    EXPECT_EQ(CWinApp::FullPath(QStringLiteral("/Mixed/CASE")), QStringLiteral("/Mixed/CASE"));
+    EXPECT_EQ(CWinApp::FullPath(QStringLiteral("\"only-leading")), cwd + QStringLiteral("/\"only-leading"));
+    EXPECT_EQ(CWinApp::FullPath(QString()), QString());
+    EXPECT_EQ(CWinApp::FullPath(QStringLiteral("\"\"")), QString());
+
+    QString longPath = QStringLiteral("/tmp");
+    while (longPath.size() < 600)
+        longPath += QStringLiteral("/segment-of-a-long-path");
+    EXPECT_EQ(CWinApp::FullPath(longPath), longPath);
+}
+
+// ---- the open route through a recording template ----------------------------
+
+struct Recorder {
+    std::vector<std::string> calls;
+    QStringList updates;     // the document's path at each initial update
+    bool failCreate = false;
+};
+
+class RecordingTemplate : public CDocTemplate
+{
+public:
+    explicit RecordingTemplate(Recorder& r) : m_r(r) {}
+    CDocument* GetDocument() const override { return m_doc.get(); }
+    bool CreateDocumentAndFrame() override
+    {
+        m_r.calls.push_back("create");
+        if (m_r.failCreate)
+            return false;
+        m_doc = std::make_unique<CDocument>();
+        return true;
+    }
+    void DestroyDocumentAndFrame() override { m_r.calls.push_back("destroy"); m_doc.reset(); }
+    void InitialUpdateFrame(bool bMakeVisible) override
+    {
+        m_r.calls.push_back(bMakeVisible ? "update+show" : "update");
+        m_r.updates << m_doc->GetPathName();
+    }
+    void ActivateFrame() override { m_r.calls.push_back("activate"); }
+
+private:
+    Recorder& m_r;
+    std::unique_ptr<CDocument> m_doc;
+};
+
+class TestApp : public CWinApp
+{
+public:
+    TestApp(IUiServices& ui, Recorder& r) : CWinApp(ui, QStringLiteral("velmora")), m_r(r) {}
+    bool InitInstance(const QStringList& arguments) override
+    {
+        SetRegistryKey(kOrganisation);
+        LoadStdProfileSettings(4);
+        AddDocTemplate(std::make_unique<RecordingTemplate>(m_r));
+        CCommandLineInfo info;
+        ParseCommandLine(arguments, info);
+        return ProcessShellCommand(info);
+    }
+    CDocument* Doc() const { return GetDocTemplate()->GetDocument(); }
+
+private:
+    Recorder& m_r;
+};
+
+class OpenRoute : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        RemoveStore();
+        ASSERT_TRUE(m_dir.isValid());
+    }
+    void TearDown() override { RemoveStore(); }
+
+    QString File(const char* name, const QByteArray& bytes = "x")
+    {
+        const QString p = m_dir.filePath(QString::fromUtf8(name));
+        WriteFile(p, bytes);
+        return p;
+    }
+
+    QTemporaryDir m_dir;
+    ScriptedUiServices m_ui;
+    Recorder m_r;
+};
+
+TEST_F(OpenRoute, NewDocumentThenOpensAlreadyOpenAndFailures)
+{
+    TestApp app(m_ui, m_r);
+    ASSERT_TRUE(app.InitInstance({}));
+    EXPECT_EQ(m_r.calls, (std::vector<std::string>{"create", "update+show"}));
+    EXPECT_EQ(m_r.updates, QStringList({QString()}));
+
+    const QString a = File("a"), b = File("b");
+    ASSERT_EQ(app.OpenDocumentFile(a), app.Doc());
+    EXPECT_EQ(app.Doc()->GetPathName(), a);
+
+    // Already open: brought to the front, no update, no recent change.
+    m_r.calls.clear();
+    app.OpenDocumentFile(b);
+    const QStringList before = app.RecentFiles();
+    ASSERT_EQ(app.OpenDocumentFile(QLatin1Char('"') + b + QLatin1Char('"')), app.Doc());
+    EXPECT_EQ(m_r.calls, (std::vector<std::string>{"update+show", "activate"}));
+    EXPECT_EQ(app.RecentFiles(), before);
+
+    // Another spelling is another file on Linux.
+    const QString upper = m_dir.filePath(QStringLiteral("B"));
+    EXPECT_EQ(app.OpenDocumentFile(upper), nullptr);
+    ASSERT_EQ(m_ui.boxes.size(), 1u);
+    EXPECT_EQ(m_ui.boxes[0].text, upper + QStringLiteral(" was not found."));
+    EXPECT_EQ(m_ui.boxes[0].caption, QStringLiteral("velmora"));
+    EXPECT_EQ(m_ui.boxes[0].icon(), MB_ICONEXCLAMATION);
+
+    // A folder is refused; the document keeps its path, nothing is destroyed.
+    m_r.calls.clear();
+    EXPECT_EQ(app.OpenDocumentFile(m_dir.path()), nullptr);
+    EXPECT_EQ(m_ui.boxes.back().text, QStringLiteral("Access to ") + m_dir.path() + QStringLiteral(" was denied."));
+    EXPECT_TRUE(m_r.calls.empty());
+    EXPECT_EQ(app.Doc()->GetPathName(), b);
+    EXPECT_EQ(app.RecentFiles(), QStringList({b, a}));
+}
+
+TEST_F(OpenRoute, MissingFileAtStartUpEndsWithoutWindowOrSettings)
+{
+    WriteConf("[Recent%20File%20List]\nFile1=/kept\n");
+    const QByteArray conf = ReadConf();
+    const QString missing = m_dir.filePath(QStringLiteral("missing"));
+    {
+        TestApp app(m_ui, m_r);
+        EXPECT_FALSE(app.InitInstance({missing}));
+        EXPECT_EQ(app.Doc(), nullptr);
+        app.ExitInstance();
+    }
+    EXPECT_EQ(m_r.calls, (std::vector<std::string>{"create", "destroy"}));
+    ASSERT_EQ(m_ui.boxes.size(), 1u);
+    EXPECT_EQ(m_ui.boxes[0].text, missing + QStringLiteral(" was not found."));
+    EXPECT_EQ(ReadConf(), conf);
+}
+
+TEST_F(OpenRoute, FailedCreationShowsTheFrameworkBox)
+{
+    m_r.failCreate = true;
+    TestApp app(m_ui, m_r);
+    EXPECT_FALSE(app.InitInstance({}));
+    ASSERT_EQ(m_ui.boxes.size(), 1u);
+    EXPECT_EQ(m_ui.boxes[0].text, QStringLiteral("Failed to create empty document."));
+}
+
+TEST_F(OpenRoute, PrintSwitchOpensHiddenEndsAndKeepsTheRecentEntry)
+{
+    const QString f = File("f");
+    {
+        TestApp app(m_ui, m_r);
+        EXPECT_FALSE(app.InitInstance({QStringLiteral("/p"), f}));
+        EXPECT_EQ(m_r.calls, (std::vector<std::string>{"create", "update"}));
+        app.ExitInstance();
+    }
+    EXPECT_TRUE(m_ui.boxes.empty());
+    QSettings check(ConfFile(), QSettings::IniFormat);
+    EXPECT_EQ(check.value(QStringLiteral("Recent File List/File1")).toString(), f);
+}
+
+TEST_F(OpenRoute, RecentEntryThatFailsIsRemoved)
+{
+    const QString a = File("a"), b = File("b"), c = File("c");
+    TestApp app(m_ui, m_r);
+    ASSERT_TRUE(app.InitInstance({}));
+    for (const QString& p : {a, b, c})
+        app.OpenDocumentFile(p);
+    ASSERT_TRUE(QFile::remove(b));
+    app.OnOpenRecentFile(1);
+    EXPECT_EQ(m_ui.boxes.back().text, b + QStringLiteral(" was not found."));
+    EXPECT_EQ(app.RecentFiles(), QStringList({c, a}));
+
+    app.OnOpenRecentFile(1);   // a: opened, moves to the top
+    EXPECT_EQ(app.RecentFiles(), QStringList({a, c}));
+    EXPECT_EQ(app.Doc()->GetPathName(), a);
+    app.OnOpenRecentFile(5);   // no such entry: nothing
+    EXPECT_EQ(app.RecentFiles(), QStringList({a, c}));
+}
+
+TEST_F(OpenRoute, ExitWritesListAndNonZeroPreviewPagesOnly)
+{
+    WriteConf("[Recent%20File%20List]\nFile1=/old1\nFile2=/old2\nFile3=/old3\nFile4=/old4\n"
+              "[Settings]\nPreviewPages=3\nContactAddress=me@example.org\n");
+    const QString f = File("f");
+    {
+        TestApp app(m_ui, m_r);
+        ASSERT_TRUE(app.InitInstance({f}));
+        EXPECT_EQ(app.RecentFiles(), QStringList({f, "/old1", "/old2", "/old3"}));
+        app.ExitInstance();
+    }
+    QSettings check(ConfFile(), QSettings::IniFormat);
+    EXPECT_EQ(check.value("Recent File List/File1").toString(), f);
+    EXPECT_EQ(check.value("Recent File List/File4").toString(), QStringLiteral("/old3"));
+    EXPECT_EQ(check.value("Settings/PreviewPages").toString(), QStringLiteral("3"));
+    EXPECT_EQ(check.value("Settings/ContactAddress").toString(), QStringLiteral("me@example.org"));
+
+    // Zero pages are not written.
+    RemoveStore();
+    {
+        TestApp app(m_ui, m_r);
+        ASSERT_TRUE(app.InitInstance({}));
+        app.ExitInstance();
+    }
+    QSettings check2(ConfFile(), QSettings::IniFormat);
+    EXPECT_FALSE(check2.contains("Settings/PreviewPages"));
+}
+
+TEST_F(OpenRoute, PolicyNoRecentDocsKeepsNoListAndLeavesTheStoredOne)
+{
+    WriteConf("[Policies]\nNoRecentDocsHistory=1\n[Recent%20File%20List]\nFile1=/stored\n");
+    const QString f = File("f");
+    {
+        TestApp app(m_ui, m_r);
+        ASSERT_TRUE(app.InitInstance({f}));
+        EXPECT_TRUE(app.RecentFiles().isEmpty());
+        app.ExitInstance();
+    }
+    QSettings check(ConfFile(), QSettings::IniFormat);
+    EXPECT_EQ(check.value("Recent File List/File1").toString(), QStringLiteral("/stored"));
+    EXPECT_FALSE(check.contains("Recent File List/File2"));
+}
+
+TEST_F(OpenRoute, RegisterEndsWithoutWritingAndUnregisterRemovesTheStore)
+{
+    {
+        TestApp app(m_ui, m_r);
+        EXPECT_FALSE(app.InitInstance({QStringLiteral("/RegServer")}));
+        app.ExitInstance();
+    }
+    EXPECT_FALSE(QFileInfo::exists(ConfigHome() + QLatin1Char('/') + kOrganisation));
+    EXPECT_TRUE(m_r.calls.empty());
+
+    WriteConf("[Recent%20File%20List]\nFile1=/x\n");
+    {
+        TestApp app(m_ui, m_r);
+        EXPECT_FALSE(app.InitInstance({QStringLiteral("-unregister")}));
+        app.ExitInstance();
+    }
+    EXPECT_FALSE(QFileInfo::exists(ConfigHome() + QLatin1Char('/') + kOrganisation));
+    ASSERT_EQ(m_ui.boxes.size(), 1u);
+    EXPECT_EQ(m_ui.boxes[0].text, CWinApp::UnregisterDoneText());
+
+    // With "Embedding" no box; a folder holding other files stays.
+    WriteConf("[Settings]\nPreviewPages=2\n");
+    WriteFile(ConfigHome() + QLatin1Char('/') + kOrganisation + QStringLiteral("/other.conf"));
+    {
+        TestApp app(m_ui, m_r);
+        EXPECT_FALSE(app.InitInstance({QStringLiteral("/Unregserver"), QStringLiteral("/Embedding")}));
+        app.ExitInstance();
+    }
+    EXPECT_EQ(m_ui.boxes.size(), 1u);
+    EXPECT_FALSE(QFileInfo::exists(ConfFile()));
+    EXPECT_TRUE(QFileInfo::exists(ConfigHome() + QLatin1Char('/') + kOrganisation + QStringLiteral("/other.conf")));
+}
+
+TEST_F(OpenRoute, DdeStartsAsWithoutTheSwitch)
+{
+    const QString f = File("f");
+    TestApp app(m_ui, m_r);
+    ASSERT_TRUE(app.InitInstance({QStringLiteral("/dde"), f}));
+    EXPECT_EQ(m_r.updates, QStringList({f}));
+    TestApp app2(m_ui, m_r);
+    ASSERT_TRUE(app2.InitInstance({QStringLiteral("/dde")}));
+}
+
+TEST(ProfileSettings, IntegersFromTextAndDefaults)
+{
+    RemoveStore();
+    WriteConf("[Settings]\nPreviewPages=42\nBroken=abc\n");
+    CProfileSettings s(kOrganisation, QStringLiteral("velmora"));
+    EXPECT_EQ(s.GetProfileInt("Settings", "PreviewPages"), 42);
+    EXPECT_EQ(s.GetProfileInt("Settings", "Broken", 7), 7);
+    EXPECT_EQ(s.GetProfileInt("Settings", "Missing"), 0);
+    EXPECT_EQ(s.GetProfileString("Settings", "Missing", "d"), QStringLiteral("d"));
+    EXPECT_EQ(s.FileName(), ConfFile());
+    RemoveStore();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // An isolated settings folder for the whole process: QSettings looks the
+    // folder up once.
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
