@@ -4,7 +4,15 @@
 #include "Resources.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <map>
 
+#include <QBuffer>
+#include <QFile>
+#include <QIcon>
+#include <QImage>
+#include <QImageReader>
+#include <QPixmap>
 #include <QStringList>
 
 namespace res {
@@ -183,6 +191,42 @@ constexpr IconEntry kIcons[] = {
     {IDI_TB_OPEN_FILE, ":/velmora/icons/135.ico"},
 };
 
+// Little-endian fields of an icon file; 0 past its end.
+std::uint32_t icoWord(const QByteArray& ico, qsizetype at, int bytes)
+{
+    if (at < 0 || at + bytes > ico.size())
+        return 0;
+    std::uint32_t v = 0;
+    for (int i = bytes - 1; i >= 0; --i)
+        v = (v << 8) | static_cast<unsigned char>(ico[at + i]);
+    return v;
+}
+
+// Hides the pixels that the AND mask of the image at `offset` marks as
+// transparent. The image stays as it is when the bitmap does not fit the file.
+QImage applyAndMask(const QByteArray& ico, qsizetype offset, const QImage& image)
+{
+    const int width = int(icoWord(ico, offset + 4, 4));
+    const int height = int(icoWord(ico, offset + 8, 4)) / 2;
+    const int bits = int(icoWord(ico, offset + 14, 2));
+    if (width != image.width() || height != image.height() || bits != 24)
+        return image;
+    const qsizetype xorStride = ((qsizetype(width) * bits + 31) / 32) * 4;
+    const qsizetype andStride = ((qsizetype(width) + 31) / 32) * 4;
+    const qsizetype mask = offset + icoWord(ico, offset, 4) + xorStride * height;
+    if (mask + andStride * height > ico.size())
+        return image;
+    QImage out = image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < height; ++y) {
+        const auto* row = reinterpret_cast<const unsigned char*>(ico.constData() + mask + andStride * (height - 1 - y));
+        auto* pixels = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < width; ++x)
+            if (row[x / 8] & (0x80 >> (x % 8)))
+                pixels[x] = 0;
+    }
+    return out;
+}
+
 constexpr int IDOK = 1;
 
 QString contactLine(const char16_t* label)
@@ -300,6 +344,48 @@ QString IconPath(unsigned id)
         if (e.id == id)
             return QString::fromLatin1(e.path);
     return QString();
+}
+
+QIcon LoadIcon(unsigned id)
+{
+    QFile file(IconPath(id));
+    if (!file.open(QIODevice::ReadOnly))
+        return QIcon();
+    const QByteArray ico = file.readAll();
+    QBuffer buffer;
+    buffer.setData(ico);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "ico");
+
+    struct Pick {
+        int bits = 0;
+        QImage image;
+    };
+    std::map<int, Pick> bySize;
+    const int count = int(icoWord(ico, 4, 2));
+    for (int i = 0; i < count; ++i) {
+        const qsizetype entry = 6 + 16 * qsizetype(i);
+        const int bits = int(icoWord(ico, entry + 6, 2));
+        const qsizetype offset = icoWord(ico, entry + 12, 4);
+        if (!reader.jumpToImage(i))
+            continue;
+        QImage image = reader.read();
+        if (image.isNull())
+            continue;
+        image = applyAndMask(ico, offset, image);
+        Pick& pick = bySize[image.width()];
+        if (pick.image.isNull() || bits > pick.bits)
+            pick = Pick{bits, image};
+    }
+    QIcon icon;
+    for (const auto& [size, pick] : bySize)
+        icon.addPixmap(QPixmap::fromImage(pick.image));
+    return icon;
+}
+
+QString ToolbarBitmapPath()
+{
+    return QStringLiteral(":/velmora/toolbar.bmp");
 }
 
 const DialogTemplate* LoadDialog(unsigned id)

@@ -6,6 +6,8 @@
 #include <span>
 #include <vector>
 
+class QIcon;
+
 namespace res {
 
 // Command ids.
@@ -111,6 +113,14 @@ std::span<const unsigned> ToolbarIcons();
 // Icon groups: the resource path of the .ico file of group `id`, empty when
 // there is none. Each file holds the group's images with their sizes and depths.
 QString IconPath(unsigned id);
+// Icon group `id` as an icon: for each size the image of the greatest colour
+// depth, as Windows picks it, with the AND mask applied also to 24-bit images
+// (Qt's ICO reader ignores their mask and would show the hidden pixels black).
+// Prefer this to QIcon(IconPath(id)). A null icon for an unknown id.
+QIcon LoadIcon(unsigned id);
+// The resource path of toolbar bitmap 128: 80x15 pixels, 4 bits per pixel,
+// five 16x15 pictures in button order.
+QString ToolbarBitmapPath();
 
 // Dialog templates 100 and 104, positions and sizes in dialog units.
 struct DialogControl {
