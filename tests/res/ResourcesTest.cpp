@@ -16,7 +16,6 @@
 #include <QXmlStreamReader>
 
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
 namespace {
