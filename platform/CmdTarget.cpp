@@ -3,6 +3,7 @@
 #include "UiServices.h"
 
 #include <new>
+#include <typeinfo>
 
 bool CCmdTarget::OnCmdMsg(unsigned id)
 {
@@ -40,7 +41,9 @@ QString CCommandRoute::MessageForCurrentException(CommandSource source, unsigned
         *icon = MB_ICONEXCLAMATION | MB_SYSTEMMODAL;
         return QStringLiteral("Out of memory.");
     } catch (const std::exception& e) {
-        text = QString::fromUtf8(e.what());
+        // A bare std::exception only names its own type: no message of its own.
+        if (typeid(e) != typeid(std::exception))
+            text = QString::fromUtf8(e.what());
     } catch (...) {
     }
     if (text.isEmpty())

@@ -3,11 +3,31 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+namespace {
+
+// Whether another descriptor, in this process or another, has the file open
+// for writing. A read lease can only be taken when none has; the lease is
+// let go at once, so writers are never held up, and as no owner is set for
+// the descriptor no lease-break signal can reach us in between. When the
+// probe cannot be made (a file of another user without CAP_LEASE, a file
+// system without leases) nothing is known and the file counts as free.
+bool OpenForWritingElsewhere(int fd)
+{
+    if (::fcntl(fd, F_SETLEASE, F_RDLCK) == 0) {
+        ::fcntl(fd, F_SETLEASE, F_UNLCK);
+        return false;
+    }
+    return errno == EAGAIN;
+}
+
+} // namespace
 
 CFile::CFile(const QString& path)
     : m_strFileName(path)
@@ -18,11 +38,19 @@ CFile::CFile(const QString& path)
     if (native.contains('\0'))
         throw CFileException(CFileException::badPath, EINVAL, path);
 
-    // O_NONBLOCK so that opening a FIFO with no writer returns at once; the
-    // file type is checked before any read.
+    // Before the open, so that nothing can leak the descriptor.
+    m_buffer.reset(new unsigned char[kBufferSize]);
+
+    // O_NONBLOCK so that opening a FIFO with no writer returns at once (and
+    // a file under another's write lease fails instead of waiting); the file
+    // type is checked before any read.
     const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
-        throw CFileException::FromErrno(errno, path);
+    if (fd < 0) {
+        const int err = errno;
+        if (err == EWOULDBLOCK)
+            throw CFileException(CFileException::sharingViolation, err, path);
+        throw CFileException::FromErrno(err, path);
+    }
 
     struct stat st {};
     if (::fstat(fd, &st) != 0) {
@@ -36,13 +64,19 @@ CFile::CFile(const QString& path)
         throw CFileException(CFileException::accessDenied,
                              S_ISDIR(st.st_mode) ? EISDIR : EACCES, path);
     }
+    // Other writers are refused the way Linux allows: a file that someone
+    // holds open for writing is not opened. Writers that come later are not
+    // stopped; Linux has no sharing modes and advisory locks bind no one.
+    if (OpenForWritingElsewhere(fd)) {
+        ::close(fd);
+        throw CFileException(CFileException::sharingViolation, EAGAIN, path);
+    }
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags >= 0)
         ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
 
     m_hFile = fd;
-    m_buffer.reset(new unsigned char[kBufferSize]);
 }
 
 CFile::~CFile()

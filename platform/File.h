@@ -9,8 +9,9 @@ class CFile
 {
 public:
     // Opens `path` for reading. Throws CFileException (with `path` as its name)
-    // when the file cannot be opened or is not a regular file. Never blocks:
-    // FIFOs, devices and sockets are refused before anything is read.
+    // when the file cannot be opened or is not a regular file (accessDenied),
+    // or when another descriptor holds it open for writing (sharingViolation).
+    // Never blocks: FIFOs, devices and sockets are refused before anything is read.
     explicit CFile(const QString& path);
     ~CFile();
     CFile(const CFile&) = delete;
