@@ -19,18 +19,21 @@ const QString kSaveListFilter =
 const QString kCantOpen = QStringLiteral("Can't Open File Please Check it");
 
 // A name read from a list holds one character per byte. On disk it is that
-// byte string, which Linux shows as UTF-8 when it is valid UTF-8.
-QString FileNameFromListBytes(const QString& name)
+// byte string, which Linux shows as UTF-8 when it is valid UTF-8; otherwise
+// the name stays one character per byte.
+void AppendFileName(QString& path, QStringView name)
 {
     bool ascii = true;
     for (QChar c : name)
         if (c.unicode() >= 0x80) { ascii = false; break; }
-    if (ascii)
-        return name;
+    if (ascii) {
+        path += name;
+        return;
+    }
     const QByteArray bytes = name.toLatin1();
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString decoded = utf8(bytes);
-    return utf8.hasError() ? name : decoded;
+    path += utf8.hasError() ? name : QStringView(decoded);
 }
 
 // Keeps an attached view from relaying out once per inserted row, and ends
@@ -103,16 +106,19 @@ void CCheckList::OnOpenListFile()
     }
 
     // The folder comes from the chosen path itself, with its trailing '/'.
-    const QString& path = chosen->pathName;
-    const QString folder = path.left(path.lastIndexOf(QLatin1Char('/')) + 1);
+    const QString& listPath = chosen->pathName;
+    const QString folder = listPath.left(listPath.lastIndexOf(QLatin1Char('/')) + 1);
 
     BulkUpdate bulk(m_list);
     m_list.DeleteAllItems();
     QString line;
+    QString path = folder;
     while (reader->ReadString(line)) {
-        const QString expected = line.left(32);
-        const QString name = line.size() > 34 ? line.mid(34) : QString();
-        m_list.InsertItem(0, folder + FileNameFromListBytes(name));
+        const QStringView expected = QStringView(line).left(32);
+        const QStringView name = QStringView(line).mid(std::min<qsizetype>(34, line.size()));
+        path.resize(folder.size());
+        AppendFileName(path, name);
+        m_list.InsertItem(0, path);
         m_list.SetItemText(0, colFileName, name);
         m_list.SetItemText(0, colVerifyMD5, expected);
         m_doc.m_bVerifyPending = true;
@@ -131,16 +137,18 @@ void CCheckList::OnSaveListFile()
     if (!chosen)
         return;
 
+    // Written to a temporary file that replaces the chosen one only when
+    // complete: a failure leaves the old list as it was.
     try {
         CListFileWriter writer(chosen->pathName);
         const int count = m_list.GetItemCount();
-        QString line;
         for (int row = 0; row < count; ++row) {
-            line = m_list.GetItemText(row, colMD5);
-            line += QLatin1String("  ");
-            line += m_list.GetItemText(row, colFileName);
-            line += QLatin1String("\r\n");
-            writer.WriteString(line);
+            // Cell by cell: a name that must go out as UTF-8 takes no other
+            // cell with it.
+            writer.WriteString(m_list.GetItemText(row, colMD5));
+            writer.WriteString(u"  ");
+            writer.WriteString(m_list.GetItemText(row, colFileName));
+            writer.WriteString(u"\r\n");
         }
         writer.Commit();
     } catch (const CFileException& e) {

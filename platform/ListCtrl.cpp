@@ -1,35 +1,315 @@
 #include "ListCtrl.h"
 
+#include <array>
+#include <cstring>
+#include <limits>
+#include <new>
+#include <stdexcept>
+#include <sys/mman.h>
+
+// Rows come from a pool of large chunks (marked for transparent huge pages)
+// instead of one malloc each: a million-row list then costs a few dozen page
+// faults instead of tens of thousands, and emptying the list hands whole
+// chunks back. Under AddressSanitizer each block is a heap allocation of its
+// own, so the sanitizer still sees every row.
+#if defined(__SANITIZE_ADDRESS__)
+#define VELMORA_ROW_POOL 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VELMORA_ROW_POOL 0
+#endif
+#endif
+#ifndef VELMORA_ROW_POOL
+#define VELMORA_ROW_POOL 1
+#endif
+
+namespace {
+
+// The start of every row block. The characters follow it: first the cells
+// stored as UTF-16 (two bytes each), then the cells whose characters all fit
+// in one byte (U+0000 to U+00FF), each group in column order. A list file's
+// rows are all of the second kind.
+struct RowHeader {
+    uint32_t length[CListCtrl::kCells];   // characters per cell
+    uint8_t wide;                         // bit c set: cell c is stored as UTF-16
+    uint8_t selected;                     // the row's LVIS_SELECTED state
+};
+
+RowHeader HeaderOf(const std::byte* row)
+{
+    RowHeader h;
+    std::memcpy(&h, row, sizeof h);
+    return h;
+}
+
+bool IsWide(const RowHeader& h, int column)
+{
+    return ((h.wide >> column) & 1u) != 0;
+}
+
+size_t BlockSize(const RowHeader& h)
+{
+    size_t size = sizeof(RowHeader);
+    for (int c = 0; c < CListCtrl::kCells; ++c)
+        size += (IsWide(h, c) ? 2 : 1) * size_t{h.length[c]};
+    return size;
+}
+
+// A cell's characters as they are to be stored: from a QStringView (UTF-16),
+// or from a row block in that block's form.
+struct CellSource {
+    const std::byte* data = nullptr;
+    uint32_t length = 0;
+    bool fromWide = true;    // data holds UTF-16, else one byte per character
+    bool storeWide = false;  // some character is above U+00FF
+};
+
+CellSource SourceOf(QStringView text)
+{
+    if (static_cast<size_t>(text.size()) > std::numeric_limits<uint32_t>::max())
+        throw std::length_error("CListCtrl: cell text too long");
+    CellSource s;
+    s.data = reinterpret_cast<const std::byte*>(text.data());
+    s.length = static_cast<uint32_t>(text.size());
+    for (const QChar c : text) {
+        if (c.unicode() > 0xFF) {
+            s.storeWide = true;
+            break;
+        }
+    }
+    return s;
+}
+
+CellSource SourceOf(const std::byte* row, int column)
+{
+    const RowHeader h = HeaderOf(row);
+    const bool wide = IsWide(h, column);
+    size_t offset = sizeof(RowHeader);
+    for (int c = 0; c < CListCtrl::kCells; ++c) {
+        if (IsWide(h, c)) {
+            if (wide && c == column)
+                break;
+            offset += 2 * size_t{h.length[c]};
+        }
+    }
+    if (!wide)
+        for (int c = 0; c < column; ++c)
+            if (!IsWide(h, c))
+                offset += h.length[c];
+    CellSource s;
+    s.data = row + offset;
+    s.length = h.length[column];
+    s.fromWide = wide;
+    s.storeWide = wide;
+    return s;
+}
+
+RowHeader HeaderFor(const CellSource (&cells)[CListCtrl::kCells], bool selected)
+{
+    RowHeader h{};
+    for (int c = 0; c < CListCtrl::kCells; ++c) {
+        h.length[c] = cells[c].length;
+        if (cells[c].storeWide)
+            h.wide = static_cast<uint8_t>(h.wide | (1u << c));
+    }
+    h.selected = selected ? 1 : 0;
+    return h;
+}
+
+// Writes header and cells into `out`, which holds BlockSize(h) bytes.
+void FillBlock(std::byte* out, const RowHeader& h, const CellSource (&cells)[CListCtrl::kCells])
+{
+    std::memcpy(out, &h, sizeof h);
+    out += sizeof h;
+    for (const CellSource& s : cells) {
+        if (!s.storeWide)
+            continue;
+        // A wide cell only ever comes from wide characters.
+        std::memcpy(out, s.data, 2 * size_t{s.length});
+        out += 2 * size_t{s.length};
+    }
+    for (const CellSource& s : cells) {
+        if (s.storeWide)
+            continue;
+        if (s.fromWide) {
+            for (uint32_t i = 0; i < s.length; ++i) {
+                char16_t ch;
+                std::memcpy(&ch, s.data + 2 * size_t{i}, sizeof ch);
+                out[i] = static_cast<std::byte>(ch);
+            }
+        } else {
+            std::memcpy(out, s.data, s.length);
+        }
+        out += s.length;
+    }
+}
+
+QString CellText(const std::byte* row, int column)
+{
+    const CellSource s = SourceOf(row, column);
+    if (s.length == 0)
+        return QString();
+    if (!s.fromWide)
+        return QString::fromLatin1(reinterpret_cast<const char*>(s.data), s.length);
+    QString text(s.length, Qt::Uninitialized);
+    std::memcpy(text.data(), s.data, 2 * size_t{s.length});
+    return text;
+}
+
+} // namespace
+
+// Blocks of up to kMaxSmall bytes come from free lists per 16-byte size class,
+// refilled from 2 MiB chunks; larger blocks come from the heap.
+class CListCtrl::RowPool
+{
+public:
+    RowPool() = default;
+    ~RowPool() { Reset(); }
+    RowPool(const RowPool&) = delete;
+    RowPool& operator=(const RowPool&) = delete;
+
+    std::byte* Allocate(size_t size)
+    {
+        if (!VELMORA_ROW_POOL || size > kMaxSmall) {
+            ++m_heapBlocks;
+            return new std::byte[size];
+        }
+        const size_t cls = (size + kGrain - 1) / kGrain;
+        if (std::byte* p = m_free[cls]) {
+            std::memcpy(&m_free[cls], p, sizeof p);
+            return p;
+        }
+        const size_t rounded = cls * kGrain;
+        if (static_cast<size_t>(m_end - m_next) < rounded)
+            NewChunk();
+        std::byte* p = m_next;
+        m_next += rounded;
+        return p;
+    }
+
+    void Free(std::byte* p, size_t size)
+    {
+        if (!VELMORA_ROW_POOL || size > kMaxSmall) {
+            --m_heapBlocks;
+            delete[] p;
+            return;
+        }
+        const size_t cls = (size + kGrain - 1) / kGrain;
+        std::memcpy(p, &m_free[cls], sizeof p);
+        m_free[cls] = p;
+    }
+
+    // Blocks taken from the heap and not yet freed; they must be freed one
+    // by one before Reset.
+    size_t HeapBlocks() const { return m_heapBlocks; }
+
+    // Forgets every pooled block at once and gives the chunks back.
+    void Reset()
+    {
+        for (std::byte* chunk : m_chunks)
+            ::munmap(chunk, kChunk);
+        m_chunks.clear();
+        m_free.fill(nullptr);
+        m_next = m_end = nullptr;
+    }
+
+private:
+    static constexpr size_t kGrain = 16;
+    static constexpr size_t kMaxSmall = 2048;
+    static constexpr size_t kChunk = size_t{2} << 20;
+
+    void NewChunk()
+    {
+        // Map twice the size and keep the aligned middle, so the chunk can be
+        // backed by one huge page.
+        void* raw = ::mmap(nullptr, 2 * kChunk, PROT_READ | PROT_WRITE,
+                           MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (raw == MAP_FAILED)
+            throw std::bad_alloc();
+        auto* base = static_cast<std::byte*>(raw);
+        const auto addr = reinterpret_cast<uintptr_t>(base);
+        const size_t lead = (kChunk - addr % kChunk) % kChunk;
+        if (lead > 0)
+            ::munmap(base, lead);
+        if (kChunk - lead > 0)
+            ::munmap(base + lead + kChunk, kChunk - lead);
+        std::byte* chunk = base + lead;
+#ifdef MADV_HUGEPAGE
+        ::madvise(chunk, kChunk, MADV_HUGEPAGE);
+#endif
+        m_chunks.push_back(chunk);
+        m_next = chunk;
+        m_end = chunk + kChunk;
+    }
+
+    std::array<std::byte*, kMaxSmall / kGrain + 1> m_free{};   // free blocks per size class
+    std::vector<std::byte*> m_chunks;   // every mapped chunk, kChunk bytes each
+    std::byte* m_next = nullptr;        // first unused byte of the newest chunk
+    std::byte* m_end = nullptr;         // end of the newest chunk
+    size_t m_heapBlocks = 0;            // live blocks taken from the heap
+};
+
 CListCtrl::CListCtrl(QObject* parent)
-    : QAbstractTableModel(parent)
+    : QAbstractTableModel(parent), m_pool(std::make_unique<RowPool>())
 {
 }
 
-int CListCtrl::InsertItem(int index, const QString& text)
+CListCtrl::~CListCtrl()
+{
+    ReleaseAllRows();
+}
+
+void CListCtrl::ReleaseAllRows()
+{
+    if (m_pool->HeapBlocks() > 0)
+        for (Row row : m_rows)
+            m_pool->Free(row, BlockSize(HeaderOf(row)));
+    m_pool->Reset();
+    std::deque<Row>().swap(m_rows);
+}
+
+int CListCtrl::InsertItem(int index, QStringView text)
 {
     if (index < 0 || index > GetItemCount())
         return -1;
+    const CellSource cells[kCells] = {SourceOf(text), {}, {}, {}};
+    const RowHeader h = HeaderFor(cells, false);
+    const size_t size = BlockSize(h);
+    Row row = m_pool->Allocate(size);
+    FillBlock(row, h, cells);
     const bool notify = m_bulkDepth == 0;
     if (notify)
         beginInsertRows(QModelIndex(), index, index);
-    Row row;
-    row.cells[0] = text;
-    if (index == 0)
-        m_rows.push_front(std::move(row));
-    else if (index == GetItemCount())
-        m_rows.push_back(std::move(row));
-    else
-        m_rows.insert(m_rows.begin() + index, std::move(row));
+    try {
+        if (index == 0)
+            m_rows.push_front(row);
+        else if (index == GetItemCount())
+            m_rows.push_back(row);
+        else
+            m_rows.insert(m_rows.begin() + index, row);
+    } catch (...) {
+        m_pool->Free(row, size);
+        throw;
+    }
     if (notify)
         endInsertRows();
     return index;
 }
 
-bool CListCtrl::SetItemText(int row, int column, const QString& text)
+bool CListCtrl::SetItemText(int row, int column, QStringView text)
 {
     if (!validRow(row) || column < 0 || column >= kCells)
         return false;
-    m_rows[static_cast<size_t>(row)].cells[static_cast<size_t>(column)] = text;
+    Row& target = m_rows[static_cast<size_t>(row)];
+    const RowHeader old = HeaderOf(target);
+    CellSource cells[kCells];
+    for (int c = 0; c < kCells; ++c)
+        cells[c] = c == column ? SourceOf(text) : SourceOf(target, c);
+    const RowHeader h = HeaderFor(cells, old.selected != 0);
+    Row updated = m_pool->Allocate(BlockSize(h));
+    FillBlock(updated, h, cells);
+    m_pool->Free(target, BlockSize(old));
+    target = updated;
     if (m_bulkDepth == 0 && column < columnCount()) {
         const QModelIndex at = index(row, column);
         emit dataChanged(at, at, {Qt::DisplayRole});
@@ -41,33 +321,46 @@ QString CListCtrl::GetItemText(int row, int column) const
 {
     if (!validRow(row) || column < 0 || column >= kCells)
         return QString();
-    return m_rows[static_cast<size_t>(row)].cells[static_cast<size_t>(column)];
+    return CellText(m_rows[static_cast<size_t>(row)], column);
 }
 
 unsigned CListCtrl::GetItemState(int row, unsigned mask) const
 {
     if (!validRow(row))
         return 0;
-    return (m_rows[static_cast<size_t>(row)].selected ? LVIS_SELECTED : 0u) & mask;
+    return (HeaderOf(m_rows[static_cast<size_t>(row)]).selected ? LVIS_SELECTED : 0u) & mask;
 }
 
 bool CListCtrl::SetItemState(int row, unsigned state, unsigned mask)
 {
     if (!validRow(row))
         return false;
-    if (mask & LVIS_SELECTED)
-        m_rows[static_cast<size_t>(row)].selected = (state & LVIS_SELECTED) != 0;
+    if (mask & LVIS_SELECTED) {
+        Row target = m_rows[static_cast<size_t>(row)];
+        RowHeader h = HeaderOf(target);
+        h.selected = (state & LVIS_SELECTED) ? 1 : 0;
+        std::memcpy(target, &h, sizeof h);
+    }
     return true;
 }
 
 bool CListCtrl::DeleteItem(int row)
 {
-    if (!validRow(row))
+    return DeleteItems(row, 1);
+}
+
+bool CListCtrl::DeleteItems(int first, int count)
+{
+    if (count <= 0 || !validRow(first) || count > GetItemCount() - first)
         return false;
     const bool notify = m_bulkDepth == 0;
     if (notify)
-        beginRemoveRows(QModelIndex(), row, row);
-    m_rows.erase(m_rows.begin() + row);
+        beginRemoveRows(QModelIndex(), first, first + count - 1);
+    const auto from = m_rows.begin() + first;
+    const auto to = from + count;
+    for (auto it = from; it != to; ++it)
+        m_pool->Free(*it, BlockSize(HeaderOf(*it)));
+    m_rows.erase(from, to);
     if (notify)
         endRemoveRows();
     return true;
@@ -77,8 +370,7 @@ bool CListCtrl::DeleteAllItems()
 {
     if (m_bulkDepth == 0)
         beginResetModel();
-    // Swap, so the memory of a large list is given back at once.
-    std::deque<Row>().swap(m_rows);
+    ReleaseAllRows();
     if (m_bulkDepth == 0)
         endResetModel();
     return true;
@@ -121,7 +413,7 @@ QVariant CListCtrl::data(const QModelIndex& idx, int role) const
     if (!idx.isValid() || !validRow(idx.row()) || idx.column() >= kCells)
         return QVariant();
     if (role == Qt::DisplayRole)
-        return m_rows[static_cast<size_t>(idx.row())].cells[static_cast<size_t>(idx.column())];
+        return CellText(m_rows[static_cast<size_t>(idx.row())], idx.column());
     if (role == Qt::TextAlignmentRole && idx.column() < static_cast<int>(m_columns.size())) {
         const int fmt = m_columns[static_cast<size_t>(idx.column())].format;
         const Qt::Alignment h = fmt == LVCFMT_RIGHT ? Qt::AlignRight

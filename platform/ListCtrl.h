@@ -3,8 +3,11 @@
 
 #include <QAbstractTableModel>
 #include <QString>
-#include <array>
+#include <QStringView>
+#include <cstddef>
+#include <cstdint>
 #include <deque>
+#include <memory>
 #include <vector>
 
 // Item state and column format bits the commands and the view use.
@@ -20,15 +23,21 @@ public:
     static constexpr int kCells = 4;   // every row carries four cells
 
     explicit CListCtrl(QObject* parent = nullptr);
+    ~CListCtrl() override;
 
     // The current number of rows.
     int GetItemCount() const { return static_cast<int>(m_rows.size()); }
     // Inserts a row whose cell 0 is `text` and whose other cells are empty.
     // Index 0 (the top) and the end cost O(1). Returns the new row's index,
     // or -1 for an index outside 0..count.
-    int InsertItem(int index, const QString& text);
+    int InsertItem(int index, const QString& text) { return InsertItem(index, QStringView(text)); }
+    int InsertItem(int index, QStringView text);
     // Replaces one cell's text; false for a row or column that does not exist.
-    bool SetItemText(int row, int column, const QString& text);
+    bool SetItemText(int row, int column, const QString& text)
+    {
+        return SetItemText(row, column, QStringView(text));
+    }
+    bool SetItemText(int row, int column, QStringView text);
     // A copy of one cell's text; empty for an empty cell or a missing row.
     QString GetItemText(int row, int column) const;
     // The state bits of a row that are in `mask` (only LVIS_SELECTED is kept).
@@ -37,6 +46,9 @@ public:
     bool SetItemState(int row, unsigned state, unsigned mask);
     // Removes one row; the rows below move up. False for a missing row.
     bool DeleteItem(int row);
+    // Removes `count` rows from `first` on, announced as one removal; false
+    // unless all of them exist.
+    bool DeleteItems(int first, int count);
     // Removes every row.
     bool DeleteAllItems();
 
@@ -63,13 +75,18 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
 private:
-    struct Row {
-        std::array<QString, kCells> cells;
-        bool selected = false;
-    };
-    bool validRow(int row) const { return row >= 0 && row < GetItemCount(); }
+    // A row is one block from m_pool holding its four cells and its selection
+    // flag (layout in ListCtrl.cpp): a million rows cost one small block
+    // each, with no per-cell allocation.
+    using Row = std::byte*;
+    class RowPool;
 
-    std::deque<Row> m_rows;          // index 0 is the top row
-    std::vector<Column> m_columns;   // what the header shows
-    int m_bulkDepth = 0;             // >0 while a bulk update is open
+    bool validRow(int row) const { return row >= 0 && row < GetItemCount(); }
+    // Gives every row's block back to the pool.
+    void ReleaseAllRows();
+
+    std::deque<Row> m_rows;            // index 0 is the top row
+    std::unique_ptr<RowPool> m_pool;   // owns the rows' blocks
+    std::vector<Column> m_columns;     // what the header shows
+    int m_bulkDepth = 0;               // >0 while a bulk update is open
 };

@@ -25,15 +25,30 @@ bool CListFileReader::Refill()
     return m_len != 0;
 }
 
+namespace {
+
+// Each byte as the character of the same code, into `line`'s own buffer so a
+// reused QString costs no allocation per line.
+void AssignLatin1(QString& line, const char* bytes, size_t n)
+{
+    line.resize(static_cast<qsizetype>(n));
+    char16_t* out = reinterpret_cast<char16_t*>(line.data());
+    const auto* in = reinterpret_cast<const unsigned char*>(bytes);
+    for (size_t i = 0; i < n; ++i)
+        out[i] = in[i];
+}
+
+} // namespace
+
 bool CListFileReader::ReadString(QString& line)
 {
-    QByteArray partial;  // a line that runs over the end of a chunk
+    m_partial.clear();   // a line that runs over the end of a chunk
     bool any = false;
     for (;;) {
         if (m_pos == m_len && !Refill()) {
             if (!any)
                 return false;
-            line = QString::fromLatin1(partial);
+            AssignLatin1(line, m_partial.constData(), static_cast<size_t>(m_partial.size()));
             return true;
         }
         any = true;
@@ -41,22 +56,22 @@ bool CListFileReader::ReadString(QString& line)
         const size_t avail = m_len - m_pos;
         const auto* nl = static_cast<const char*>(std::memchr(start, '\n', avail));
         if (!nl) {
-            partial.append(start, static_cast<qsizetype>(avail));
+            m_partial.append(start, static_cast<qsizetype>(avail));
             m_pos = m_len;
             continue;
         }
         const size_t n = static_cast<size_t>(nl - start);
         m_pos += n + 1;
-        if (partial.isEmpty()) {
+        if (m_partial.isEmpty()) {
             size_t len = n;
             if (len > 0 && start[len - 1] == '\r')
                 --len;
-            line = QString::fromLatin1(start, static_cast<qsizetype>(len));
+            AssignLatin1(line, start, len);
         } else {
-            partial.append(start, static_cast<qsizetype>(n));
-            if (partial.endsWith('\r'))
-                partial.chop(1);
-            line = QString::fromLatin1(partial);
+            m_partial.append(start, static_cast<qsizetype>(n));
+            if (m_partial.endsWith('\r'))
+                m_partial.chop(1);
+            AssignLatin1(line, m_partial.constData(), static_cast<size_t>(m_partial.size()));
         }
         return true;
     }
@@ -65,6 +80,7 @@ bool CListFileReader::ReadString(QString& line)
 CListFileWriter::CListFileWriter(const QString& path)
     : m_path(path), m_file(path)
 {
+    m_pending.reserve(kFlushAt + 4096);
     errno = 0;
     if (!m_file.open(QIODevice::WriteOnly))
         Fail(EACCES);
@@ -88,23 +104,23 @@ void CListFileWriter::Fail(int fallbackErrno)
     throw CFileException::FromErrno(err, m_path);
 }
 
-void CListFileWriter::WriteString(const QString& text)
+void CListFileWriter::WriteString(QStringView text)
 {
-    const QChar* p = text.constData();
-    const qsizetype n = text.size();
-    qsizetype i = 0;
-    while (i < n) {
-        qsizetype j = i;
-        while (j < n && p[j].unicode() <= 0xFF)
-            ++j;
-        if (j > i)
-            m_pending.append(QStringView(p + i, j - i).toLatin1());
-        i = j;
-        while (j < n && p[j].unicode() > 0xFF)
-            ++j;
-        if (j > i)
-            m_pending.append(QStringView(p + i, j - i).toUtf8());
-        i = j;
+    bool fitsInByte = true;
+    for (const QChar c : text) {
+        if (c.unicode() > 0xFF) {
+            fitsInByte = false;
+            break;
+        }
+    }
+    if (fitsInByte) {
+        const qsizetype at = m_pending.size();
+        m_pending.resize(at + text.size());
+        char* out = m_pending.data() + at;
+        for (qsizetype i = 0; i < text.size(); ++i)
+            out[i] = static_cast<char>(text[i].unicode());
+    } else {
+        m_pending.append(text.toUtf8());
     }
     if (m_pending.size() >= kFlushAt)
         Flush();
@@ -117,7 +133,7 @@ void CListFileWriter::Flush()
     errno = 0;
     if (m_file.write(m_pending) != m_pending.size())
         Fail(EIO);
-    m_pending.clear();
+    m_pending.resize(0);   // keeps the capacity for the next lines
 }
 
 void CListFileWriter::Commit()

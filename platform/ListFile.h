@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QSaveFile>
 #include <QString>
+#include <QStringView>
 #include <memory>
 
 class CListFileReader
@@ -26,6 +27,7 @@ private:
     std::unique_ptr<char[]> m_chunk;   // bytes read from the file, not yet cut into lines
     size_t m_pos = 0;                  // first byte of m_chunk not yet handed out
     size_t m_len = 0;                  // valid bytes in m_chunk
+    QByteArray m_partial;              // a line that runs over the end of a chunk
     bool m_eof = false;                // the file has no more bytes
 };
 
@@ -36,9 +38,10 @@ public:
     explicit CListFileWriter(const QString& path);
     ~CListFileWriter();
 
-    // Appends text: characters up to U+00FF as one byte each, others as
-    // their UTF-8 bytes.
-    void WriteString(const QString& text);
+    // Appends text, one byte per character when every character is at most
+    // U+00FF; text holding a character above U+00FF cannot be 8-bit, so all
+    // of it is written as UTF-8.
+    void WriteString(QStringView text);
     // Puts the new file in place; throws CFileException when that fails, in
     // which case the old file is as it was. Without Commit nothing is replaced.
     void Commit();
