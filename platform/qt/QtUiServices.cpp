@@ -1,0 +1,80 @@
+#include "QtUiServices.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+
+namespace {
+
+// A name such as "*.*" is a pattern for the Windows dialog, never a file
+// name to preselect; on Linux "*.*" would even hide names without a dot.
+bool IsWildcard(const QString& name)
+{
+    return name.contains(QLatin1Char('*')) || name.contains(QLatin1Char('?'));
+}
+
+} // namespace
+
+QtUiServices::QtUiServices(const QString& appName)
+    : IUiServices(appName)
+{
+}
+
+QWidget* QtUiServices::parentWindow() const
+{
+    if (m_mainWindow)
+        return m_mainWindow;
+    return QApplication::activeWindow();
+}
+
+std::optional<FileDialogResult> QtUiServices::DoModalFileDialog(const FileDialogRequest& request)
+{
+    // Native dialogs stay on for users; only the titles are the framework's.
+    QFileDialog dialog(parentWindow(), request.bOpenFileDialog ? QStringLiteral("Open")
+                                                               : QStringLiteral("Save As"));
+    dialog.setWindowModality(Qt::ApplicationModal);
+    if (request.bOpenFileDialog) {
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::AnyFile);
+    } else {
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        if (!(request.flags & OFN_OVERWRITEPROMPT))
+            dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+    }
+    const QString filter = QtFilterFromWindowsFilter(request.filter);
+    if (!filter.isEmpty())
+        dialog.setNameFilter(filter);
+    if (!request.defaultExt.isEmpty() && !IsWildcard(request.defaultExt))
+        dialog.setDefaultSuffix(request.defaultExt);
+    if (!request.fileName.isEmpty() && !IsWildcard(request.fileName))
+        dialog.selectFile(request.fileName);
+
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    const QStringList files = dialog.selectedFiles();
+    if (files.isEmpty() || files.first().isEmpty())
+        return std::nullopt;
+    const QString path = files.first();
+    return FileDialogResult{path, QFileInfo(path).fileName()};
+}
+
+QMessageBox::Icon QtUiServices::IconFromType(unsigned type)
+{
+    switch (type & MB_ICONMASK) {
+    case MB_ICONSTOP: return QMessageBox::Critical;
+    case MB_ICONQUESTION: return QMessageBox::Question;
+    case MB_ICONEXCLAMATION: return QMessageBox::Warning;
+    case MB_ICONINFORMATION: return QMessageBox::Information;
+    default: return QMessageBox::NoIcon;
+    }
+}
+
+int QtUiServices::MessageBox(const QString& caption, const QString& text, unsigned type)
+{
+    QMessageBox box(IconFromType(type), caption, text, QMessageBox::Ok, parentWindow());
+    box.setWindowModality(Qt::ApplicationModal);
+    box.setTextFormat(Qt::PlainText);   // paths are shown as they are, never as markup
+    box.exec();
+    return IDOK;
+}

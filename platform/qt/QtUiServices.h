@@ -1,0 +1,33 @@
+// File dialogs and message boxes on Qt's own dialogs, modal to the main window.
+#pragma once
+
+#include "UiServices.h"
+
+#include <QMessageBox>
+#include <QPointer>
+#include <QWidget>
+
+class QtUiServices : public IUiServices
+{
+public:
+    explicit QtUiServices(const QString& appName = QStringLiteral("velmora"));
+
+    // The window the dialogs and boxes are modal to; until one is set, the
+    // active window.
+    void SetMainWindow(QWidget* window) { m_mainWindow = window; }
+
+    // Open form: any name may be typed (a missing file is the command's to
+    // report). Save form: preselects the initial name and asks before
+    // replacing a file when OFN_OVERWRITEPROMPT is given.
+    std::optional<FileDialogResult> DoModalFileDialog(const FileDialogRequest& request) override;
+    // A box with an OK button and the icon of `type`; returns IDOK.
+    int MessageBox(const QString& caption, const QString& text, unsigned type) override;
+
+    // The Qt icon for the MB_ICON* bits of `type`.
+    static QMessageBox::Icon IconFromType(unsigned type);
+
+private:
+    QWidget* parentWindow() const;
+
+    QPointer<QWidget> m_mainWindow;
+};

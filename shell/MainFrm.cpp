@@ -1,0 +1,479 @@
+#include "MainFrm.h"
+
+#include "CmdUI.h"
+#include "IdleHook.h"
+#include "KeyboardLocks.h"
+#include "Resources.h"
+#include "UiServices.h"
+#include "velmoraDoc.h"
+#include "velmoraView.h"
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFontMetrics>
+#include <QIcon>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QStatusBar>
+#include <QStatusTipEvent>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QUrl>
+#include <stdexcept>
+
+namespace {
+
+constexpr QSize kToolbarButtonSize(40, 36);
+constexpr QSize kToolbarImageSize(32, 32);
+
+// The width a pane needs to show `text` whole: the text in the pane's font,
+// its margins and its border.
+int PaneWidth(const QLabel* pane, const QString& text)
+{
+    const QMargins m = pane->contentsMargins();
+    return QFontMetrics(pane->font()).horizontalAdvance(text) + 2 * pane->frameWidth()
+           + 2 * pane->margin() + m.left() + m.right();
+}
+
+void SizePaneToText(QLabel* pane, const QString& text)
+{
+    const int width = PaneWidth(pane, text);
+    if (pane->minimumWidth() != width || pane->maximumWidth() != width)
+        pane->setFixedWidth(width);
+}
+
+QStringList LocalFiles(const QMimeData* mime)
+{
+    QStringList paths;
+    if (!mime || !mime->hasUrls())
+        return paths;
+    for (const QUrl& url : mime->urls())
+        if (url.isLocalFile())
+            paths << url.toLocalFile();
+    return paths;
+}
+
+} // namespace
+
+CMainFrame::CMainFrame(CvelmoraDoc& doc, IUiServices& ui)
+    : m_doc(doc)
+    , m_ui(ui)
+    , m_route(ui)
+{
+    PreCreateWindow();
+    createView();
+    createToolBar();
+    createStatusBar();
+    createMenus();
+    loadAccelTable();
+
+    // The frame's own commands: the bar toggles and Exit.
+    MapCommand(res::ID_VIEW_TOOLBAR, [this] { OnBarCheck(res::ID_VIEW_TOOLBAR); });
+    MapCommand(res::ID_VIEW_STATUS_BAR, [this] { OnBarCheck(res::ID_VIEW_STATUS_BAR); });
+    MapCommand(res::ID_APP_EXIT, [this] { close(); });
+
+    SetAppTarget(nullptr);
+    m_idleToken = IdleHook::Instance().Add([this] { OnIdleUpdateCmdUI(); });
+}
+
+CMainFrame::~CMainFrame()
+{
+    IdleHook::Instance().Remove(m_idleToken);
+    // The bars are destroyed after this object's members; their last signals
+    // must not reach it.
+    m_wndToolBar->disconnect(this);
+    m_wndStatusBar->disconnect(this);
+}
+
+bool CMainFrame::PreCreateWindow()
+{
+    // The title is the document string's first field and never changes: no
+    // document or file name is ever added to it.
+    setWindowTitle(res::GetDocString(0));
+    setWindowIcon(QIcon(res::IconPath(res::IDR_MAINFRAME)));
+    setObjectName(QStringLiteral("mainFrame"));
+    resize(800, 500);
+    setContextMenuPolicy(Qt::NoContextMenu);   // no bar menu on right-click
+    setAcceptDrops(true);
+    return true;
+}
+
+void CMainFrame::createView()
+{
+    m_pView = new CvelmoraView(m_doc, m_ui, this);
+    setCentralWidget(m_pView);
+    m_pView->setFocus();
+}
+
+void CMainFrame::createToolBar()
+{
+    m_wndToolBar = new QToolBar(this);
+    m_wndToolBar->setObjectName(QStringLiteral("mainToolBar"));
+    // Flat buttons, a grip to drag it by, any edge or floating.
+    m_wndToolBar->setMovable(true);
+    m_wndToolBar->setFloatable(true);
+    m_wndToolBar->setAllowedAreas(Qt::AllToolBarAreas);
+    m_wndToolBar->setIconSize(kToolbarImageSize);
+    m_wndToolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+
+    const std::vector<unsigned>& commands = res::LoadToolBar().commands;
+    const std::span<const unsigned> icons = res::ToolbarIcons();
+    for (size_t i = 0; i < commands.size(); ++i) {
+        const unsigned id = commands[i];
+        QAction* action = createCommandAction(id, res::Tooltip(id), CommandSource::Toolbar, this);
+        action->setToolTip(res::Tooltip(id));
+        if (i < icons.size())
+            action->setIcon(QIcon(res::IconPath(icons[i])));
+        m_wndToolBar->addAction(action);
+        if (QWidget* button = m_wndToolBar->widgetForAction(action)) {
+            button->setFixedSize(kToolbarButtonSize);
+            button->setObjectName(QStringLiteral("toolButton%1").arg(i));
+        }
+    }
+    addToolBar(Qt::TopToolBarArea, m_wndToolBar);
+    connect(m_wndToolBar, &QToolBar::visibilityChanged, this, [this] { updateCommandStates(); });
+}
+
+void CMainFrame::createStatusBar()
+{
+    m_wndStatusBar = new QStatusBar(this);
+    m_wndStatusBar->setObjectName(QStringLiteral("statusBar"));
+    setStatusBar(m_wndStatusBar);
+
+    // Pane 0: the message pane, borderless, taking the free width; a long
+    // prompt is clipped rather than widening the window.
+    m_paneMessage = new QLabel(m_wndStatusBar);
+    m_paneMessage->setObjectName(QStringLiteral("paneMessage"));
+    m_paneMessage->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_paneMessage->setMinimumWidth(1);
+    m_wndStatusBar->addWidget(m_paneMessage, 1);
+    setMessageText(QString());
+
+    // Panes 1 to 6, each sized to its first text: "0" for the counters,
+    // "CAP", "NUM", "SCRL" for the lock panes, which stay empty until a lock is on.
+    struct PaneSpec {
+        QLabel** pane;
+        unsigned id;
+        const char* name;
+    };
+    const PaneSpec panes[] = {
+        {&m_paneFiles, res::ID_INDICATOR_FILES, "paneFiles"},
+        {&m_panePassed, res::ID_INDICATOR_PASSED, "panePassed"},
+        {&m_paneModified, res::ID_INDICATOR_MODIFIED, "paneModified"},
+        {&m_paneCaps, res::ID_INDICATOR_CAPS, "paneCaps"},
+        {&m_paneNum, res::ID_INDICATOR_NUM, "paneNum"},
+        {&m_paneScrl, res::ID_INDICATOR_SCRL, "paneScrl"},
+    };
+    for (const PaneSpec& spec : panes) {
+        // Every pane needs its string; without one the window is not made.
+        if (!res::HasString(spec.id))
+            throw std::runtime_error("status bar: no string for an indicator pane");
+        auto* pane = new QLabel(m_wndStatusBar);
+        pane->setObjectName(QString::fromLatin1(spec.name));
+        pane->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        pane->setLineWidth(1);
+        pane->setMargin(2);
+        pane->setIndent(0);
+        const QString first = res::LoadString(spec.id);
+        const bool isCounter = spec.id <= res::ID_INDICATOR_MODIFIED;
+        pane->setText(isCounter ? first : QString());
+        SizePaneToText(pane, first);
+        m_wndStatusBar->addPermanentWidget(pane);
+        *spec.pane = pane;
+    }
+}
+
+void CMainFrame::createMenus()
+{
+    // Menu 128 is built like the window's default menu but stands on no
+    // window; menu 138 is the menu bar the user sees.
+    m_menuDefault = std::make_unique<QMenu>();
+    m_menuDefault->setObjectName(QStringLiteral("menuDefault"));
+    buildMenu(res::IDR_MAINFRAME,
+              [this](const QString& text) { return m_menuDefault->addMenu(text); }, nullptr);
+
+    m_menuEnglish = new QMenuBar(this);
+    m_menuEnglish->setObjectName(QStringLiteral("menuEnglish"));
+    buildMenu(res::IDR_ENGLISH_MENU,
+              [this](const QString& text) { return m_menuEnglish->addMenu(text); }, &m_fileMenu);
+    setMenuBar(m_menuEnglish);
+}
+
+void CMainFrame::buildMenu(unsigned menuId,
+                           const std::function<QMenu*(const QString&)>& addPopup,
+                           QMenu** fileMenu)
+{
+    const bool shown = fileMenu != nullptr;
+    for (const res::MenuPopup& popup : res::LoadMenu(menuId)) {
+        QMenu* menu = addPopup(popup.text);
+        for (const res::MenuItem& item : popup.items) {
+            if (item.isSeparator()) {
+                menu->addSeparator();
+                continue;
+            }
+            if (item.id == res::ID_FILE_MRU_FILE1) {
+                // The recent-file placeholder: grayed, replaced by the
+                // entries while there are any.
+                auto* placeholder = new QAction(item.text, this);
+                placeholder->setEnabled(!item.grayed);
+                placeholder->setStatusTip(res::Prompt(item.id));
+                menu->addAction(placeholder);
+                if (shown) {
+                    *fileMenu = menu;
+                    m_recentPlaceholder = placeholder;
+                }
+                continue;
+            }
+            // Owned by the frame, so a prompt reaches the message pane
+            // however the menu was opened.
+            QAction* action = createCommandAction(item.id, item.text, CommandSource::Menu, this);
+            if (item.id == res::ID_VIEW_TOOLBAR || item.id == res::ID_VIEW_STATUS_BAR)
+                action->setCheckable(true);
+            menu->addAction(action);
+        }
+        if (!shown)
+            continue;
+        // Items are brought up to date when their menu opens, as the
+        // framework does before showing a pop-up.
+        connect(menu, &QMenu::aboutToShow, this, [this, menu] {
+            updateCommandStates();
+            if (menu == m_fileMenu)
+                rebuildRecentFiles();
+        });
+        connect(menu, &QMenu::aboutToHide, this, [this] { setMessageText(QString()); });
+    }
+}
+
+void CMainFrame::loadAccelTable()
+{
+    // The keys are taken at window level before the focused widget sees
+    // them, and always used up: a key whose command is disabled or reaches
+    // no handler does nothing, and the list never gets the edit keys.
+    for (const res::Accelerator& accel : res::AcceleratorTable()) {
+        auto* action = new QAction(this);
+        action->setShortcut(QKeySequence(accel.keys));
+        action->setShortcutContext(Qt::WindowShortcut);
+        action->setAutoRepeat(true);
+        const unsigned id = accel.command;
+        connect(action, &QAction::triggered, this, [this, id] {
+            if (m_route.IsEnabled(id))
+                dispatch(id, CommandSource::Accelerator);
+        });
+        addAction(action);
+    }
+}
+
+QAction* CMainFrame::createCommandAction(unsigned id, const QString& text, CommandSource source,
+                                         QObject* parent)
+{
+    auto* action = new QAction(text, parent);
+    action->setStatusTip(res::Prompt(id));
+    action->setData(id);
+    connect(action, &QAction::triggered, this, [this, id, source] { dispatch(id, source); });
+    m_commandActions.push_back(CommandAction{id, action});
+    return action;
+}
+
+void CMainFrame::SetAppTarget(CCmdTarget* app)
+{
+    m_pAppTarget = app;
+    m_route.SetTargets({m_pView, &m_doc, this, m_pAppTarget});
+    updateCommandStates();
+}
+
+void CMainFrame::SetRecentFileProvider(std::function<QStringList()> provider)
+{
+    m_recentFiles = std::move(provider);
+}
+
+void CMainFrame::SetDropHandler(std::function<void(const QStringList&)> handler)
+{
+    m_dropHandler = std::move(handler);
+}
+
+CvelmoraDoc* CMainFrame::GetActiveDocument() const
+{
+    return m_pView ? m_pView->GetDocument() : nullptr;
+}
+
+void CMainFrame::runCommand(const std::function<void()>& work, CommandSource source)
+{
+    struct Depth {
+        int& n;
+        explicit Depth(int& count) : n(count) { ++n; }
+        ~Depth() { --n; }
+    } depth(m_nCommandDepth);
+    try {
+        work();
+    } catch (const CUserException&) {
+        // Reported already.
+    } catch (...) {
+        // Nothing may leave a Qt slot; the framework's box reports it instead.
+        unsigned icon = MB_ICONSTOP;
+        const QString text = CCommandRoute::MessageForCurrentException(source, &icon);
+        m_ui.MessageBox(m_ui.AppName(), text, MB_OK | icon);
+    }
+}
+
+void CMainFrame::dispatch(unsigned id, CommandSource source)
+{
+    runCommand([this, id, source] { m_route.Dispatch(id, source); }, source);
+}
+
+void CMainFrame::updateCommandStates()
+{
+    for (const CommandAction& c : m_commandActions) {
+        CCmdUI cmdUI(c.id, c.action);
+        cmdUI.Enable(m_route.IsEnabled(c.id));
+        if (c.id == res::ID_VIEW_TOOLBAR)
+            cmdUI.SetCheck(!m_wndToolBar->isHidden());
+        else if (c.id == res::ID_VIEW_STATUS_BAR)
+            cmdUI.SetCheck(!m_wndStatusBar->isHidden());
+    }
+}
+
+void CMainFrame::rebuildRecentFiles()
+{
+    if (!m_fileMenu || !m_recentPlaceholder)
+        return;
+    for (QAction* action : m_recentActions) {
+        m_fileMenu->removeAction(action);
+        delete action;
+    }
+    m_recentActions.clear();
+
+    QStringList files = m_recentFiles ? m_recentFiles() : QStringList();
+    files.removeAll(QString());
+    const int maxEntries = static_cast<int>(res::ID_FILE_MRU_FILE16 - res::ID_FILE_MRU_FILE1 + 1);
+    for (int i = 0; i < files.size() && i < maxEntries; ++i) {
+        const unsigned id = res::ID_FILE_MRU_FILE1 + static_cast<unsigned>(i);
+        // The whole path, never cut; a '&' in it is shown, not a mnemonic.
+        QString path = files[i];
+        path.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        auto* action = new QAction(QLatin1Char('&') + QString::number(i + 1) + QLatin1Char(' ') + path,
+                                   this);
+        action->setStatusTip(res::Prompt(id));
+        action->setData(id);
+        connect(action, &QAction::triggered, this, [this, id] { dispatch(id, CommandSource::Menu); });
+        m_fileMenu->insertAction(m_recentPlaceholder, action);
+        m_recentActions.push_back(action);
+    }
+    m_recentPlaceholder->setVisible(m_recentActions.empty());
+}
+
+void CMainFrame::OnBarCheck(unsigned id)
+{
+    QWidget* bar = id == res::ID_VIEW_TOOLBAR ? static_cast<QWidget*>(m_wndToolBar)
+                                              : static_cast<QWidget*>(m_wndStatusBar);
+    bar->setVisible(bar->isHidden());
+    updateCommandStates();
+}
+
+void CMainFrame::setMessageText(const QString& text)
+{
+    const QString shown = text.isEmpty() ? res::LoadString(res::AFX_IDS_IDLEMESSAGE) : text;
+    if (m_paneMessage->text() != shown)
+        m_paneMessage->setText(shown);
+}
+
+void CMainFrame::updateCounterPane(CCmdUI* pCmdUI, const QString& text)
+{
+    pCmdUI->SetText(text);
+    if (QLabel* pane = pCmdUI->Pane())
+        SizePaneToText(pane, text);
+}
+
+void CMainFrame::OnUpdateFileCount(CCmdUI* pCmdUI)
+{
+    if (const CvelmoraDoc* doc = GetActiveDocument())
+        updateCounterPane(pCmdUI, QStringLiteral("File Number ") + QString::number(doc->m_nFileCount));
+}
+
+void CMainFrame::OnUpdatePassedCount(CCmdUI* pCmdUI)
+{
+    if (const CvelmoraDoc* doc = GetActiveDocument())
+        updateCounterPane(pCmdUI, QStringLiteral("Passed Files  ") + QString::number(doc->m_nPassedCount));
+}
+
+void CMainFrame::OnUpdateModifiedCount(CCmdUI* pCmdUI)
+{
+    if (const CvelmoraDoc* doc = GetActiveDocument())
+        updateCounterPane(pCmdUI, QStringLiteral("Modify Files ") + QString::number(doc->m_nModifiedCount));
+}
+
+void CMainFrame::updateLockPanes()
+{
+    const std::optional<KeyboardLockStates> locks = QueryKeyboardLocks();
+    const auto show = [](QLabel* pane, unsigned id, bool on) {
+        CCmdUI cmdUI(id, pane);
+        cmdUI.SetText(on ? res::LoadString(id) : QString());
+    };
+    show(m_paneCaps, res::ID_INDICATOR_CAPS, locks && locks->capsLock);
+    show(m_paneNum, res::ID_INDICATOR_NUM, locks && locks->numLock);
+    show(m_paneScrl, res::ID_INDICATOR_SCRL, locks && locks->scrollLock);
+}
+
+void CMainFrame::OnIdleUpdateCmdUI()
+{
+    // Only while the window shows, and never inside a command (a box it shows
+    // runs its own loop): the panes follow a command once it has returned.
+    if (!isVisible() || m_nCommandDepth > 0)
+        return;
+    updateCommandStates();
+    if (!m_wndStatusBar->isVisible())
+        return;
+    CCmdUI files(res::ID_INDICATOR_FILES, m_paneFiles);
+    OnUpdateFileCount(&files);
+    CCmdUI passed(res::ID_INDICATOR_PASSED, m_panePassed);
+    OnUpdatePassedCount(&passed);
+    CCmdUI modified(res::ID_INDICATOR_MODIFIED, m_paneModified);
+    OnUpdateModifiedCount(&modified);
+    updateLockPanes();
+}
+
+bool CMainFrame::event(QEvent* event)
+{
+    // Prompts of menu items and toolbar buttons go to the message pane; an
+    // empty prompt brings back the idle text.
+    if (event->type() == QEvent::StatusTip) {
+        setMessageText(static_cast<QStatusTipEvent*>(event)->tip());
+        return true;
+    }
+    return QMainWindow::event(event);
+}
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (m_dropHandler && !LocalFiles(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void CMainFrame::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (m_dropHandler && !LocalFiles(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void CMainFrame::dropEvent(QDropEvent* event)
+{
+    const QStringList paths = LocalFiles(event->mimeData());
+    if (!m_dropHandler || paths.isEmpty()) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    activateWindow();
+    raise();
+    // Opened once the drop is over, so boxes the opening shows do not hold
+    // up the program the files came from.
+    QTimer::singleShot(0, this, [this, paths] {
+        if (m_dropHandler)
+            runCommand([this, &paths] { m_dropHandler(paths); }, CommandSource::Program);
+    });
+}

@@ -1,0 +1,122 @@
+// CMainFrame: the main window with the English menu, the toolbar, the status bar and the list view.
+#pragma once
+
+#include "CmdTarget.h"
+
+#include <QMainWindow>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class CCmdUI;
+class CvelmoraDoc;
+class CvelmoraView;
+class IUiServices;
+class QLabel;
+class QMenu;
+class QMenuBar;
+class QStatusBar;
+class QToolBar;
+
+// The program's only top-level window. Every menu item, toolbar button and
+// accelerator dispatches its command id along the route view, document,
+// frame, application; a command is enabled when someone on the route
+// handles it. The counters and the lock states reach the status bar at idle
+// time, never while a command runs.
+class CMainFrame : public QMainWindow, public CCmdTarget
+{
+    Q_OBJECT
+public:
+    CMainFrame(CvelmoraDoc& doc, IUiServices& ui);
+    ~CMainFrame() override;
+
+    CvelmoraView* GetActiveView() const { return m_pView; }
+    CvelmoraDoc* GetActiveDocument() const;
+    CCommandRoute& Route() { return m_route; }
+
+    // The last target of the route (the application); nullptr for none.
+    void SetAppTarget(CCmdTarget* app);
+    // Supplies the recent files (most recent first) each time the File menu
+    // opens; entry i gets command id 57616 + i.
+    void SetRecentFileProvider(std::function<QStringList()> provider);
+    // Receives the local paths of files dropped on the window, in the order
+    // given. Drops are refused while no handler is set.
+    void SetDropHandler(std::function<void(const QStringList&)> handler);
+
+    // Status pane updates, run at idle time while the status bar is visible.
+    void OnUpdateFileCount(CCmdUI* pCmdUI);
+    void OnUpdatePassedCount(CCmdUI* pCmdUI);
+    void OnUpdateModifiedCount(CCmdUI* pCmdUI);
+
+    // The idle-time update of the command user interface: enabled states,
+    // ticks, counter and lock panes. Changes nothing when nothing changed.
+    void OnIdleUpdateCmdUI();
+
+    // The Chinese default menu, kept but never shown.
+    QMenu* DefaultMenu() const { return m_menuDefault.get(); }
+
+protected:
+    bool event(QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    struct CommandAction {
+        unsigned id;
+        QAction* action;
+    };
+
+    bool PreCreateWindow();
+    void createView();
+    void createToolBar();
+    void createStatusBar();
+    void createMenus();
+    void loadAccelTable();
+
+    void buildMenu(unsigned menuId, const std::function<QMenu*(const QString&)>& addPopup,
+                   QMenu** fileMenu);
+    QAction* createCommandAction(unsigned id, const QString& text, CommandSource source,
+                                 QObject* parent);
+    void updateCommandStates();
+    void rebuildRecentFiles();
+    void OnBarCheck(unsigned id);
+    void setMessageText(const QString& text);
+    void updateCounterPane(CCmdUI* pCmdUI, const QString& text);
+    void updateLockPanes();
+
+    // Runs `work` as one command: the idle update waits until it has returned,
+    // and an escaping exception ends in the error box.
+    void runCommand(const std::function<void()>& work, CommandSource source);
+    void dispatch(unsigned id, CommandSource source);
+
+    CvelmoraDoc& m_doc;
+    IUiServices& m_ui;
+    CCommandRoute m_route;
+    CCmdTarget* m_pAppTarget = nullptr;
+    CvelmoraView* m_pView = nullptr;
+
+    QStatusBar* m_wndStatusBar = nullptr;
+    QToolBar* m_wndToolBar = nullptr;
+    std::unique_ptr<QMenu> m_menuDefault;   // menu 128 (Chinese); stands on no window
+    QMenuBar* m_menuEnglish = nullptr;      // menu 138, the window's menu bar
+
+    std::vector<CommandAction> m_commandActions;   // menu items and toolbar buttons
+    QMenu* m_fileMenu = nullptr;                    // File pop-up of the English menu
+    QAction* m_recentPlaceholder = nullptr;         // the grayed "ReFile"
+    std::vector<QAction*> m_recentActions;          // entries shown in its place
+    std::function<QStringList()> m_recentFiles;
+    std::function<void(const QStringList&)> m_dropHandler;
+
+    QLabel* m_paneMessage = nullptr;
+    QLabel* m_paneFiles = nullptr;
+    QLabel* m_panePassed = nullptr;
+    QLabel* m_paneModified = nullptr;
+    QLabel* m_paneCaps = nullptr;
+    QLabel* m_paneNum = nullptr;
+    QLabel* m_paneScrl = nullptr;
+
+    int m_idleToken = 0;
+    int m_nCommandDepth = 0;   // >0 while a command runs (its boxes included)
+};

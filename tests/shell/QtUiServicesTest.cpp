@@ -1,0 +1,180 @@
+// Qt's dialogs behind the user-interface services: icons, captions, file dialog forms.
+#include "QtUiServices.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Runs `answer` on the first modal widget of type T once it is up, within a
+// time limit so a leftover timer never grabs a later test's dialog.
+template <class T>
+void WhenModal(std::function<void(T*)> answer, bool* answered)
+{
+    auto* timer = new QTimer;
+    auto started = std::make_shared<QElapsedTimer>();
+    started->start();
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, started, answer, answered] {
+        if (auto* w = qobject_cast<T*>(QApplication::activeModalWidget()); w && w->isVisible()) {
+            timer->stop();
+            timer->deleteLater();
+            *answered = true;
+            answer(w);
+        } else if (started->elapsed() > 5000) {
+            timer->stop();
+            timer->deleteLater();
+        }
+    });
+    timer->start(10);
+}
+
+class QtUiServicesTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        window.setWindowTitle(QStringLiteral("main"));
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ui.SetMainWindow(&window);
+    }
+    QMainWindow window;
+    QtUiServices ui;
+};
+
+} // namespace
+
+TEST_F(QtUiServicesTest, IconFollowsTheBoxType)
+{
+    struct Case { unsigned type; QMessageBox::Icon icon; };
+    const Case cases[] = {
+        {MB_OK | MB_ICONSTOP, QMessageBox::Critical},
+        {MB_OK | MB_ICONEXCLAMATION, QMessageBox::Warning},
+        {MB_OK | MB_ICONINFORMATION, QMessageBox::Information},
+        {MB_OK | MB_ICONQUESTION, QMessageBox::Question},
+        {MB_OK | MB_ICONEXCLAMATION | MB_SYSTEMMODAL, QMessageBox::Warning},
+        {MB_OK, QMessageBox::NoIcon},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(QtUiServices::IconFromType(c.type), c.icon) << c.type;
+}
+
+TEST_F(QtUiServicesTest, MessageBoxIsModalToTheMainWindowWithCaptionTextAndIcon)
+{
+    bool answered = false;
+    QString title, text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QWidget* parent = nullptr;
+    bool modal = false;
+    WhenModal<QMessageBox>([&](QMessageBox* box) {
+        title = box->windowTitle();
+        text = box->text();
+        icon = box->icon();
+        parent = box->parentWidget();
+        modal = box->isModal();
+        QTest::keyClick(box, Qt::Key_Escape);
+    }, &answered);
+    // Markup-like text is shown as it is.
+    const int result = ui.MessageBox(QStringLiteral("velmora"), QStringLiteral("/tmp/<b>x</b> was not found."),
+                                     MB_OK | MB_ICONSTOP);
+    ASSERT_TRUE(answered);
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(title, QStringLiteral("velmora"));
+    EXPECT_EQ(text, QStringLiteral("/tmp/<b>x</b> was not found."));
+    EXPECT_EQ(icon, QMessageBox::Critical);
+    EXPECT_EQ(parent, &window);
+    EXPECT_TRUE(modal);
+}
+
+TEST_F(QtUiServicesTest, OpenFormTakesAnyTypedNameAndNeverPreselectsAWildcard)
+{
+    QTemporaryDir dir;
+    const QString missing = dir.filePath(QStringLiteral("not-there.bin"));
+    bool answered = false;
+    QString preselected, title;
+    QStringList filters;
+    QFileDialog::AcceptMode mode = QFileDialog::AcceptSave;
+    WhenModal<QFileDialog>([&](QFileDialog* dialog) {
+        title = dialog->windowTitle();
+        mode = dialog->acceptMode();
+        filters = dialog->nameFilters();
+        if (auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+            preselected = edit->text();
+        dialog->selectFile(missing);
+        static_cast<QDialog*>(dialog)->accept();   // the file dialog's own checks run
+    }, &answered);
+    FileDialogRequest request;
+    request.bOpenFileDialog = true;
+    request.defaultExt = QStringLiteral("*.*");
+    request.fileName = QStringLiteral("*.*");
+    request.flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
+    const auto result = ui.DoModalFileDialog(request);
+    ASSERT_TRUE(answered);
+    EXPECT_EQ(title, QStringLiteral("Open"));
+    EXPECT_EQ(mode, QFileDialog::AcceptOpen);
+    EXPECT_TRUE(preselected.isEmpty()) << preselected.toStdString();
+    EXPECT_TRUE(filters.isEmpty() || filters == QStringList{QStringLiteral("All Files (*)")})
+        << filters.join(QStringLiteral(";;")).toStdString();
+    ASSERT_TRUE(result.has_value());
+    EXPECT_EQ(result->pathName, missing);
+    EXPECT_EQ(result->fileName, QStringLiteral("not-there.bin"));
+}
+
+TEST_F(QtUiServicesTest, OpenFormConvertsTheFilterAndCancelGivesNothing)
+{
+    bool answered = false;
+    QStringList filters;
+    WhenModal<QFileDialog>([&](QFileDialog* dialog) {
+        filters = dialog->nameFilters();
+        dialog->reject();
+    }, &answered);
+    FileDialogRequest request;
+    request.bOpenFileDialog = true;
+    request.filter = QStringLiteral("MD5SUMS File (MD5SUM*.*)|MD5SUMS.*|All Files (*.*)|*.*||");
+    const auto result = ui.DoModalFileDialog(request);
+    ASSERT_TRUE(answered);
+    EXPECT_FALSE(result.has_value());
+    EXPECT_EQ(filters, (QStringList{"MD5SUMS File (MD5SUM*.*) (MD5SUMS.*)", "All Files (*.*) (*.*)"}));
+}
+
+TEST_F(QtUiServicesTest, SaveFormPreselectsTheNameAndAsksBeforeReplacing)
+{
+    QTemporaryDir dir;
+    bool answered = false;
+    QString preselected, title;
+    QFileDialog::AcceptMode mode = QFileDialog::AcceptOpen;
+    bool confirms = false;
+    WhenModal<QFileDialog>([&](QFileDialog* dialog) {
+        title = dialog->windowTitle();
+        mode = dialog->acceptMode();
+        confirms = !dialog->testOption(QFileDialog::DontConfirmOverwrite);
+        if (auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+            preselected = edit->text();
+        dialog->setDirectory(dir.path());
+        dialog->selectFile(dir.filePath(QStringLiteral("MD5SUMS")));
+        static_cast<QDialog*>(dialog)->accept();   // the file dialog's own checks run
+    }, &answered);
+    FileDialogRequest request;
+    request.bOpenFileDialog = false;
+    request.fileName = QStringLiteral("MD5SUMS");
+    request.flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
+    request.filter = QStringLiteral("MD5SUMS Files (MD5SUM*.*)|MD5SUMS.*|AllFiles (*.*)|*.*||");
+    const auto result = ui.DoModalFileDialog(request);
+    ASSERT_TRUE(answered);
+    EXPECT_EQ(title, QStringLiteral("Save As"));
+    EXPECT_EQ(mode, QFileDialog::AcceptSave);
+    EXPECT_TRUE(confirms);
+    EXPECT_EQ(preselected, QStringLiteral("MD5SUMS"));
+    ASSERT_TRUE(result.has_value());
+    EXPECT_EQ(result->pathName, dir.filePath(QStringLiteral("MD5SUMS")));
+    EXPECT_EQ(result->fileName, QStringLiteral("MD5SUMS"));
+}
