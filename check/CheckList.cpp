@@ -222,10 +222,21 @@ void CCheckList::OnInitialUpdate()
 void CCheckList::OnDeleteSelected()
 {
     const int count = m_list.GetItemCount();
-    // Bottom up, so the rows still to visit keep their indices.
-    for (int row = count - 1; row >= 0; --row)
-        if (m_list.GetItemState(row, LVIS_SELECTED))
-            m_list.DeleteItem(row);
+    // Bottom up, so the rows still to visit keep their indices. Neighbouring
+    // selected rows go in one removal, so selecting all of a large list and
+    // deleting it does not announce a million single removals to the view.
+    int row = count - 1;
+    while (row >= 0) {
+        if (!m_list.GetItemState(row, LVIS_SELECTED)) {
+            --row;
+            continue;
+        }
+        const int last = row;
+        while (row > 0 && m_list.GetItemState(row - 1, LVIS_SELECTED))
+            --row;
+        m_list.DeleteItems(row, last - row + 1);
+        --row;
+    }
 }
 
 void CCheckList::OnDeleteAll()

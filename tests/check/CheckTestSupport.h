@@ -1,0 +1,141 @@
+// Helpers for the check-list tests: a private folder with files of given
+// bytes, and the commands wired to a list, a document and scripted dialogs.
+#pragma once
+
+#include "CheckList.h"
+#include "ListCtrl.h"
+#include "ScriptedUiServices.h"
+#include "velmoraDoc.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <vector>
+
+// Lets GoogleTest print QStrings in failure messages.
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
+namespace checktest {
+
+// Digests of RFC 1321's test suite, for files with exactly these bytes.
+inline const QByteArray kA = "a";
+inline const QString kDigestA = QStringLiteral("0cc175b9c0f1b6a831c399e269772661");
+inline const QByteArray kAbc = "abc";
+inline const QString kDigestAbc = QStringLiteral("900150983cd24fb0d6963f7d28e17f72");
+inline const QByteArray kMessageDigest = "message digest";
+inline const QString kDigestMessageDigest = QStringLiteral("f96b697d7cb7938d525a2f31aaf161d0");
+inline const QString kDigestEmpty = QStringLiteral("d41d8cd98f00b204e9800998ecf8427e");
+
+inline void WriteFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+inline QByteArray ReadFile(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QByteArray("<cannot open>");
+    return f.readAll();
+}
+
+// One row's four cells, in column order.
+struct Row {
+    QString path, name, md5, verify;
+    bool operator==(const Row&) const = default;
+};
+inline void PrintTo(const Row& r, std::ostream* os)
+{
+    *os << "{" << r.path.toStdString() << " | " << r.name.toStdString() << " | "
+        << r.md5.toStdString() << " | " << r.verify.toStdString() << "}";
+}
+
+inline std::vector<Row> Rows(const CListCtrl& list)
+{
+    std::vector<Row> rows;
+    for (int i = 0; i < list.GetItemCount(); ++i)
+        rows.push_back({list.GetItemText(i, 0), list.GetItemText(i, 1), list.GetItemText(i, 2),
+                        list.GetItemText(i, 3)});
+    return rows;
+}
+
+// Adds a row at the top with the given cells, as the commands would.
+inline void AddRow(CListCtrl& list, const Row& r)
+{
+    list.InsertItem(0, r.path);
+    list.SetItemText(0, 1, r.name);
+    list.SetItemText(0, 2, r.md5);
+    list.SetItemText(0, 3, r.verify);
+}
+
+// The document's five fields, for comparing states.
+struct DocState {
+    bool firstUpdateDone, verifyPending;
+    int fileCount, modifiedCount, passedCount;
+    bool operator==(const DocState&) const = default;
+};
+inline void PrintTo(const DocState& d, std::ostream* os)
+{
+    *os << "{first " << d.firstUpdateDone << ", pending " << d.verifyPending << ", files "
+        << d.fileCount << ", modified " << d.modifiedCount << ", passed " << d.passedCount << "}";
+}
+inline DocState StateOf(const CvelmoraDoc& doc)
+{
+    return {doc.m_bFirstUpdateDone, doc.m_bVerifyPending, doc.m_nFileCount,
+            doc.m_nModifiedCount, doc.m_nPassedCount};
+}
+
+// A private folder, and the commands on a fresh list and document.
+class CheckFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(m_tmp.isValid()); }
+
+    // The private folder with its trailing '/'.
+    QString Dir() const { return m_tmp.path() + QLatin1Char('/'); }
+    QString PathOf(const QString& name) const { return Dir() + name; }
+
+    // Writes a list file named `name` and loads it through the command.
+    void LoadList(const QString& name, const QByteArray& bytes)
+    {
+        WriteFile(PathOf(name), bytes);
+        m_ui.AnswerFileDialog(PathOf(name));
+        m_commands.OnOpenListFile();
+    }
+
+    // Saves through the command into `path`.
+    void SaveTo(const QString& path)
+    {
+        m_ui.AnswerFileDialog(path);
+        m_commands.OnSaveListFile();
+    }
+
+    // Adds a file through the open route, as the framework would.
+    void OpenRoute(const QString& path)
+    {
+        m_doc.SetPathName(path);
+        m_commands.OnInitialUpdate();
+    }
+
+    QTemporaryDir m_tmp;
+    CListCtrl m_list;
+    CvelmoraDoc m_doc;
+    ScriptedUiServices m_ui;
+    CCheckList m_commands{m_list, m_doc, m_ui};
+};
+
+} // namespace checktest

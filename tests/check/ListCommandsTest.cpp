@@ -1,0 +1,261 @@
+// Opening a checksum list into the check list and saving the check list as one.
+#include "CheckTestSupport.h"
+#include "FileException.h"
+
+#include <QDir>
+
+using namespace checktest;
+
+namespace {
+
+const QString D1 = kDigestA;
+const QString D2 = kDigestAbc;
+
+class OpenList : public CheckFixture {};
+class SaveList : public CheckFixture {};
+
+// ---- Reading ---------------------------------------------------------------
+
+// Rows expected from a list, with paths relative to the list's folder.
+struct OpenCase {
+    const char* name;
+    QByteArray bytes;
+    std::vector<Row> rows;   // path cell without the folder
+    bool pending;            // m_bVerifyPending afterwards (it starts clear)
+};
+
+class OpenListCases : public OpenList, public ::testing::WithParamInterface<OpenCase> {};
+
+TEST_P(OpenListCases, GivesOneRowPerLineInReverseOrder)
+{
+    const OpenCase& c = GetParam();
+    LoadList(QStringLiteral("MD5SUMS"), c.bytes);
+    std::vector<Row> expected = c.rows;
+    for (Row& r : expected)
+        r.path.prepend(Dir());
+    EXPECT_EQ(Rows(m_list), expected);
+    EXPECT_EQ(StateOf(m_doc), (DocState{false, c.pending, static_cast<int>(c.rows.size()), 0, 0}));
+    EXPECT_TRUE(m_ui.boxes.empty());
+}
+
+const QByteArray kD1 = D1.toLatin1();
+const QByteArray kD2 = D2.toLatin1();
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, OpenListCases,
+    ::testing::Values(
+        // Two spaces, space-asterisk, and a one-character line.
+        OpenCase{"ThreeLines", kD1 + "  a.txt\n" + kD2 + " *b.bin\nx\n",
+                 {{"", "", "", "x"}, {"b.bin", "b.bin", "", D2}, {"a.txt", "a.txt", "", D1}}, true},
+        OpenCase{"ThreeLinesCrLf", kD1 + "  a.txt\r\n" + kD2 + " *b.bin\r\nx\r\n",
+                 {{"", "", "", "x"}, {"b.bin", "b.bin", "", D2}, {"a.txt", "a.txt", "", D1}}, true},
+        OpenCase{"LastLineWithoutEnd", kD1 + "  a.txt\nx",
+                 {{"", "", "", "x"}, {"a.txt", "a.txt", "", D1}}, true},
+        OpenCase{"ThirtyFourCharacters", kD1 + "  \n", {{"", "", "", D1}}, true},
+        OpenCase{"ThirtyThreeCharacters", kD1 + " \n", {{"", "", "", D1}}, true},
+        OpenCase{"ThirtyFiveCharacters", kD1 + "  n\n", {{"n", "n", "", D1}}, true},
+        OpenCase{"NameWithSubFolder", kD1 + "  a/b.txt\n", {{"a/b.txt", "a/b.txt", "", D1}}, true},
+        OpenCase{"NothingIsValidated", QByteArray(32, 'Z') + "::name\n",
+                 {{"name", "name", "", QString(32, QLatin1Char('Z'))}}, true},
+        OpenCase{"UpperCaseKeptVerbatim", kD1.toUpper() + "  A.TXT\n",
+                 {{"A.TXT", "A.TXT", "", D1.toUpper()}}, true},
+        OpenCase{"EmptyLinesAreRows", "\n\n", {{"", "", "", ""}, {"", "", "", ""}}, true},
+        OpenCase{"EmptyFile", "", {}, false},
+        // A name that is valid UTF-8: the path decodes it as Linux does, the
+        // name cell keeps one character per byte so a save writes the same bytes.
+        OpenCase{"Utf8Name", kD1 + "  r\xc3\xa9sum\xc3\xa9.pdf\n",
+                 {{QString::fromUtf8("r\xc3\xa9sum\xc3\xa9.pdf"),
+                   QString::fromLatin1("r\xc3\xa9sum\xc3\xa9.pdf"), "", D1}}, true},
+        // Not UTF-8: one character per byte in both cells.
+        OpenCase{"Latin1Name", kD1 + "  caf\xe9.txt\n",
+                 {{QString::fromLatin1("caf\xe9.txt"), QString::fromLatin1("caf\xe9.txt"), "", D1}},
+                 true}),
+    [](const ::testing::TestParamInfo<OpenCase>& param) { return std::string(param.param.name); });
+
+TEST_F(OpenList, AsksWithTheOpenFormFlagsAndFilters)
+{
+    m_ui.CancelFileDialog();
+    m_commands.OnOpenListFile();
+    ASSERT_EQ(m_ui.dialogs.size(), 1u);
+    const FileDialogRequest& r = m_ui.dialogs[0];
+    EXPECT_TRUE(r.bOpenFileDialog);
+    EXPECT_EQ(r.defaultExt, QString());
+    EXPECT_EQ(r.fileName, QString());
+    EXPECT_EQ(r.flags, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT);
+    EXPECT_EQ(r.filter, "MD5SUMS File (MD5SUM*.*)|MD5SUMS.*|All Files (*.*)|*.*||");
+}
+
+TEST_F(OpenList, CancelChangesNothing)
+{
+    AddRow(m_list, {"/x/kept", "kept", "", ""});
+    m_doc.m_nFileCount = 7;
+    m_ui.CancelFileDialog();
+    m_commands.OnOpenListFile();
+    EXPECT_EQ(Rows(m_list), (std::vector<Row>{{"/x/kept", "kept", "", ""}}));
+    EXPECT_EQ(StateOf(m_doc), (DocState{false, false, 7, 0, 0}));
+    EXPECT_TRUE(m_ui.boxes.empty());
+}
+
+TEST_F(OpenList, LfAndCrLfFixturesGiveTheSameRows)
+{
+    const QString data = QStringLiteral(VELMORA_TEST_DATA "/");
+    m_ui.AnswerFileDialog(data + "three-lf.md5");
+    m_commands.OnOpenListFile();
+    const std::vector<Row> lf = Rows(m_list);
+    m_ui.AnswerFileDialog(data + "three-crlf.md5");
+    m_commands.OnOpenListFile();
+    EXPECT_EQ(Rows(m_list), lf);
+    EXPECT_EQ(lf, (std::vector<Row>{{data, "", "", "x"},
+                                    {data + "b.bin", "b.bin", "", D2},
+                                    {data + "a.txt", "a.txt", "", D1}}));
+    EXPECT_EQ(m_doc.m_nFileCount, 3);
+    EXPECT_TRUE(m_doc.m_bVerifyPending);
+}
+
+TEST_F(OpenList, RemovesEveryRowFirstIncludingRowsAddedByHand)
+{
+    AddRow(m_list, {"/x/hand", "hand", kDigestA, ""});
+    AddRow(m_list, {"/x/other", "other", "", ""});
+    LoadList(QStringLiteral("MD5SUMS"), kD2 + "  b\n");
+    EXPECT_EQ(Rows(m_list), (std::vector<Row>{{PathOf("b"), "b", "", D2}}));
+    EXPECT_EQ(m_doc.m_nFileCount, 1);
+}
+
+TEST_F(OpenList, AListWithoutLinesEmptiesTheListAndKeepsThePendingFlag)
+{
+    AddRow(m_list, {"/x/hand", "hand", "", ""});
+    m_doc.m_bVerifyPending = true;
+    m_doc.m_nPassedCount = 4;
+    m_doc.m_nModifiedCount = 5;
+    LoadList(QStringLiteral("empty"), "");
+    EXPECT_EQ(m_list.GetItemCount(), 0);
+    EXPECT_EQ(StateOf(m_doc), (DocState{false, true, 0, 5, 4}));
+}
+
+TEST_F(OpenList, TheFolderComesFromTheChosenPathWhateverTheNameLength)
+{
+    // Far longer than the 64 characters of the original dialog's name buffer.
+    const QString longName = QString(150, QLatin1Char('n')) + QStringLiteral(".md5");
+    LoadList(longName, kD1 + "  a.txt\n");
+    EXPECT_EQ(Rows(m_list), (std::vector<Row>{{PathOf("a.txt"), "a.txt", "", D1}}));
+}
+
+TEST_F(OpenList, TwoLoadsAndTwoRunsSumTheCountersAndCountTheSecondList)
+{
+    WriteFile(PathOf("a"), kA);
+    WriteFile(PathOf("b"), kAbc);
+    LoadList(QStringLiteral("one.md5"), kD1 + "  a\n" + kD1 + "  b\n");   // b is modified
+    m_commands.OnRunCheck();
+    LoadList(QStringLiteral("two.md5"), kD1 + "  a\n" + kD2 + "  b\n" + kD1 + "  a\n");
+    m_commands.OnRunCheck();
+    EXPECT_EQ(StateOf(m_doc), (DocState{false, false, 3, 1, 4}));
+}
+
+// ---- Writing ---------------------------------------------------------------
+
+TEST_F(SaveList, AsksWithTheSaveFormInitialNameFlagsAndFilters)
+{
+    m_ui.CancelFileDialog();
+    m_commands.OnSaveListFile();
+    ASSERT_EQ(m_ui.dialogs.size(), 1u);
+    const FileDialogRequest& r = m_ui.dialogs[0];
+    EXPECT_FALSE(r.bOpenFileDialog);
+    EXPECT_EQ(r.defaultExt, QString());
+    EXPECT_EQ(r.fileName, "MD5SUMS");
+    EXPECT_EQ(r.flags, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT);
+    EXPECT_EQ(r.filter, "MD5SUMS Files (MD5SUM*.*)|MD5SUMS.*|AllFiles (*.*)|*.*||");
+    EXPECT_EQ(QDir(m_tmp.path()).entryList(QDir::Files), QStringList());
+}
+
+struct SaveCase {
+    const char* name;
+    std::vector<Row> rows;   // top first
+    QByteArray bytes;
+};
+
+class SaveListCases : public SaveList, public ::testing::WithParamInterface<SaveCase> {};
+
+TEST_P(SaveListCases, WritesOneLinePerRowFromTheTop)
+{
+    const SaveCase& c = GetParam();
+    for (auto it = c.rows.rbegin(); it != c.rows.rend(); ++it)
+        AddRow(m_list, *it);
+    m_doc.m_nFileCount = 9;
+    const std::vector<Row> before = Rows(m_list);
+    // Over an older, longer file: it is cut to what the rows give.
+    WriteFile(PathOf("MD5SUMS"), QByteArray(5000, 'o'));
+    SaveTo(PathOf("MD5SUMS"));
+    EXPECT_EQ(ReadFile(PathOf("MD5SUMS")), c.bytes);
+    EXPECT_EQ(Rows(m_list), before);
+    EXPECT_EQ(StateOf(m_doc), (DocState{false, false, 9, 0, 0}));
+    EXPECT_TRUE(m_ui.boxes.empty());
+}
+
+const QString kPassed = QStringLiteral("File not Modify  ") + kDigestA;
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, SaveListCases,
+    ::testing::Values(
+        SaveCase{"EmptyListGivesZeroBytes", {}, ""},
+        SaveCase{"PendingRowsStartWithTwoSpaces",
+                 {{"/p/a", "a", "", D1}, {"/p/b", "sub/b", "", ""}}, "  a\r\n  sub/b\r\n"},
+        SaveCase{"DigestsAndVerdictsVerbatim",
+                 {{"/p/a", "a", D1, ""}, {"/p/b", "b", kPassed, D1}, {"/p/c", "c", "File Modify", D2}},
+                 kD1 + "  a\r\n" + kPassed.toLatin1() + "  b\r\nFile Modify  c\r\n"},
+        SaveCase{"EightBitNamesByteForByte",
+                 {{"/p/x", QString::fromLatin1("caf\xe9 r\xc3\xa9sum\xc3\xa9"), D1, ""}},
+                 kD1 + "  caf\xe9 r\xc3\xa9sum\xc3\xa9\r\n"},
+        // A name above U+00FF goes out as UTF-8, all of it; the other rows
+        // keep their line ends.
+        SaveCase{"WideNamesAsUtf8",
+                 {{"/p/1", "one", D1, ""},
+                  {"/p/2", QString::fromUtf8("\xd1\x84\xd0\xb0\xd0\xb9\xd0\xbb-\xc3\xa9.txt"), D2, ""},
+                  {"/p/3", "three", "", ""}},
+                 kD1 + "  one\r\n" + kD2 + "  \xd1\x84\xd0\xb0\xd0\xb9\xd0\xbb-\xc3\xa9.txt\r\n  three\r\n"}),
+    [](const ::testing::TestParamInfo<SaveCase>& param) { return std::string(param.param.name); });
+
+TEST_F(SaveList, CancelWritesNothing)
+{
+    AddRow(m_list, {"/p/a", "a", D1, ""});
+    m_ui.CancelFileDialog();
+    m_commands.OnSaveListFile();
+    EXPECT_EQ(QDir(m_tmp.path()).entryList(QDir::Files), QStringList());
+}
+
+TEST_F(SaveList, ReloadingASavedListGivesTheRowsReversedWithTheirDigestsAsExpected)
+{
+    WriteFile(PathOf("a.txt"), kA);
+    WriteFile(PathOf("b.txt"), kAbc);
+    WriteFile(PathOf("sub/c.txt"), kMessageDigest);
+    const QByteArray unknown(32, '0');
+    LoadList(QStringLiteral("in.md5"),
+             unknown + "  a.txt\n" + unknown + "  b.txt\n" + unknown + "  sub/c.txt\n");
+    m_doc.m_bVerifyPending = false;   // bare digests, not verdicts
+    m_commands.OnRunCheck();
+    const std::vector<Row> saved = Rows(m_list);
+    ASSERT_EQ(saved[0].md5, kDigestMessageDigest);
+    SaveTo(PathOf("MD5SUMS"));
+    m_ui.AnswerFileDialog(PathOf("MD5SUMS"));
+    m_commands.OnOpenListFile();
+
+    std::vector<Row> expected;
+    for (auto it = saved.rbegin(); it != saved.rend(); ++it)
+        expected.push_back({it->path, it->name, QString(), it->md5});
+    EXPECT_EQ(Rows(m_list), expected);
+}
+
+TEST_F(SaveList, ALoadedListSavesItsNamesByteForByte)
+{
+    const QByteArray names[] = {"plain.txt", "caf\xe9.txt", "r\xc3\xa9sum\xc3\xa9.pdf",
+                                QByteArray("odd\x01\x7f\xff", 6)};
+    QByteArray list, expected;
+    for (const QByteArray& n : names) {
+        list += kD1 + "  " + n + "\n";
+        expected.prepend("  " + n + "\r\n");
+    }
+    LoadList(QStringLiteral("in.md5"), list);
+    SaveTo(PathOf("out.md5"));
+    EXPECT_EQ(ReadFile(PathOf("out.md5")), expected);
+}
+
+} // namespace

@@ -1,0 +1,134 @@
+// The checksum-list reader and writer: line ends, 8-bit characters, lines of
+// any length, and a save that never leaves a half-written file.
+#include "CheckTestSupport.h"
+#include "FileException.h"
+#include "ListFile.h"
+
+#include <QDir>
+
+using namespace checktest;
+
+namespace {
+
+QStringList ReadAll(const QString& path)
+{
+    CListFileReader reader(path);
+    QStringList lines;
+    QString line;
+    while (reader.ReadString(line))
+        lines << line;
+    return lines;
+}
+
+class ListFiles : public CheckFixture {};
+
+struct ReadCase {
+    const char* name;
+    QByteArray bytes;
+    QStringList lines;
+};
+
+class ListFileReader : public CheckFixture, public ::testing::WithParamInterface<ReadCase> {};
+
+TEST_P(ListFileReader, CutsLinesAsTheListFormatSays)
+{
+    const ReadCase& c = GetParam();
+    WriteFile(PathOf("list"), c.bytes);
+    EXPECT_EQ(ReadAll(PathOf("list")), c.lines);
+}
+
+const QString kBig(300000, QLatin1Char('q'));   // longer than the reader's chunk
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, ListFileReader,
+    ::testing::Values(
+        ReadCase{"Empty", "", {}},
+        ReadCase{"OneLineWithoutEnd", "abc", {"abc"}},
+        ReadCase{"OneLineWithLf", "abc\n", {"abc"}},
+        ReadCase{"OneLineWithCrLf", "abc\r\n", {"abc"}},
+        ReadCase{"EmptyLinesAreLines", "\n\r\n\n", {"", "", ""}},
+        ReadCase{"LoneCrStaysInTheLine", "a\rb\n\rc\r", {"a\rb", "\rc\r"}},
+        ReadCase{"CrCrLfKeepsOneCr", "a\r\r\n", {"a\r"}},
+        ReadCase{"BytesAreLatin1", QByteArray("\xe9\xff\x80\x01", 4) + "\n",
+                 {QString(QChar(0xe9)) + QChar(0xff) + QChar(0x80) + QChar(0x01)}},
+        ReadCase{"Utf8IsNotDecoded", "\xc3\xa9\n", {QString(QChar(0xc3)) + QChar(0xa9)}},
+        ReadCase{"NulIsACharacter", QByteArray("a\0b\n", 4), {QString(QLatin1String("a\0b", 3))}},
+        ReadCase{"ByteOrderMarkIsKept", "\xef\xbb\xbfx\n",
+                 {QString(QChar(0xef)) + QChar(0xbb) + QChar(0xbf) + QLatin1Char('x')}},
+        ReadCase{"LongLines", kBig.toLatin1() + "\r\n" + kBig.toLatin1() + "x", {kBig, kBig + "x"}}),
+    [](const ::testing::TestParamInfo<ReadCase>& param) { return std::string(param.param.name); });
+
+TEST_F(ListFiles, ReaderJoinsALineEndSplitAcrossTheReadChunks)
+{
+    // CR as the last byte of one chunk and LF as the first of the next, at
+    // every offset around the chunk sizes the reader might use.
+    for (int size : {65535, 65536, 65537, 262143, 262144, 262145}) {
+        SCOPED_TRACE(size);
+        QByteArray first(size - 1, 'a');
+        first += '\r';
+        const QByteArray bytes = first + "\nnext\r\n";
+        WriteFile(PathOf("split"), bytes);
+        const QStringList lines = ReadAll(PathOf("split"));
+        ASSERT_EQ(lines.size(), 2);
+        EXPECT_EQ(lines[0], QString(size - 1, QLatin1Char('a')));
+        EXPECT_EQ(lines[1], "next");
+    }
+}
+
+TEST_F(ListFiles, ReaderRefusesAMissingFileAndAFolder)
+{
+    try {
+        CListFileReader reader(PathOf("missing"));
+        FAIL() << "no exception";
+    } catch (const CFileException& e) {
+        EXPECT_EQ(e.m_cause, CFileException::fileNotFound);
+        EXPECT_EQ(e.m_strFileName, PathOf("missing"));
+    }
+    EXPECT_THROW(CListFileReader reader(m_tmp.path()), CFileException);
+}
+
+TEST_F(ListFiles, WriterWritesOneBytePerCharacterAndUtf8OnlyForTextThatNeedsIt)
+{
+    {
+        CListFileWriter writer(PathOf("out"));
+        writer.WriteString(QString(QChar(0xe9)) + QChar(0xff) + QChar(0));
+        writer.WriteString(u"|");
+        writer.WriteString(QString::fromUtf8("\xc3\xa9\xd1\x84"));   // U+00E9 U+0444
+        writer.WriteString(u"\r\n");
+        writer.Commit();
+    }
+    EXPECT_EQ(ReadFile(PathOf("out")), QByteArray("\xe9\xff\0|\xc3\xa9\xd1\x84\r\n", 10));
+}
+
+TEST_F(ListFiles, WriterReplacesTheFileOnlyOnCommit)
+{
+    WriteFile(PathOf("list"), "old contents\n");
+    {
+        CListFileWriter writer(PathOf("list"));
+        writer.WriteString(QString(3 << 20, QLatin1Char('n')));   // more than one flush
+        // No commit: the old file stays.
+    }
+    EXPECT_EQ(ReadFile(PathOf("list")), "old contents\n");
+    EXPECT_EQ(QDir(m_tmp.path()).entryList(QDir::Files), QStringList{"list"});
+    {
+        CListFileWriter writer(PathOf("list"));
+        writer.WriteString(u"new\r\n");
+        writer.Commit();
+    }
+    EXPECT_EQ(ReadFile(PathOf("list")), "new\r\n");
+    EXPECT_EQ(QDir(m_tmp.path()).entryList(QDir::Files), QStringList{"list"});
+}
+
+TEST_F(ListFiles, WriterThatCannotCreateNamesTheFile)
+{
+    const QString path = PathOf("no such folder/MD5SUMS");
+    try {
+        CListFileWriter writer(path);
+        FAIL() << "no exception";
+    } catch (const CFileException& e) {
+        EXPECT_EQ(e.m_strFileName, path);
+        EXPECT_TRUE(e.GetErrorMessage().contains(path)) << e.GetErrorMessage().toStdString();
+    }
+}
+
+} // namespace
