@@ -1,0 +1,101 @@
+#include "velmoraApp.h"
+#include "AboutDlg.h"
+#include "MainFrm.h"
+#include "ProfileSettings.h"
+#include "Resources.h"
+#include "velmoraDoc.h"
+#include "velmoraView.h"
+
+static_assert(CWinApp::kIdFileNew == res::ID_FILE_NEW);
+static_assert(CWinApp::kIdFirstRecentFile == res::ID_FILE_MRU_FILE1);
+
+CvelmoraApp::CvelmoraApp(IUiServices& ui)
+    : CWinApp(ui, res::LoadString(res::AFX_IDS_APP_TITLE))
+{
+    // The application's command map. ID_FILE_NEW is not in it: the view owns
+    // that command, and start-up relies on the application not taking it.
+    MapCommand(res::ID_APP_ABOUT, [this] { OnAppAbout(); });
+    for (unsigned id = res::ID_FILE_MRU_FILE1; id <= res::ID_FILE_MRU_FILE16; ++id)
+        MapCommand(id, [this, id] { OnOpenRecentFile(int(id - res::ID_FILE_MRU_FILE1)); });
+    // ID_APP_EXIT stays with the frame, which meets it first on the route and
+    // closes the window; the program then ends as with the close box.
+}
+
+CvelmoraApp::~CvelmoraApp()
+{
+    // The frame points back at this object; it goes while this one is whole.
+    if (m_pDocTemplate)
+        m_pDocTemplate->DestroyDocumentAndFrame();
+}
+
+bool CvelmoraApp::InitInstance(const QStringList& arguments)
+{
+    // The common controls, OLE and the dialogs' control container have no
+    // counterpart under Qt: those start-up steps do nothing here.
+
+    SetRegistryKey(QString::fromUtf8(kOrganisation));
+    LoadStdProfileSettings(kMaxRecentFiles);
+
+    auto pDocTemplate = std::make_unique<CvelmoraDocTemplate>(
+        res::IDR_MAINFRAME, Ui(), [this](CMainFrame& frame) { OnFrameCreated(frame); });
+    m_pDocTemplate = pDocTemplate.get();
+    AddDocTemplate(std::move(pDocTemplate));
+
+    CCommandLineInfo cmdInfo;
+    ParseCommandLine(arguments, cmdInfo);
+    if (!ProcessShellCommand(cmdInfo)) {
+        // Start-up ends: a window made on the way (a hidden "p" open) goes unseen.
+        m_pDocTemplate->DestroyDocumentAndFrame();
+        return false;
+    }
+
+    CMainFrame* pFrame = GetMainWnd();
+    pFrame->show();
+    pFrame->activateWindow();
+    pFrame->update();
+    // Dropped files are taken from now on.
+    pFrame->SetDropHandler([this](const QStringList& paths) { OnDropFiles(paths); });
+    return true;
+}
+
+void CvelmoraApp::OnFrameCreated(CMainFrame& frame)
+{
+    frame.SetAppTarget(this);
+    frame.SetRecentFileProvider([this] { return RecentFiles(); });
+}
+
+void CvelmoraApp::OnDropFiles(const QStringList& paths)
+{
+    // Each file in the shell's order; a file that fails was reported and the
+    // others still open.
+    for (const QString& path : paths)
+        OpenDocumentFile(path);
+}
+
+CMainFrame* CvelmoraApp::GetMainWnd() const
+{
+    return m_pDocTemplate ? m_pDocTemplate->GetFrame() : nullptr;
+}
+
+CvelmoraDoc* CvelmoraApp::GetDocument() const
+{
+    return m_pDocTemplate ? m_pDocTemplate->GetTypedDocument() : nullptr;
+}
+
+QString CvelmoraApp::ContactAddress() const
+{
+    const QString fallback = res::DefaultContactAddress();
+    const CProfileSettings* settings = GetProfileSettings();
+    if (!settings)
+        return fallback;
+    const QString address = settings->GetProfileString(QLatin1String(kSettingsSection),
+                                                       QLatin1String(kContactAddressEntry))
+                                .trimmed();
+    return address.isEmpty() ? fallback : address;
+}
+
+void CvelmoraApp::OnAppAbout()
+{
+    CAboutDlg aboutDlg(ContactAddress(), GetMainWnd());
+    aboutDlg.DoModal();
+}

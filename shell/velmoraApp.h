@@ -1,0 +1,43 @@
+// CvelmoraApp: the application object, its start-up and the About command.
+#pragma once
+
+#include "SingleDocTemplate.h"
+#include "WinApp.h"
+
+class CMainFrame;
+class CvelmoraDoc;
+
+class CvelmoraApp : public CWinApp
+{
+public:
+    // The application's name is string 57344; every box is captioned with it.
+    explicit CvelmoraApp(IUiServices& ui);
+    ~CvelmoraApp() override;
+
+    // Start-up with the process's arguments (without the program's name):
+    // settings, the document template, the command line, the window, drops.
+    // False when the program must end without running the message loop.
+    bool InitInstance(const QStringList& arguments) override;
+
+    // Help > About, toolbar button 4: the modal About box.
+    void OnAppAbout();
+
+    // The main window, once the first route has created it.
+    CMainFrame* GetMainWnd() const;
+    CvelmoraDoc* GetDocument() const;
+    // The address "Mail to Me" writes to: the setting Settings/ContactAddress,
+    // or the program's own address when it is not set.
+    QString ContactAddress() const;
+
+    static constexpr const char* kOrganisation = "应用程序向导生成的本地应用程序";
+    static constexpr const char* kContactAddressEntry = "ContactAddress";
+    static constexpr int kMaxRecentFiles = 4;
+
+private:
+    using CvelmoraDocTemplate = CSingleDocTemplate<CvelmoraDoc, CMainFrame>;
+
+    void OnFrameCreated(CMainFrame& frame);
+    void OnDropFiles(const QStringList& paths);
+
+    CvelmoraDocTemplate* m_pDocTemplate = nullptr;   // owned by CWinApp
+};

@@ -1,0 +1,662 @@
+// The whole program as it starts: CvelmoraApp::InitInstance with argument lists,
+// the real windows offscreen, boxes recorded by the scripted services.
+#include "AboutDlg.h"
+#include "MainFrm.h"
+#include "Resources.h"
+#include "ScriptedUiServices.h"
+#include "velmoraApp.h"
+#include "velmoraDoc.h"
+#include "velmoraView.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QProcess>
+#include <QPushButton>
+#include <QSettings>
+#include <QEventLoop>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+const QString kOrganisation = QString::fromUtf8(CvelmoraApp::kOrganisation);
+
+QString StoreFolder()
+{
+    return qEnvironmentVariable("XDG_CONFIG_HOME") + QLatin1Char('/') + kOrganisation;
+}
+
+QString ConfFile()
+{
+    return StoreFolder() + QStringLiteral("/velmora.conf");
+}
+
+void RemoveStore()
+{
+    QDir(StoreFolder()).removeRecursively();
+}
+
+// Leaves values in the store as an earlier run would have.
+void Seed(const std::vector<std::pair<QString, QVariant>>& values)
+{
+    QSettings s(ConfFile(), QSettings::IniFormat);
+    for (const auto& [key, value] : values)
+        s.setValue(key, value);
+}
+
+// Captures what "Mail to Me" hands to the desktop.
+class UrlCatcher : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl& url) { urls << url; }
+};
+
+class AppTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        RemoveStore();
+        ASSERT_TRUE(m_files.isValid());
+    }
+
+    void TearDown() override
+    {
+        if (m_app) {
+            if (CMainFrame* f = m_app->GetMainWnd())
+                f->close();
+            m_app.reset();
+        }
+        RemoveStore();
+    }
+
+    bool Start(const QStringList& args)
+    {
+        m_app = std::make_unique<CvelmoraApp>(m_ui);
+        return m_app->InitInstance(args);
+    }
+
+    // Starts without arguments and waits until the window is active.
+    void StartEmpty()
+    {
+        ASSERT_TRUE(Start({}));
+        ASSERT_NE(Frame(), nullptr);
+        Frame()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Frame()));
+    }
+
+    QString File(const QString& name, const QByteArray& bytes = "content\n")
+    {
+        const QString p = m_files.filePath(name);
+        QFile f(p);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return p;
+    }
+
+    // Lets the event loop drain and wait, so idle-time updates run.
+    static void Idle(int ms = 30)
+    {
+        QEventLoop loop;
+        QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+
+    CMainFrame* Frame() const { return m_app->GetMainWnd(); }
+    CvelmoraDoc* Doc() const { return m_app->GetDocument(); }
+    CListCtrl& List() const { return Frame()->GetActiveView()->GetListCtrl(); }
+
+    // Column 0 of every row, top first.
+    QStringList Rows() const
+    {
+        QStringList rows;
+        for (int i = 0; i < List().GetItemCount(); ++i)
+            rows << List().GetItemText(i, 0);
+        return rows;
+    }
+
+    // Drops local files on the window as the desktop does, then lets the
+    // frame open them.
+    void Drop(const QStringList& paths)
+    {
+        QList<QUrl> urls;
+        for (const QString& p : paths)
+            urls << QUrl::fromLocalFile(p);
+        QMimeData mime;
+        mime.setUrls(urls);
+        QWindow* window = Frame()->windowHandle();
+        const QPoint at = Frame()->GetActiveView()->geometry().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(window, &enter);
+        ASSERT_TRUE(enter.isAccepted());
+        QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(window, &drop);
+        QApplication::processEvents();
+        QApplication::processEvents();
+    }
+
+    QMenu* FileMenu() const
+    {
+        auto* bar = Frame()->findChild<QMenuBar*>(QStringLiteral("menuEnglish"));
+        return bar ? bar->actions().value(0)->menu() : nullptr;
+    }
+
+    // The File menu as it shows when opened: the recent entries' texts, or
+    // "ReFile" with its enabled state.
+    struct RecentMenu {
+        QStringList entries;
+        QList<QAction*> actions;
+        bool placeholderShown = false;
+        bool placeholderEnabled = false;
+    };
+    RecentMenu OpenFileMenu() const
+    {
+        QMenu* menu = FileMenu();
+        emit menu->aboutToShow();
+        RecentMenu out;
+        for (QAction* a : menu->actions()) {
+            const unsigned id = a->data().toUInt();
+            if (a->text() == QStringLiteral("ReFile")) {
+                out.placeholderShown = a->isVisible();
+                out.placeholderEnabled = a->isEnabled();
+            } else if (id >= res::ID_FILE_MRU_FILE1 && id <= res::ID_FILE_MRU_FILE16) {
+                out.entries << a->text();
+                out.actions << a;
+            }
+        }
+        emit menu->aboutToHide();
+        return out;
+    }
+
+    QAction* MenuAction(unsigned id) const
+    {
+        for (QMenu* menu : Frame()->findChild<QMenuBar*>(QStringLiteral("menuEnglish"))->findChildren<QMenu*>())
+            for (QAction* a : menu->actions())
+                if (a->data().toUInt() == id)
+                    return a;
+        return nullptr;
+    }
+
+    // Runs `check` on the first modal dialog that opens, within two seconds.
+    void OnModal(std::function<void(QWidget*)> check)
+    {
+        auto* timer = new QTimer(Frame());
+        auto started = std::make_shared<QElapsedTimer>();
+        started->start();
+        QObject::connect(timer, &QTimer::timeout, timer, [timer, started, check] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal || started->elapsed() > 2000) {
+                timer->stop();
+                timer->deleteLater();
+                check(modal);
+            }
+        });
+        timer->start(20);
+    }
+
+    QTemporaryDir m_files;
+    ScriptedUiServices m_ui;
+    std::unique_ptr<CvelmoraApp> m_app;
+};
+
+// ---- start-up --------------------------------------------------------------
+
+TEST_F(AppTest, StartWithoutArgumentsShowsTheEmptyList)
+{
+    StartEmpty();
+    EXPECT_TRUE(Frame()->isVisible());
+    EXPECT_EQ(Frame()->windowTitle(), QStringLiteral("Velmora 1.1--Corvel"));
+    EXPECT_TRUE(Rows().isEmpty());
+    EXPECT_TRUE(Doc()->GetPathName().isEmpty());
+    EXPECT_TRUE(Doc()->m_bFirstUpdateDone);
+    EXPECT_TRUE(m_ui.boxes.empty());
+
+    Idle();   // the panes show the counters from the first idle moment on
+    auto pane = [this](const char* name) {
+        auto* label = Frame()->findChild<QLabel*>(QString::fromLatin1(name));
+        return label ? label->text() : QStringLiteral("<none>");
+    };
+    EXPECT_EQ(pane("paneFiles"), QStringLiteral("File Number 0"));
+    EXPECT_EQ(pane("panePassed"), QStringLiteral("Passed Files  0"));
+    EXPECT_EQ(pane("paneModified"), QStringLiteral("Modify Files 0"));
+
+    const RecentMenu menu = OpenFileMenu();
+    EXPECT_TRUE(menu.entries.isEmpty());
+    EXPECT_TRUE(menu.placeholderShown);
+    EXPECT_FALSE(menu.placeholderEnabled);
+}
+
+TEST_F(AppTest, StoredRecentFilesAreListedInTheFileMenu)
+{
+    Seed({{"Recent File List/File1", "/stored/one"}, {"Recent File List/File2", "/stored/two & more"}});
+    StartEmpty();
+    const RecentMenu menu = OpenFileMenu();
+    ASSERT_EQ(menu.entries.size(), 2);
+    EXPECT_TRUE(menu.entries[0].endsWith(QStringLiteral("/stored/one")));
+    EXPECT_TRUE(menu.entries[1].endsWith(QStringLiteral("/stored/two && more")));
+    EXPECT_EQ(menu.actions[0]->data().toUInt(), res::ID_FILE_MRU_FILE1);
+    EXPECT_EQ(menu.actions[1]->data().toUInt(), res::ID_FILE_MRU_FILE1 + 1);
+    EXPECT_EQ(menu.actions[0]->statusTip(), QStringLiteral("Check this file"));
+    EXPECT_FALSE(menu.placeholderShown);
+}
+
+TEST_F(AppTest, StartWithAMissingFileShowsOneBoxAndEndsWithoutWindowOrSettings)
+{
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(m_files.path()));
+    const bool started = Start({QStringLiteral("missing.md5")});
+    QDir::setCurrent(previous);
+
+    EXPECT_FALSE(started);
+    ASSERT_EQ(m_ui.boxes.size(), 1u);
+    EXPECT_EQ(m_ui.boxes[0].text, m_files.filePath(QStringLiteral("missing.md5")) + QStringLiteral(" was not found."));
+    EXPECT_EQ(m_ui.boxes[0].caption, QStringLiteral("velmora"));
+    EXPECT_EQ(m_ui.boxes[0].icon(), MB_ICONEXCLAMATION);
+    EXPECT_EQ(Frame(), nullptr);
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(w->isVisible()) << w->objectName().toStdString();
+    m_app->ExitInstance();
+    EXPECT_FALSE(QFileInfo::exists(StoreFolder()));
+}
+
+TEST_F(AppTest, StartWithTwoFilesOpensOnlyTheFirstAndKeepsItsRow)
+{
+    const QString a = File("a.iso"), b = File("b.iso");
+    ASSERT_TRUE(Start({a, b}));
+    EXPECT_TRUE(Frame()->isVisible());
+    EXPECT_EQ(Rows(), QStringList({a}));
+    EXPECT_EQ(List().GetItemText(0, 1), QStringLiteral("a.iso"));
+    EXPECT_EQ(Doc()->GetPathName(), a);
+    EXPECT_EQ(Doc()->m_nFileCount, 1);
+    EXPECT_EQ(m_app->RecentFiles(), QStringList({a}));
+    EXPECT_TRUE(m_ui.boxes.empty());
+}
+
+TEST_F(AppTest, StartWithARelativeQuotedPathOpensItsFullPath)
+{
+    const QString a = File("with space");
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(m_files.path()));
+    const bool started = Start({QStringLiteral("\"./with space\"")});
+    QDir::setCurrent(previous);
+    ASSERT_TRUE(started);
+    EXPECT_EQ(Rows(), QStringList({a}));
+}
+
+// ---- dropped files ---------------------------------------------------------
+
+TEST_F(AppTest, DroppingThreeFilesPutsTheLastOnTopAndMakesThemMostRecent)
+{
+    Seed({{"Recent File List/File1", "/stored/old"}});
+    StartEmpty();
+    const QString a = File("a"), b = File("b"), c = File("c");
+    Drop({a, b, c});
+    EXPECT_EQ(Rows(), QStringList({c, b, a}));
+    EXPECT_EQ(Doc()->m_nFileCount, 3);
+    EXPECT_EQ(Doc()->GetPathName(), c);
+    EXPECT_EQ(m_app->RecentFiles(), QStringList({c, b, a, "/stored/old"}));
+    const RecentMenu menu = OpenFileMenu();
+    ASSERT_EQ(menu.entries.size(), 4);
+    EXPECT_TRUE(menu.entries[0].endsWith(c));
+    EXPECT_TRUE(m_ui.boxes.empty());
+}
+
+TEST_F(AppTest, DroppingTheOpenFileAgainAddsNoRowAndKeepsTheRecentList)
+{
+    StartEmpty();
+    const QString a = File("a"), b = File("b");
+    Drop({b, a});
+    const QStringList recent = m_app->RecentFiles();
+
+    Drop({a});
+    EXPECT_EQ(Rows(), QStringList({a, b}));
+    EXPECT_EQ(m_app->RecentFiles(), recent);
+
+    Drop({a, File("c")});
+    EXPECT_EQ(Rows(), QStringList({m_files.filePath("c"), a, b}));
+    EXPECT_TRUE(m_ui.boxes.empty());
+
+    // Letter case makes another file here: "C" is opened beside "c".
+    const QString upper = File("C");
+    Drop({upper});
+    EXPECT_EQ(Rows().value(0), upper);
+    EXPECT_EQ(Rows().size(), 4);
+}
+
+TEST_F(AppTest, DroppingAFolderIsRefusedWithoutARowWhileTheOtherFilesOpen)
+{
+    StartEmpty();
+    const QString a = File("a");
+    QDir(m_files.path()).mkdir(QStringLiteral("folder"));
+    const QString folder = m_files.filePath(QStringLiteral("folder"));
+    Drop({folder, a});
+    ASSERT_EQ(m_ui.boxes.size(), 1u);
+    EXPECT_EQ(m_ui.boxes[0].text, QStringLiteral("Access to ") + folder + QStringLiteral(" was denied."));
+    EXPECT_EQ(m_ui.boxes[0].caption, QStringLiteral("velmora"));
+    EXPECT_EQ(m_ui.boxes[0].icon(), MB_ICONEXCLAMATION);
+    EXPECT_EQ(Rows(), QStringList({a}));
+    EXPECT_EQ(m_app->RecentFiles(), QStringList({a}));
+}
+
+// ---- recent files ------------------------------------------------------------
+
+TEST_F(AppTest, AFifthFilePushesOutTheOldestEntry)
+{
+    StartEmpty();
+    QStringList files;
+    for (const char* name : {"1", "2", "3", "4", "5"})
+        files << File(QString::fromLatin1(name));
+    for (int i = 0; i < 4; ++i)
+        Drop({files[i]});
+    EXPECT_EQ(m_app->RecentFiles(), QStringList({files[3], files[2], files[1], files[0]}));
+    Drop({files[4]});
+    EXPECT_EQ(m_app->RecentFiles(), QStringList({files[4], files[3], files[2], files[1]}));
+    EXPECT_EQ(OpenFileMenu().entries.size(), 4);
+}
+
+TEST_F(AppTest, ChoosingARecentEntryOpensItOrRemovesItWhenItsFileIsGone)
+{
+    StartEmpty();
+    const QString a = File("a"), b = File("b"), c = File("c");
+    Drop({a, b, c});
+
+    // Entry 3 (a) still exists: a new row on top, and it moves to entry 1.
+    OpenFileMenu().actions.at(2)->trigger();
+    EXPECT_EQ(Rows(), QStringList({a, c, b, a}));
+    EXPECT_EQ(m_app->RecentFiles(), QStringList({a, c, b}));
+
+    // Entry 3 (b) was deleted meanwhile.
+    ASSERT_TRUE(QFile::remove(b));
+    OpenFileMenu().actions.at(2)->trigger();
+    ASSERT_EQ(m_ui.boxes.size(), 1u);
+    EXPECT_EQ(m_ui.boxes[0].text, b + QStringLiteral(" was not found."));
+    EXPECT_EQ(m_app->RecentFiles(), QStringList({a, c}));
+    EXPECT_EQ(OpenFileMenu().entries.size(), 2);
+    EXPECT_EQ(Rows().size(), 4);
+    EXPECT_EQ(Doc()->GetPathName(), a);
+}
+
+// ---- commands --------------------------------------------------------------
+
+TEST_F(AppTest, CtrlSDoesNothingToTheOpenFile)
+{
+    StartEmpty();
+    const QByteArray content("d41d8cd98f00b204e9800998ecf8427e  x\n");
+    const QString f = File("list.md5", content);
+    Drop({f});
+    const QDateTime modified = QFileInfo(f).lastModified();
+    Frame()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Frame()));
+
+    EXPECT_FALSE(Frame()->Route().IsEnabled(res::ID_FILE_SAVE));
+    QTest::keyClick(Frame()->GetActiveView(), Qt::Key_S, Qt::ControlModifier);
+    QApplication::processEvents();
+
+    EXPECT_TRUE(m_ui.dialogs.empty());
+    EXPECT_TRUE(m_ui.boxes.empty());
+    QFile file(f);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), content);
+    EXPECT_EQ(QFileInfo(f).lastModified(), modified);
+    EXPECT_EQ(Rows(), QStringList({f}));
+
+    // The same key path does reach the window: Ctrl+N asks for a file.
+    QTest::keyClick(Frame()->GetActiveView(), Qt::Key_N, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(m_ui.dialogs.size(), 1u);
+}
+
+TEST_F(AppTest, TheEndWritesTheRecentFilesMostRecentFirst)
+{
+    StartEmpty();
+    const QString a = File("a"), b = File("b");
+    Drop({a, b});
+    Frame()->close();
+    m_app->ExitInstance();
+    QSettings check(ConfFile(), QSettings::IniFormat);
+    check.beginGroup(QStringLiteral("Recent File List"));
+    EXPECT_EQ(check.childKeys(), QStringList({"File1", "File2"}));
+    EXPECT_EQ(check.value("File1").toString(), b);
+    EXPECT_EQ(check.value("File2").toString(), a);
+}
+
+TEST_F(AppTest, ExitAndTheCloseBoxEndWithoutAQuestion)
+{
+    StartEmpty();
+    Drop({File("a")});
+    QAction* exit = MenuAction(res::ID_APP_EXIT);
+    ASSERT_NE(exit, nullptr);
+    exit->trigger();
+    // Closed: with no other window the message loop ends.
+    EXPECT_FALSE(Frame()->isVisible());
+    EXPECT_TRUE(m_ui.boxes.empty());
+
+    // The close box (and Alt+F4, which the window manager turns into the same
+    // request) is accepted at once as well.
+    Frame()->show();
+    EXPECT_TRUE(Frame()->close());
+    EXPECT_TRUE(m_ui.boxes.empty());
+}
+
+// ---- About ---------------------------------------------------------------------
+
+TEST_F(AppTest, AboutIsModalAndMailToMeKeepsItOpen)
+{
+    Seed({{"Settings/ContactAddress", "someone@example.org"}});
+    StartEmpty();
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &catcher, "open");
+
+    bool checked = false;
+    OnModal([&](QWidget* modal) {
+        auto* about = qobject_cast<CAboutDlg*>(modal);
+        ASSERT_NE(about, nullptr);
+        checked = true;
+        EXPECT_TRUE(about->isModal());
+        EXPECT_EQ(about->parentWidget(), Frame());
+        EXPECT_EQ(about->windowTitle(), QStringLiteral("About velmora"));
+        QStringList texts;
+        for (QLabel* l : about->findChildren<QLabel*>())
+            texts << l->text();
+        EXPECT_TRUE(texts.contains(QStringLiteral("velmora Version 1.1")));
+        auto* ok = about->findChild<QPushButton*>(QStringLiteral("aboutOk"));
+        auto* mail = about->findChild<QPushButton*>(QStringLiteral("mailToMe"));
+        ASSERT_NE(ok, nullptr);
+        ASSERT_NE(mail, nullptr);
+        EXPECT_EQ(ok->text(), QStringLiteral("OK"));
+        EXPECT_TRUE(ok->isDefault());
+        EXPECT_EQ(mail->text(), QStringLiteral("Mail to Me"));
+        EXPECT_FALSE(about->findChild<QLabel*>(QStringLiteral("aboutIcon"))->pixmap().isNull());
+
+        QTest::mouseClick(mail, Qt::LeftButton);
+        EXPECT_TRUE(about->isVisible());
+        EXPECT_EQ(QApplication::activeModalWidget(), about);
+        QTest::mouseClick(ok, Qt::LeftButton);
+    });
+    QAction* aboutAction = MenuAction(res::ID_APP_ABOUT);
+    ASSERT_NE(aboutAction, nullptr);
+    aboutAction->trigger();   // returns once the box has closed
+
+    QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
+    EXPECT_TRUE(checked);
+    ASSERT_EQ(catcher.urls.size(), 1);
+    EXPECT_EQ(catcher.urls[0].toString(), QStringLiteral("mailto:someone@example.org"));
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_TRUE(m_ui.boxes.empty());
+}
+
+TEST_F(AppTest, AboutWritesToTheProgramsAddressWhenNoneIsSet)
+{
+    StartEmpty();
+    EXPECT_EQ(m_app->ContactAddress(), res::DefaultContactAddress());
+    CAboutDlg about(m_app->ContactAddress(), Frame());
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &catcher, "open");
+    about.OnMailToMe();
+    QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
+    ASSERT_EQ(catcher.urls.size(), 1);
+    EXPECT_EQ(catcher.urls[0].toString(), QStringLiteral("mailto:") + res::DefaultContactAddress());
+}
+
+// ---- settings --------------------------------------------------------------
+
+TEST_F(AppTest, UnregisterRemovesTheSettingsAndEnds)
+{
+    Seed({{"Recent File List/File1", "/x"}, {"Settings/PreviewPages", 2}});
+    ASSERT_TRUE(QFileInfo::exists(ConfFile()));
+    EXPECT_FALSE(Start({QStringLiteral("/Unregister")}));
+    EXPECT_EQ(Frame(), nullptr);
+    ASSERT_EQ(m_ui.boxes.size(), 1u);
+    EXPECT_EQ(m_ui.boxes[0].text,
+              QStringLiteral("System registry entries have been removed and the INI file (if any) was deleted."));
+    EXPECT_EQ(m_ui.boxes[0].caption, QStringLiteral("velmora"));
+    m_app->ExitInstance();
+    EXPECT_FALSE(QFileInfo::exists(ConfFile()));
+    EXPECT_FALSE(QFileInfo::exists(StoreFolder()));
+}
+
+TEST_F(AppTest, RegisterEndsAtOnceWithoutWritingSettings)
+{
+    EXPECT_FALSE(Start({QStringLiteral("-regserver")}));
+    EXPECT_EQ(Frame(), nullptr);
+    EXPECT_TRUE(m_ui.boxes.empty());
+    m_app->ExitInstance();
+    EXPECT_FALSE(QFileInfo::exists(StoreFolder()));
+}
+
+// The settings as another run of the program finds them: the real binary in
+// its own process, with its own settings folder.
+class SecondProcess : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(m_config.isValid() && m_files.isValid()); }
+
+    int Run(const QStringList& args)
+    {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_config.path());
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(VELMORA_BINARY), args);
+        if (!p.waitForFinished(20000)) {
+            p.kill();
+            p.waitForFinished();
+            ADD_FAILURE() << "velmora did not end";
+            return -1;
+        }
+        return p.exitCode();
+    }
+
+    QString Conf() const
+    {
+        return m_config.path() + QLatin1Char('/') + kOrganisation + QStringLiteral("/velmora.conf");
+    }
+
+    QString File(const QString& name)
+    {
+        const QString p = m_files.filePath(name);
+        QFile f(p);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        return p;
+    }
+
+    QTemporaryDir m_config;
+    QTemporaryDir m_files;
+};
+
+TEST_F(SecondProcess, RecentFilesAndPreviewPagesRoundTrip)
+{
+    const QString one = File(QStringLiteral("one, with \"quotes\" @ \u00e9")), two = File(QStringLiteral("two"));
+    {
+        QDir().mkpath(QFileInfo(Conf()).absolutePath());
+        QSettings seed(Conf(), QSettings::IniFormat);
+        seed.setValue("Settings/PreviewPages", 5);
+        seed.setValue("Recent File List/File7", "/beyond/the/list");
+    }
+    ASSERT_EQ(Run({QStringLiteral("-p"), one}), 0);
+    ASSERT_EQ(Run({QStringLiteral("/pt"), two, QStringLiteral("printer")}), 0);
+
+    QFile raw(Conf());
+    ASSERT_TRUE(raw.open(QIODevice::ReadOnly));
+    const QByteArray text = raw.readAll();
+    EXPECT_TRUE(text.contains("[Recent%20File%20List]")) << text.constData();
+
+    QSettings check(Conf(), QSettings::IniFormat);
+    check.beginGroup(QStringLiteral("Recent File List"));
+    EXPECT_EQ(check.childKeys(), QStringList({"File1", "File2"}));
+    EXPECT_EQ(check.value("File1").toString(), two);
+    EXPECT_EQ(check.value("File2").toString(), one);
+    check.endGroup();
+    EXPECT_EQ(check.value("Settings/PreviewPages").toInt(), 5);
+}
+
+TEST_F(SecondProcess, PolicyKeepsTheStoredListAndUnregisterRemovesTheStore)
+{
+    {
+        QDir().mkpath(QFileInfo(Conf()).absolutePath());
+        QSettings seed(Conf(), QSettings::IniFormat);
+        seed.setValue("Policies/NoRecentDocsHistory", 1);
+        seed.setValue("Recent File List/File1", "/kept");
+    }
+    ASSERT_EQ(Run({QStringLiteral("-p"), File(QStringLiteral("f"))}), 0);
+    {
+        QSettings check(Conf(), QSettings::IniFormat);
+        EXPECT_EQ(check.value("Recent File List/File1").toString(), QStringLiteral("/kept"));
+        EXPECT_FALSE(check.contains("Recent File List/File2"));
+    }
+    ASSERT_EQ(Run({QStringLiteral("/Register")}), 0);
+    EXPECT_TRUE(QFileInfo::exists(Conf()));
+    // With "Embedding" no confirmation waits for a click.
+    ASSERT_EQ(Run({QStringLiteral("/unregserver"), QStringLiteral("-Embedding")}), 0);
+    EXPECT_FALSE(QFileInfo::exists(Conf()));
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(Conf()).absolutePath()));
+}
+
+} // namespace
+
+static QtMessageHandler g_nextHandler = nullptr;
+
+// Offscreen cannot raise windows; the open route asks for it on every open.
+static void QuietOffscreen(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (message.startsWith(QLatin1String("This plugin does not support")))
+        return;
+    if (g_nextHandler)
+        g_nextHandler(type, context, message);
+}
+
+int main(int argc, char** argv)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // One isolated settings folder for the process: QSettings looks it up once.
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+    g_nextHandler = qInstallMessageHandler(QuietOffscreen);
+    QApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
+
+#include "AppWindowTests.moc"
