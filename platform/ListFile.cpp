@@ -95,7 +95,10 @@ CListFileWriter::~CListFileWriter()
 
 void CListFileWriter::Fail(int fallbackErrno)
 {
-    int err = errno != 0 ? errno : fallbackErrno;
+    // errno of the failing call when Qt left it; else what Qt's error says.
+    int err = errno;
+    if (err == 0)
+        err = m_file.error() == QFileDevice::ResourceError ? ENOSPC : fallbackErrno;
     if (m_file.isOpen())
         m_file.cancelWriting();
     // A missing folder is a bad path for a file we are creating.

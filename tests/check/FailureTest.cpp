@@ -1,0 +1,138 @@
+// Lists that cannot be opened or saved: one box each, and nothing is lost.
+#include "CheckTestSupport.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <cerrno>
+#include <cstring>
+#include <sys/mount.h>
+#include <unistd.h>
+
+using namespace checktest;
+
+namespace {
+
+class ListFailures : public CheckFixture
+{
+protected:
+    // Some rows and a document state worth keeping.
+    void SomeState()
+    {
+        AddRow(m_list, {"/x/a", "a", kDigestA, ""});
+        AddRow(m_list, {"/x/b", "b", "", kDigestAbc});
+        m_doc.m_bFirstUpdateDone = true;
+        m_doc.m_bVerifyPending = true;
+        m_doc.m_nFileCount = 7;
+        m_doc.m_nPassedCount = 3;
+        m_doc.m_nModifiedCount = 1;
+        m_rowsBefore = Rows(m_list);
+        m_docBefore = StateOf(m_doc);
+    }
+    void ExpectNothingLost()
+    {
+        EXPECT_EQ(Rows(m_list), m_rowsBefore);
+        EXPECT_EQ(StateOf(m_doc), m_docBefore);
+    }
+    void ExpectOneBox(const QString& text)
+    {
+        ASSERT_EQ(m_ui.boxes.size(), 1u);
+        EXPECT_EQ(m_ui.boxes[0].caption, "velmora");
+        EXPECT_EQ(m_ui.boxes[0].icon(), MB_ICONEXCLAMATION);
+        EXPECT_EQ(m_ui.boxes[0].text, text);
+    }
+
+    std::vector<Row> m_rowsBefore;
+    DocState m_docBefore{};
+};
+
+TEST_F(ListFailures, AMissingListShowsOneBoxAndKeepsTheRows)
+{
+    SomeState();
+    m_ui.AnswerFileDialog(PathOf("MD5SUMS"));
+    m_commands.OnOpenListFile();
+    ExpectOneBox(PathOf("MD5SUMS") + " was not found.");
+    ExpectNothingLost();
+}
+
+TEST_F(ListFailures, AFolderChosenAsListShowsOneBoxAndKeepsTheRows)
+{
+    SomeState();
+    QDir().mkpath(PathOf("folder.md5"));
+    m_ui.AnswerFileDialog(PathOf("folder.md5"));
+    m_commands.OnOpenListFile();
+    ExpectOneBox("Access to " + PathOf("folder.md5") + " was denied.");
+    ExpectNothingLost();
+}
+
+TEST_F(ListFailures, SavingIntoAMissingFolderShowsOneBoxNamingTheFile)
+{
+    SomeState();
+    const QString target = PathOf("no such folder/MD5SUMS");
+    SaveTo(target);
+    ExpectOneBox(target + " contains an invalid path.");
+    ExpectNothingLost();
+    EXPECT_FALSE(QFileInfo::exists(PathOf("no such folder")));
+}
+
+TEST_F(ListFailures, SavingOverAFolderShowsOneBoxAndLeavesTheFolder)
+{
+    SomeState();
+    QDir().mkpath(PathOf("taken/inside"));
+    SaveTo(PathOf("taken"));
+    ExpectOneBox("Access to " + PathOf("taken") + " was denied.");
+    ExpectNothingLost();
+    EXPECT_TRUE(QFileInfo(PathOf("taken/inside")).isDir());
+}
+
+// A file system with 64 KiB, full, holding an older list: the save fails as
+// the disk is full, and the older list is still all there.
+class FullDisk : public ListFailures
+{
+protected:
+    void SetUp() override
+    {
+        ListFailures::SetUp();
+        m_mount = PathOf("small");
+        QDir().mkpath(m_mount);
+        if (::mount("tmpfs", QFile::encodeName(m_mount).constData(), "tmpfs", 0, "size=64k") != 0)
+            GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
+        m_mounted = true;
+    }
+    void TearDown() override
+    {
+        if (m_mounted)
+            ::umount2(QFile::encodeName(m_mount).constData(), MNT_DETACH);
+    }
+
+    QString m_mount;
+    bool m_mounted = false;
+};
+
+TEST_F(FullDisk, SavingOntoAFullDiskShowsOneBoxAndKeepsTheOldList)
+{
+    const QString list = m_mount + "/MD5SUMS";
+    const QByteArray old = kDigestA.toLatin1() + "  old.txt\r\n";
+    WriteFile(list, old);
+    // Fill what is left.
+    {
+        QFile filler(m_mount + "/filler");
+        ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
+        const QByteArray block(4096, 'f');
+        while (filler.write(block) == block.size() && filler.flush()) {
+        }
+    }
+    for (int i = 0; i < 2000; ++i)
+        AddRow(m_list, {"/x/" + QString::number(i), "file-" + QString::number(i), kDigestA, ""});
+    m_rowsBefore = Rows(m_list);
+    m_docBefore = StateOf(m_doc);
+
+    SaveTo(list);
+    ExpectOneBox("Disk full while accessing " + list + ".");
+    ExpectNothingLost();
+    EXPECT_EQ(ReadFile(list), old);
+    // No temporary file is left behind.
+    EXPECT_EQ(QDir(m_mount).entryList(QDir::Files, QDir::Name), (QStringList{"MD5SUMS", "filler"}));
+}
+
+} // namespace
