@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# Makes docs/screenshot.png: the main window under Xvfb with a checksum list
+# loaded and verified, one file of it changed since the list was made.
+# Drives the real program with keys, as a user would.
+set -euo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+. "$here/scripts/deps.sh"
+ensure_packages "${BUILD_PACKAGES[@]}" libgtest-dev xvfb xdotool imagemagick matchbox-window-manager
+
+build="${VELMORA_BUILD_DIR:-$here/build-run}"
+out="${1:-$here/docs/screenshot.png}"
+cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELMORA_BENCH=OFF >/dev/null
+cmake --build "$build" -j "$(nproc)" --target velmora >/dev/null
+
+work="$(mktemp -d /tmp/velmora.XXXX)"
+pids=()
+cleanup() {
+  local p
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Sample files and their list; then one of them changes.
+demo="$work/Downloads"
+mkdir -p "$demo"
+head -c 180000 /dev/urandom >"$demo/debian-12.5.0-amd64-netinst.iso"
+head -c 52000 /dev/urandom >"$demo/holiday-photo.jpg"
+head -c 9000 /dev/urandom >"$demo/report-2024.pdf"
+printf 'shopping list\nmilk\nbread\n' >"$demo/notes.txt"
+head -c 30000 /dev/urandom >"$demo/velmora-1.1.tar.gz"
+(cd "$demo" && md5sum debian-12.5.0-amd64-netinst.iso holiday-photo.jpg report-2024.pdf \
+   notes.txt velmora-1.1.tar.gz >MD5SUMS)
+printf 'eggs\n' >>"$demo/notes.txt"
+
+# A display of our own, with a window manager for focus.
+n=90
+while [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
+export DISPLAY=":$n"
+Xvfb "$DISPLAY" -screen 0 960x560x24 -nolisten tcp >/dev/null 2>&1 &
+pids+=($!)
+for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
+matchbox-window-manager -use_titlebar no >/dev/null 2>&1 &
+pids+=($!)
+sleep 0.5
+
+QT_QPA_PLATFORM=xcb XDG_CONFIG_HOME="$work/config" "$build/shell/velmora" >/dev/null 2>&1 &
+pids+=($!)
+wid="$(xdotool search --sync --name '^Velmora 1.1--Corvel$' | head -n 1)"
+sleep 1
+xdotool windowfocus --sync "$wid"
+
+# Ctrl+O, type the list's path into the file dialog, then MD5 > Velmora.
+xdotool key --clearmodifiers ctrl+o
+xdotool search --sync --name '^Open$' >/dev/null
+sleep 0.7
+xdotool type --delay 8 "$demo/MD5SUMS"
+sleep 0.3
+xdotool key Return
+sleep 1
+xdotool windowfocus --sync "$wid"
+sleep 0.3
+# The mouse, not Alt+M: matchbox keeps Alt+M for itself.
+xdotool mousemove --window "$wid" 85 8 click 1
+sleep 0.5
+xdotool mousemove --window "$wid" 115 30 click 1
+sleep 1.2
+# Select the changed file's row, as a user looking at it would.
+xdotool mousemove --window "$wid" 260 110 click 1
+sleep 0.3
+xdotool mousemove --window "$wid" 600 400
+sleep 0.5
+mkdir -p "$(dirname "$out")"
+import -window root "$out"
+echo "screenshot: $out"
