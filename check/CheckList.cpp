@@ -7,8 +7,10 @@
 #include "UiServices.h"
 #include "velmoraDoc.h"
 
-#include <QFile>
 #include <QStringDecoder>
+
+#include <algorithm>
+#include <optional>
 
 namespace {
 

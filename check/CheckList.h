@@ -16,17 +16,25 @@ public:
     CCheckList(CListCtrl& list, CvelmoraDoc& doc, IUiServices& ui)
         : m_list(list), m_doc(doc), m_ui(ui) {}
 
-    // Asks for a checksum list and replaces the rows with its lines.
+    // Asks for a checksum list and replaces the rows with its lines, the
+    // last line on top, each with its expected digest; sets the pending flag
+    // and the file count. A list that cannot be opened shows one box and
+    // changes nothing; a read error part way throws CFileException, keeping
+    // the rows read so far and the file count as it was.
     void OnOpenListFile();
-    // Asks for a file name and writes the rows as a checksum list.
+    // Asks for a file name and writes the rows as a checksum list, replacing
+    // the file only once all of it is written; a failure shows one box
+    // naming the file and the reason, and the old file stays.
     void OnSaveListFile();
     // Digests every pending row, comparing with the expected digests while
-    // a loaded list is pending.
+    // a loaded list is pending. A file that cannot be read shows one box and
+    // ends the run there; the next run resumes with that row.
     void OnRunCheck();
     // Asks for one file and adds it at the top with its digest. A file that
     // cannot be digested throws CFileException; its row stays, pending.
     void OnOpenSingleFile();
-    // Turns the document's path into a row at the top.
+    // Turns the document's path into a row at the top and sets the file
+    // count. The empty start-up document leaves no row.
     void OnInitialUpdate();
     // Deletes the selected rows.
     void OnDeleteSelected();
