@@ -153,12 +153,12 @@ void CMainFrame::createStatusBar()
 
     // Panes 1 to 6, each sized to its first text: "0" for the counters,
     // "CAP", "NUM", "SCRL" for the lock panes, which stay empty until a lock is on.
-    struct PaneSpec {
+    struct PaneInfo {
         QLabel** pane;
         unsigned id;
         const char* name;
     };
-    const PaneSpec panes[] = {
+    const PaneInfo panes[] = {
         {&m_paneFiles, res::ID_INDICATOR_FILES, "paneFiles"},
         {&m_panePassed, res::ID_INDICATOR_PASSED, "panePassed"},
         {&m_paneModified, res::ID_INDICATOR_MODIFIED, "paneModified"},
@@ -166,22 +166,22 @@ void CMainFrame::createStatusBar()
         {&m_paneNum, res::ID_INDICATOR_NUM, "paneNum"},
         {&m_paneScrl, res::ID_INDICATOR_SCRL, "paneScrl"},
     };
-    for (const PaneSpec& spec : panes) {
+    for (const PaneInfo& info : panes) {
         // Every pane needs its string; without one the window is not made.
-        if (!res::HasString(spec.id))
+        if (!res::HasString(info.id))
             throw std::runtime_error("status bar: no string for an indicator pane");
         auto* pane = new QLabel(m_wndStatusBar);
-        pane->setObjectName(QString::fromLatin1(spec.name));
+        pane->setObjectName(QString::fromLatin1(info.name));
         pane->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         pane->setLineWidth(1);
         pane->setMargin(2);
         pane->setIndent(0);
-        const QString first = res::LoadString(spec.id);
-        const bool isCounter = spec.id <= res::ID_INDICATOR_MODIFIED;
+        const QString first = res::LoadString(info.id);
+        const bool isCounter = info.id <= res::ID_INDICATOR_MODIFIED;
         pane->setText(isCounter ? first : QString());
         SizePaneToText(pane, first);
         m_wndStatusBar->addPermanentWidget(pane);
-        *spec.pane = pane;
+        *info.pane = pane;
     }
 }
 

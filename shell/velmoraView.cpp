@@ -8,11 +8,11 @@
 
 namespace {
 
-struct ColumnSpec {
+struct ColumnInfo {
     const char* heading;
     int width;   // pixels
 };
-constexpr ColumnSpec kColumns[] = {
+constexpr ColumnInfo kColumns[] = {
     {"FilePath", 200},
     {"File Name", 120},
     {"MD5", 200},
