@@ -15,6 +15,30 @@ bool IsWildcard(const QString& name)
 
 } // namespace
 
+QString QtUiServices::NameFilterFromWindowsFilter(const QString& filter)
+{
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList out;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        if (parts[i].isEmpty())
+            break;
+        QStringList patterns;
+        for (const QString& raw : parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            const QString pattern = raw.trimmed();
+            if (pattern == QLatin1String("*.*")) {
+                patterns << QStringLiteral("*");
+                continue;
+            }
+            patterns << pattern;
+            if (pattern.endsWith(QLatin1String(".*")) && pattern.size() > 2)
+                patterns << pattern.chopped(2);
+        }
+        patterns.removeDuplicates();
+        out << parts[i] + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+    }
+    return out.join(QStringLiteral(";;"));
+}
+
 QtUiServices::QtUiServices(const QString& appName)
     : IUiServices(appName)
 {
@@ -42,7 +66,7 @@ std::optional<FileDialogResult> QtUiServices::DoModalFileDialog(const FileDialog
         if (!(request.flags & OFN_OVERWRITEPROMPT))
             dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
     }
-    const QString filter = QtFilterFromWindowsFilter(request.filter);
+    const QString filter = NameFilterFromWindowsFilter(request.filter);
     if (!filter.isEmpty())
         dialog.setNameFilter(filter);
     if (!request.defaultExt.isEmpty() && !IsWildcard(request.defaultExt))

@@ -23,6 +23,11 @@ public:
     // A box with an OK button and the icon of `type`; returns IDOK.
     int MessageBox(const QString& caption, const QString& text, unsigned type) override;
 
+    // Qt's filter for a "Label|pattern|...||" filter, with the patterns
+    // meaning what they mean on Windows: "*.*" is every name, and "NAME.*"
+    // takes NAME without an extension too (a list called plain MD5SUMS).
+    static QString NameFilterFromWindowsFilter(const QString& filter);
+
     // The Qt icon for the MB_ICON* bits of `type`.
     static QMessageBox::Icon IconFromType(unsigned type);
 

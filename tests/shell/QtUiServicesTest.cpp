@@ -2,6 +2,7 @@
 #include "QtUiServices.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -143,7 +144,37 @@ TEST_F(QtUiServicesTest, OpenFormConvertsTheFilterAndCancelGivesNothing)
     const auto result = ui.DoModalFileDialog(request);
     ASSERT_TRUE(answered);
     EXPECT_FALSE(result.has_value());
-    EXPECT_EQ(filters, (QStringList{"MD5SUMS File (MD5SUM*.*) (MD5SUMS.*)", "All Files (*.*) (*.*)"}));
+    EXPECT_EQ(filters, (QStringList{"MD5SUMS File (MD5SUM*.*) (MD5SUMS.* MD5SUMS)", "All Files (*.*) (*)"}));
+}
+
+// Windows wildcards as Qt patterns: a list named plain MD5SUMS, or a file
+// without any dot, must stay visible under the list filters.
+TEST(QtNameFilterTest, WindowsWildcardsKeepNamesWithoutAnExtension)
+{
+    struct Case { const char* windows; const char* qt; };
+    const Case cases[] = {
+        {"MD5SUMS File (MD5SUM*.*)|MD5SUMS.*|All Files (*.*)|*.*||",
+         "MD5SUMS File (MD5SUM*.*) (MD5SUMS.* MD5SUMS);;All Files (*.*) (*)"},
+        {"Text (*.txt;*.log)|*.txt;*.log||", "Text (*.txt;*.log) (*.txt *.log)"},
+        {"", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(QtUiServices::NameFilterFromWindowsFilter(QString::fromLatin1(c.windows)).toStdString(),
+                  std::string(c.qt));
+
+    const QString qtFilter = QtUiServices::NameFilterFromWindowsFilter(
+        QStringLiteral("MD5SUMS File (MD5SUM*.*)|MD5SUMS.*|All Files (*.*)|*.*||"));
+    const QStringList groups = qtFilter.split(QStringLiteral(";;"));
+    const auto patternsOf = [](const QString& group) {
+        const qsizetype open = group.lastIndexOf(QLatin1Char('('));
+        return group.mid(open + 1, group.size() - open - 2).split(QLatin1Char(' '));
+    };
+    ASSERT_EQ(groups.size(), 2);
+    for (const char* name : {"MD5SUMS", "MD5SUMS.txt"})
+        EXPECT_TRUE(QDir::match(patternsOf(groups[0]), QString::fromLatin1(name))) << name;
+    EXPECT_FALSE(QDir::match(patternsOf(groups[0]), QStringLiteral("notes.txt")));
+    for (const char* name : {"MD5SUMS", "README", "a.b"})
+        EXPECT_TRUE(QDir::match(patternsOf(groups[1]), QString::fromLatin1(name))) << name;
 }
 
 TEST_F(QtUiServicesTest, SaveFormPreselectsTheNameAndAsksBeforeReplacing)
