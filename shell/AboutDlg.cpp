@@ -63,7 +63,7 @@ void CAboutDlg::createControls(const res::DialogTemplate& dlg)
             auto* icon = new QLabel(this);
             icon->setObjectName(QStringLiteral("aboutIcon"));
             // An icon control takes the icon's own size, 32 pixels.
-            icon->setPixmap(QIcon(res::IconPath(c.text.toUInt())).pixmap(32, 32));
+            icon->setPixmap(res::LoadIcon(c.text.toUInt()).pixmap(32, 32));
             rect.setSize(QSize(32, 32));
             w = icon;
             break;

@@ -92,7 +92,7 @@ bool CMainFrame::PreCreateWindow()
     // The title is the document string's first field and never changes: no
     // document or file name is ever added to it.
     setWindowTitle(res::GetDocString(0));
-    setWindowIcon(QIcon(res::IconPath(res::IDR_MAINFRAME)));
+    setWindowIcon(res::LoadIcon(res::IDR_MAINFRAME));
     setObjectName(QStringLiteral("mainFrame"));
     resize(800, 500);
     setContextMenuPolicy(Qt::NoContextMenu);   // no bar menu on right-click
@@ -125,7 +125,7 @@ void CMainFrame::createToolBar()
         QAction* action = createCommandAction(id, res::Tooltip(id), CommandSource::Toolbar, this);
         action->setToolTip(res::Tooltip(id));
         if (i < icons.size())
-            action->setIcon(QIcon(res::IconPath(icons[i])));
+            action->setIcon(res::LoadIcon(icons[i]));
         m_wndToolBar->addAction(action);
         if (QWidget* button = m_wndToolBar->widgetForAction(action)) {
             button->setFixedSize(kToolbarButtonSize);

@@ -13,7 +13,7 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(res::LoadString(res::AFX_IDS_APP_TITLE));
     QApplication::setOrganizationName(QString::fromUtf8(CvelmoraApp::kOrganisation));
     QApplication::setApplicationVersion(res::GetVersionInfo().productVersion);
-    QApplication::setWindowIcon(QIcon(res::IconPath(res::IDR_MAINFRAME)));
+    QApplication::setWindowIcon(res::LoadIcon(res::IDR_MAINFRAME));
     QGuiApplication::setDesktopFileName(QStringLiteral("velmora"));
 
     QtUiServices ui(QApplication::applicationName());
