@@ -106,6 +106,11 @@ int CAboutDlg::DoModal()
 
 void CAboutDlg::OnMailToMe()
 {
-    // No mail program means nothing happens; the result is not looked at.
-    QDesktopServices::openUrl(QUrl(QStringLiteral("mailto:") + m_strContactAddress));
+    // The address is a setting: as the URL's path only, so a "?" in it can
+    // never add headers or attachments to the mail. No mail program means
+    // nothing happens; the result is not looked at.
+    QUrl url;
+    url.setScheme(QStringLiteral("mailto"));
+    url.setPath(m_strContactAddress);
+    QDesktopServices::openUrl(url);
 }

@@ -517,6 +517,22 @@ TEST_F(AppTest, AboutWritesToTheProgramsAddressWhenNoneIsSet)
     EXPECT_EQ(catcher.urls[0].toString(), QStringLiteral("mailto:") + res::DefaultContactAddress());
 }
 
+TEST_F(AppTest, MailToMeKeepsAStoredAddressToTheAddressAlone)
+{
+    // A "?" in the setting must not smuggle headers or attachments into the mail.
+    Seed({{"Settings/ContactAddress", "me@example.org?attach=/etc/passwd&subject=x"}});
+    StartEmpty();
+    CAboutDlg about(m_app->ContactAddress(), Frame());
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &catcher, "open");
+    about.OnMailToMe();
+    QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
+    ASSERT_EQ(catcher.urls.size(), 1);
+    EXPECT_FALSE(catcher.urls[0].hasQuery());
+    EXPECT_EQ(catcher.urls[0].scheme(), QStringLiteral("mailto"));
+    EXPECT_EQ(catcher.urls[0].path(), QStringLiteral("me@example.org?attach=/etc/passwd&subject=x"));
+}
+
 // ---- settings --------------------------------------------------------------
 
 TEST_F(AppTest, UnregisterRemovesTheSettingsAndEnds)
