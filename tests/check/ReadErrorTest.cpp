@@ -1,50 +1,9 @@
 // A list file whose reading fails part way. This executable replaces the C
-// library's read(): once armed, reads of the one chosen file (known by device
-// and inode) fail after a given number of them went through.
+// library's read() (ReadFault.h): once armed, reads of the list file fail
+// after a given number of them went through.
 #include "CheckTestSupport.h"
 #include "FileException.h"
-
-#include <atomic>
-#include <cerrno>
-#include <dlfcn.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-namespace {
-
-struct ReadFault {
-    std::atomic<bool> armed {false};
-    dev_t device = 0;
-    ino_t inode = 0;
-    int goodReads = 0;             // reads that go through before they fail
-    std::atomic<int> reads {0};    // reads of the file seen while armed
-};
-ReadFault g_fault;
-
-using ReadFn = ssize_t (*)(int, void*, size_t);
-
-ReadFn NextRead()
-{
-    static const ReadFn next = reinterpret_cast<ReadFn>(::dlsym(RTLD_NEXT, "read"));
-    return next;
-}
-
-bool IsFaultyFile(int fd)
-{
-    struct stat st {};
-    return ::fstat(fd, &st) == 0 && st.st_dev == g_fault.device && st.st_ino == g_fault.inode;
-}
-
-} // namespace
-
-extern "C" ssize_t read(int fd, void* buffer, size_t count)
-{
-    if (g_fault.armed.load() && IsFaultyFile(fd) && g_fault.reads++ >= g_fault.goodReads) {
-        errno = EIO;
-        return -1;
-    }
-    return NextRead()(fd, buffer, count);
-}
+#include "ReadFault.h"
 
 namespace {
 
@@ -56,23 +15,18 @@ protected:
     void SetUp() override
     {
         CheckFixture::SetUp();
-        ASSERT_NE(NextRead(), nullptr);
+        ASSERT_TRUE(readfault::Installed());
         // 46 bytes a line, far more than one read of the file brings in.
         QByteArray list;
         for (int i = 0; i < 20000; ++i)
             list += kDigestA.toLatin1() + "  " + QByteArray("file-") + QByteArray::number(i).rightJustified(6, '0') + "\n";
         WriteFile(PathOf("MD5SUMS"), list);
-        struct stat st {};
-        ASSERT_EQ(::stat(QFile::encodeName(PathOf("MD5SUMS")).constData(), &st), 0);
-        g_fault.device = st.st_dev;
-        g_fault.inode = st.st_ino;
-        g_fault.reads = 0;
 
         QObject::connect(&m_list, &QAbstractItemModel::modelAboutToBeReset, [this] { ++m_aboutToReset; });
         QObject::connect(&m_list, &QAbstractItemModel::modelReset, [this] { ++m_reset; });
         QObject::connect(&m_list, &QAbstractItemModel::rowsInserted, [this] { ++m_inserted; });
     }
-    void TearDown() override { g_fault.armed = false; }
+    void TearDown() override { readfault::Disarm(); }
 
     // Loads the list with reads failing after `goodReads`; the exception is
     // expected to leave the command.
@@ -81,8 +35,7 @@ protected:
         AddRow(m_list, {"/x/hand", "hand", "", ""});
         m_doc.m_nFileCount = 42;
         m_inserted = 0;
-        g_fault.goodReads = goodReads;
-        g_fault.armed = true;
+        ASSERT_TRUE(readfault::Arm(QFile::encodeName(PathOf("MD5SUMS")).constData(), goodReads));
         m_ui.AnswerFileDialog(PathOf("MD5SUMS"));
         try {
             m_commands.OnOpenListFile();
@@ -91,7 +44,7 @@ protected:
             EXPECT_EQ(e.m_cause, CFileException::hardIO);
             EXPECT_EQ(e.m_strFileName, PathOf("MD5SUMS"));
         }
-        g_fault.armed = false;
+        readfault::Disarm();
     }
 
     // The bulk update was closed: one reset announced and finished, and
@@ -111,7 +64,7 @@ protected:
 TEST_F(ListReadError, RowsReadSoFarStayAndTheFileCountIsNotUpdated)
 {
     LoadFailing(1);
-    EXPECT_GT(g_fault.reads.load(), 1);
+    EXPECT_GT(readfault::Reads(), 1);
     // Every whole line of what was read became a row; the hand-added row is gone.
     const int rows = m_list.GetItemCount();
     ASSERT_GT(rows, 1000);

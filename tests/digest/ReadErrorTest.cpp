@@ -1,63 +1,16 @@
 // A read that fails part way through a file. This executable replaces the C
-// library's read(): it passes every call through, except that once armed it
-// fails the reads of one chosen file (known by device and inode) after a
-// given number of them succeeded.
+// library's read() (ReadFault.h): it passes every call through, except that
+// once armed it fails the reads of the test's file after a given number of
+// them succeeded.
 #include "File.h"
 #include "FileException.h"
 #include "MD5Checksum.h"
+#include "ReadFault.h"
 #include "TestFiles.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cerrno>
-#include <dlfcn.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-namespace {
-
-struct ReadFault {
-    std::atomic<bool> armed {false};
-    dev_t device = 0;
-    ino_t inode = 0;
-    int goodReads = 0;      // reads of the file that go through before the first failure
-    int failures = 0;       // how many reads fail after that; -1 for all of them
-    int error = EIO;
-    std::atomic<int> reads {0};   // reads of the file seen while armed
-};
-ReadFault g_fault;
-
-using ReadFn = ssize_t (*)(int, void*, size_t);
-
-ReadFn NextRead()
-{
-    // The next definition after this executable's: the C library's, or the
-    // sanitizer's wrapper around it.
-    static const ReadFn next = reinterpret_cast<ReadFn>(::dlsym(RTLD_NEXT, "read"));
-    return next;
-}
-
-bool IsFaultyFile(int fd)
-{
-    struct stat st {};
-    return ::fstat(fd, &st) == 0 && st.st_dev == g_fault.device && st.st_ino == g_fault.inode;
-}
-
-} // namespace
-
-extern "C" ssize_t read(int fd, void* buffer, size_t count)
-{
-    if (g_fault.armed.load() && IsFaultyFile(fd)) {
-        const int n = g_fault.reads++;
-        if (n >= g_fault.goodReads
-            && (g_fault.failures < 0 || n < g_fault.goodReads + g_fault.failures)) {
-            errno = g_fault.error;
-            return -1;
-        }
-    }
-    return NextRead()(fd, buffer, count);
-}
 
 namespace {
 
@@ -67,7 +20,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());
-        ASSERT_NE(NextRead(), nullptr);
+        ASSERT_TRUE(readfault::Installed());
         m_path = m_dir.filePath(QStringLiteral("disk.img"));
         // Several buffer loads, so a failure can come after some blocks.
         QByteArray bytes(int(4 * CFile::kBufferSize + 1000), '\0');
@@ -76,19 +29,11 @@ protected:
         testfiles::Write(m_path, bytes);
     }
 
-    void TearDown() override { g_fault.armed = false; }
+    void TearDown() override { readfault::Disarm(); }
 
     void Arm(int goodReads, int failures, int error)
     {
-        struct stat st {};
-        ASSERT_EQ(::stat(QFile::encodeName(m_path).constData(), &st), 0);
-        g_fault.device = st.st_dev;
-        g_fault.inode = st.st_ino;
-        g_fault.goodReads = goodReads;
-        g_fault.failures = failures;
-        g_fault.error = error;
-        g_fault.reads = 0;
-        g_fault.armed = true;
+        ASSERT_TRUE(readfault::Arm(QFile::encodeName(m_path).constData(), goodReads, failures, error));
     }
 
     QTemporaryDir m_dir;
@@ -101,7 +46,7 @@ TEST_F(ReadErrorTest, ReadsOfTheFileGoThroughTheReplacement)
     const QString clean = CMD5Checksum::DigestFile(m_path);
     Arm(1000, 0, EIO);
     EXPECT_EQ(CMD5Checksum::DigestFile(m_path), clean);
-    EXPECT_GE(g_fault.reads.load(), 5) << "one read per buffer load and one at the end";
+    EXPECT_GE(readfault::Reads(), 5) << "one read per buffer load and one at the end";
 }
 
 TEST_F(ReadErrorTest, ReadErrorThrowsAndClosesTheFile)
@@ -123,10 +68,10 @@ TEST_F(ReadErrorTest, ReadErrorThrowsAndClosesTheFile)
                       QStringLiteral("A hardware I/O error was reported while accessing %1.")
                           .arg(m_path));
         }
-        g_fault.armed = false;
+        readfault::Disarm();
         EXPECT_TRUE(thrown);
         EXPECT_TRUE(text.isEmpty()) << "no digest text";
-        EXPECT_EQ(g_fault.reads.load(), goodReads + 1) << "no read after the failure";
+        EXPECT_EQ(readfault::Reads(), goodReads + 1) << "no read after the failure";
         EXPECT_FALSE(testfiles::IsOpen(m_path));
         EXPECT_EQ(testfiles::OpenDescriptors(), before);
     }
@@ -138,7 +83,7 @@ TEST_F(ReadErrorTest, InterruptedReadIsRetried)
     const QString clean = CMD5Checksum::DigestFile(m_path);
     Arm(2, 1, EINTR);
     EXPECT_EQ(CMD5Checksum::DigestFile(m_path), clean);
-    EXPECT_GT(g_fault.reads.load(), 3);
+    EXPECT_GT(readfault::Reads(), 3);
 }
 
 } // namespace

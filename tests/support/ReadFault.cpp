@@ -1,0 +1,85 @@
+#include "ReadFault.h"
+
+#include <atomic>
+#include <dlfcn.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+struct ReadFault {
+    std::atomic<bool> armed {false};
+    dev_t device = 0;
+    ino_t inode = 0;
+    int goodReads = 0;      // reads of the file that go through before the first failure
+    int failures = 0;       // how many reads fail after that; -1 for all of them
+    int error = EIO;
+    std::atomic<int> reads {0};   // reads of the file seen while armed
+};
+ReadFault g_fault;
+
+using ReadFn = ssize_t (*)(int, void*, size_t);
+
+ReadFn NextRead()
+{
+    // The next definition after this executable's: the C library's, or the
+    // sanitizer's wrapper around it.
+    static const ReadFn next = reinterpret_cast<ReadFn>(::dlsym(RTLD_NEXT, "read"));
+    return next;
+}
+
+bool IsFaultyFile(int fd)
+{
+    struct stat st {};
+    return ::fstat(fd, &st) == 0 && st.st_dev == g_fault.device && st.st_ino == g_fault.inode;
+}
+
+} // namespace
+
+extern "C" ssize_t read(int fd, void* buffer, size_t count)
+{
+    if (g_fault.armed.load() && IsFaultyFile(fd)) {
+        const int n = g_fault.reads++;
+        if (n >= g_fault.goodReads
+            && (g_fault.failures < 0 || n < g_fault.goodReads + g_fault.failures)) {
+            errno = g_fault.error;
+            return -1;
+        }
+    }
+    return NextRead()(fd, buffer, count);
+}
+
+namespace readfault {
+
+bool Installed()
+{
+    return NextRead() != nullptr;
+}
+
+bool Arm(const char* path, int goodReads, int failures, int error)
+{
+    g_fault.armed = false;
+    struct stat st {};
+    if (::stat(path, &st) != 0)
+        return false;
+    g_fault.device = st.st_dev;
+    g_fault.inode = st.st_ino;
+    g_fault.goodReads = goodReads;
+    g_fault.failures = failures;
+    g_fault.error = error;
+    g_fault.reads = 0;
+    g_fault.armed = true;
+    return true;
+}
+
+void Disarm()
+{
+    g_fault.armed = false;
+}
+
+int Reads()
+{
+    return g_fault.reads.load();
+}
+
+} // namespace readfault

@@ -1,0 +1,28 @@
+// A read() that fails on purpose. An executable that links this piece has the
+// C library's read() replaced: every call goes through to the next definition
+// (the C library's, or a sanitizer's wrapper around it), except that once
+// armed, the reads of one chosen file fail after a given number of them
+// succeeded. The file is known by device and inode, so every descriptor open
+// on it counts, whatever name it was opened by.
+#pragma once
+
+#include <cerrno>
+
+namespace readfault {
+
+// True when the next read() was found; without it nothing here can work.
+bool Installed();
+
+// Arms the fault on the file at `path`: its first `goodReads` reads go
+// through, the `failures` after them fail with `error` (-1: every one after
+// them), and any later ones go through again. Starts the count of reads anew.
+// Returns false, and stays disarmed, when the file cannot be found.
+bool Arm(const char* path, int goodReads, int failures = -1, int error = EIO);
+
+// Lets every read through again; the count of reads is kept.
+void Disarm();
+
+// Reads of the armed file seen since it was armed, the failed ones included.
+int Reads();
+
+} // namespace readfault
