@@ -3,6 +3,7 @@
 // times are compared. The file goes in $TMPDIR (or /tmp) and is removed at
 // the end. An optional argument gives the size in MiB instead.
 #include "BenchClock.h"
+#include "BenchProcess.h"
 #include "MD5Checksum.h"
 
 #include <QFile>
@@ -17,12 +18,8 @@
 #include <vector>
 
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace {
 
@@ -76,39 +73,15 @@ std::string MakeFile(size_t bytes)
 // the child's user + system CPU).
 std::string RunMd5sum(const std::string& path, bench::Span* span)
 {
-    int out[2];
-    if (::pipe(out) != 0)
-        Die("pipe");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    char* argv[] = {const_cast<char*>("md5sum"), const_cast<char*>(path.c_str()), nullptr};
-
-    std::string text;
-    rusage usage {};
-    int status = 0;
-    const bench::Span wall = bench::Measure([&] {
-        pid_t pid = 0;
-        if (posix_spawnp(&pid, "md5sum", &actions, nullptr, argv, environ) != 0)
-            Die("cannot run md5sum");
-        ::close(out[1]);
-        char buf[256];
-        for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) > 0;)
-            text.append(buf, size_t(n));
-        if (::wait4(pid, &status, 0, &usage) != pid)
-            Die("wait for md5sum");
-    });
-    ::close(out[0]);
-    posix_spawn_file_actions_destroy(&actions);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    const bench::ChildRun run = bench::RunChild({"md5sum", path});
+    if (!run.started)
+        Die("cannot run md5sum");
+    if (!run.ok) {
         std::fprintf(stderr, "bench_digest_file: md5sum failed\n");
         std::exit(2);
     }
-    auto seconds = [](const timeval& tv) { return double(tv.tv_sec) + double(tv.tv_usec) * 1e-6; };
-    span->wall = wall.wall;
-    span->cpu = seconds(usage.ru_utime) + seconds(usage.ru_stime);
-    return text.substr(0, 32);
+    *span = run.span;
+    return run.output.substr(0, 32);
 }
 
 std::string RunDigestFile(const QString& path, bench::Span* span)
@@ -119,9 +92,7 @@ std::string RunDigestFile(const QString& path, bench::Span* span)
     ::getrusage(RUSAGE_THREAD, &before);
     *span = bench::Measure([&] { text = CMD5Checksum::DigestFile(path).toStdString(); });
     ::getrusage(RUSAGE_THREAD, &after);
-    auto seconds = [](const timeval& tv) { return double(tv.tv_sec) + double(tv.tv_usec) * 1e-6; };
-    span->cpu = seconds(after.ru_utime) - seconds(before.ru_utime)
-              + seconds(after.ru_stime) - seconds(before.ru_stime);
+    span->cpu = bench::CpuSeconds(after) - bench::CpuSeconds(before);
     return text;
 }
 

@@ -6,6 +6,8 @@
 //
 // Goals: each at most 1 s and 500 MB peak resident memory.
 
+#include "BenchClock.h"
+#include "BenchProcess.h"
 #include "CheckList.h"
 #include "ListCtrl.h"
 #include "ScriptedUiServices.h"
@@ -14,39 +16,19 @@
 #include <QString>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <random>
 #include <string>
-#include <ctime>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double Seconds(Clock::time_point from)
-{
-    return std::chrono::duration<double>(Clock::now() - from).count();
-}
-
-// CPU time of this process so far: on a shared machine the wall time also
-// holds the time other processes had the cores.
-double CpuSeconds()
-{
-    timespec ts {};
-    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
-
 // Child: loads `list` and, for "save", writes it to `out`; prints the time of
 // the measured command on stdout.
-int RunChild(const std::string& what, const std::string& list, const std::string& out)
+int ChildMain(const std::string& what, const std::string& list, const std::string& out)
 {
     CListCtrl ctrl;
     CvelmoraDoc doc;
@@ -54,69 +36,43 @@ int RunChild(const std::string& what, const std::string& list, const std::string
     CCheckList commands(ctrl, doc, ui);
 
     ui.AnswerFileDialog(QString::fromStdString(list));
-    const auto loadStart = Clock::now();
-    const double loadCpuStart = CpuSeconds();
-    commands.OnOpenListFile();
-    const double loadTime = Seconds(loadStart);
-    const double loadCpu = CpuSeconds() - loadCpuStart;
+    // CPU time of the whole process besides wall time: on a shared machine
+    // the wall time also holds the time other processes had the cores.
+    const bench::Span load = bench::Measure([&] { commands.OnOpenListFile(); },
+                                            bench::ProcessCpuSeconds);
     if (!ui.boxes.empty() || doc.m_nFileCount <= 0) {
         std::fprintf(stderr, "load failed\n");
         return 1;
     }
     if (what == "load") {
-        std::printf("%.6f %.6f %d\n", loadTime, loadCpu, ctrl.GetItemCount());
+        std::printf("%.6f %.6f %d\n", load.wall, load.cpu, ctrl.GetItemCount());
         return 0;
     }
     ui.AnswerFileDialog(QString::fromStdString(out));
-    const auto saveStart = Clock::now();
-    const double saveCpuStart = CpuSeconds();
-    commands.OnSaveListFile();
-    const double saveTime = Seconds(saveStart);
-    const double saveCpu = CpuSeconds() - saveCpuStart;
+    const bench::Span save = bench::Measure([&] { commands.OnSaveListFile(); },
+                                            bench::ProcessCpuSeconds);
     if (!ui.boxes.empty()) {
         std::fprintf(stderr, "save failed\n");
         return 1;
     }
-    std::printf("%.6f %.6f %d\n", saveTime, saveCpu, ctrl.GetItemCount());
+    std::printf("%.6f %.6f %d\n", save.wall, save.cpu, ctrl.GetItemCount());
     return 0;
 }
 
 struct ChildResult {
-    double seconds = 0;
-    double cpuSeconds = 0;
+    bench::Span span;   // of the command alone, as the child measured it
     long maxRssKiB = 0;
     bool ok = false;
 };
 
+// Runs one measurement in a child process of this executable; the child
+// reports the times of the command, the kernel its peak memory.
 ChildResult SpawnChild(const std::string& what, const std::string& list, const std::string& out)
 {
+    const bench::ChildRun run = bench::RunChild({"/proc/self/exe", "--child", what, list, out});
     ChildResult r;
-    int fds[2];
-    if (::pipe(fds) != 0)
-        return r;
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::dup2(fds[1], STDOUT_FILENO);
-        ::close(fds[0]);
-        ::close(fds[1]);
-        ::execl("/proc/self/exe", "bench_check_listfile", "--child", what.c_str(),
-                list.c_str(), out.c_str(), static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    ::close(fds[1]);
-    std::string text;
-    char buf[256];
-    ssize_t n;
-    while ((n = ::read(fds[0], buf, sizeof buf)) > 0)
-        text.append(buf, static_cast<size_t>(n));
-    ::close(fds[0]);
-    int status = 0;
-    struct rusage usage {};
-    if (::wait4(pid, &status, 0, &usage) != pid)
-        return r;
-    r.maxRssKiB = usage.ru_maxrss;
-    r.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0
-           && std::sscanf(text.c_str(), "%lf %lf", &r.seconds, &r.cpuSeconds) == 2;
+    r.maxRssKiB = run.maxRssKiB;
+    r.ok = run.ok && std::sscanf(run.output.c_str(), "%lf %lf", &r.span.wall, &r.span.cpu) == 2;
     return r;
 }
 
@@ -143,18 +99,12 @@ void WriteList(const std::string& path, int lines)
     std::fclose(f);
 }
 
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     if (argc >= 5 && std::strcmp(argv[1], "--child") == 0)
-        return RunChild(argv[2], argv[3], argv[4]);
+        return ChildMain(argv[2], argv[3], argv[4]);
 
     int lines = 1000000;
     int repeat = 3;
@@ -176,17 +126,15 @@ int main(int argc, char** argv)
     const std::string out = dir + "/MD5SUMS.saved";
     WriteList(list, lines);
 
-    std::vector<double> loadTimes, saveTimes, loadCpus, saveCpus;
+    std::vector<bench::Span> loads, saves;
     long loadRss = 0, saveRss = 0;
     bool ok = true;
     for (int i = 0; i < repeat && ok; ++i) {
         const ChildResult load = SpawnChild("load", list, out);
         const ChildResult save = SpawnChild("save", list, out);
         ok = load.ok && save.ok;
-        loadTimes.push_back(load.seconds);
-        saveTimes.push_back(save.seconds);
-        loadCpus.push_back(load.cpuSeconds);
-        saveCpus.push_back(save.cpuSeconds);
+        loads.push_back(load.span);
+        saves.push_back(save.span);
         loadRss = std::max(loadRss, load.maxRssKiB);
         saveRss = std::max(saveRss, save.maxRssKiB);
     }
@@ -198,16 +146,16 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    const double load = Median(loadTimes);
-    const double save = Median(saveTimes);
+    const bench::Span load = bench::MedianSpan(loads);
+    const bench::Span save = bench::MedianSpan(saves);
     const double loadMB = static_cast<double>(loadRss) * 1024 / 1e6;
     const double saveMB = static_cast<double>(saveRss) * 1024 / 1e6;
     std::printf("list of %d lines, median of %d, each in its own process\n", lines, repeat);
     std::printf("  OnOpenListFile: %.3f s (CPU %.3f s), peak RSS %.0f MB "
                 "(goal <= 1 s, <= 500 MB)%s\n",
-                load, Median(loadCpus), loadMB, load <= 1.0 && loadMB <= 500 ? "" : "  MISSED");
+                load.wall, load.cpu, loadMB, load.wall <= 1.0 && loadMB <= 500 ? "" : "  MISSED");
     std::printf("  OnSaveListFile: %.3f s (CPU %.3f s), peak RSS %.0f MB incl. the loaded list "
                 "(goal <= 1 s, <= 500 MB)%s\n",
-                save, Median(saveCpus), saveMB, save <= 1.0 && saveMB <= 500 ? "" : "  MISSED");
+                save.wall, save.cpu, saveMB, save.wall <= 1.0 && saveMB <= 500 ? "" : "  MISSED");
     return 0;
 }

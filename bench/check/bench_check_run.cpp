@@ -7,6 +7,8 @@
 // The files go to $TMPDIR (or /tmp)/velmora-bench-run; a set left there by
 // --keep is reused. Goal: our time at most 0.90x md5sum's.
 
+#include "BenchClock.h"
+#include "BenchProcess.h"
 #include "CheckList.h"
 #include "ListCtrl.h"
 #include "ScriptedUiServices.h"
@@ -15,73 +17,25 @@
 #include <QString>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
-#include <fcntl.h>
 #include <random>
 #include <string>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double Seconds(Clock::time_point from)
+// Runs `args` in `dir` with stdout to `out` (or /dev/null); true when it exited with 0.
+bool RunProcess(const std::string& dir, const std::vector<std::string>& args, const char* out,
+                bench::Span* span = nullptr)
 {
-    return std::chrono::duration<double>(Clock::now() - from).count();
-}
-
-double CpuSeconds()
-{
-    timespec ts {};
-    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
-
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-// Runs argv in `dir` with stdout to `out` (or /dev/null); returns wall
-// seconds, CPU seconds of the child in `cpu`, and false when it failed.
-bool RunProcess(const std::string& dir, const std::vector<std::string>& args,
-                const char* out, double& wall, double& cpu)
-{
-    const auto start = Clock::now();
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        if (::chdir(dir.c_str()) != 0)
-            ::_exit(126);
-        const int fd = ::open(out ? out : "/dev/null", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (fd < 0)
-            ::_exit(126);
-        ::dup2(fd, STDOUT_FILENO);
-        ::close(fd);
-        std::vector<char*> argv;
-        for (const std::string& a : args)
-            argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        ::execvp(argv[0], argv.data());
-        ::_exit(127);
-    }
-    int status = 0;
-    struct rusage usage {};
-    if (pid < 0 || ::wait4(pid, &status, 0, &usage) != pid)
-        return false;
-    wall = Seconds(start);
-    cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
-          + static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    const bench::ChildRun run = bench::RunChild(args, out ? out : "/dev/null", dir.c_str());
+    if (span)
+        *span = run.span;
+    return run.ok;
 }
 
 // The file sizes: log-uniform from 1 KiB to 4 MiB, so that 2,000 files come to
@@ -143,9 +97,8 @@ bool MakeSet(const std::string& dir, const std::vector<size_t>& sizes)
     std::vector<std::string> args = {"md5sum"};
     for (size_t i = 0; i < sizes.size(); ++i)
         args.push_back(FileName(static_cast<int>(i)));
-    double wall = 0, cpu = 0;
     const std::string list = dir + "/MD5SUMS";
-    return RunProcess(dir, args, list.c_str(), wall, cpu);
+    return RunProcess(dir, args, list.c_str());
 }
 
 } // namespace
@@ -181,33 +134,33 @@ int main(int argc, char** argv)
     }
 
     // Warm the page cache and check the list once.
-    double wall = 0, cpu = 0;
-    if (!RunProcess(dir, {"md5sum", "--quiet", "-c", "MD5SUMS"}, nullptr, wall, cpu)) {
+    if (!RunProcess(dir, {"md5sum", "--quiet", "-c", "MD5SUMS"}, nullptr)) {
         std::fprintf(stderr, "bench_check_run: md5sum -c failed\n");
         return 1;
     }
 
-    std::vector<double> oursWall, oursCpu, refWall, refCpu;
+    std::vector<bench::Span> oursRuns, refRuns;
     const QString list = QString::fromStdString(dir + "/MD5SUMS");
     for (int r = 0; r < repeat; ++r) {
-        if (!RunProcess(dir, {"md5sum", "-c", "MD5SUMS"}, nullptr, wall, cpu)) {
+        bench::Span ref;
+        if (!RunProcess(dir, {"md5sum", "-c", "MD5SUMS"}, nullptr, &ref)) {
             std::fprintf(stderr, "bench_check_run: md5sum -c failed\n");
             return 1;
         }
-        refWall.push_back(wall);
-        refCpu.push_back(cpu);
+        refRuns.push_back(ref);
 
         CListCtrl ctrl;
         CvelmoraDoc doc;
         ScriptedUiServices ui;
         CCheckList commands(ctrl, doc, ui);
         ui.AnswerFileDialog(list);
-        const auto start = Clock::now();
-        const double cpuStart = CpuSeconds();
-        commands.OnOpenListFile();
-        commands.OnRunCheck();
-        oursWall.push_back(Seconds(start));
-        oursCpu.push_back(CpuSeconds() - cpuStart);
+        const bench::Span ours = bench::Measure(
+            [&] {
+                commands.OnOpenListFile();
+                commands.OnRunCheck();
+            },
+            bench::ProcessCpuSeconds);
+        oursRuns.push_back(ours);
         if (!ui.boxes.empty() || doc.m_nPassedCount != files || doc.m_nModifiedCount != 0) {
             std::fprintf(stderr, "bench_check_run: the run did not pass every file (%d of %d)\n",
                          doc.m_nPassedCount, files);
@@ -221,14 +174,14 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "bench_check_run: could not remove %s\n", dir.c_str());
     }
 
-    const double ours = Median(oursWall);
-    const double ref = Median(refWall);
-    const double ratio = ours / ref;
+    const bench::Span ours = bench::MedianSpan(oursRuns);
+    const bench::Span ref = bench::MedianSpan(refRuns);
+    const double ratio = ours.wall / ref.wall;
     std::printf("verification run of %d files, %.2f GB page-cached, median of %d\n", files,
                 static_cast<double>(total) / 1e9, repeat);
-    std::printf("  OnOpenListFile + OnRunCheck: %.3f s (CPU %.3f s)\n", ours, Median(oursCpu));
-    std::printf("  md5sum -c:                   %.3f s (CPU %.3f s)\n", ref, Median(refCpu));
+    std::printf("  OnOpenListFile + OnRunCheck: %.3f s (CPU %.3f s)\n", ours.wall, ours.cpu);
+    std::printf("  md5sum -c:                   %.3f s (CPU %.3f s)\n", ref.wall, ref.cpu);
     std::printf("  time ratio %.3fx (goal <= 0.90x)%s, CPU time ratio %.3fx\n", ratio,
-                ratio <= 0.90 ? "" : "  MISSED", Median(oursCpu) / Median(refCpu));
+                ratio <= 0.90 ? "" : "  MISSED", ours.cpu / ref.cpu);
     return 0;
 }
