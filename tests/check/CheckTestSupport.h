@@ -99,6 +99,17 @@ inline DocState StateOf(const CvelmoraDoc& doc)
             doc.m_nModifiedCount, doc.m_nPassedCount};
 }
 
+// Compares the file dialog a command asked for with the one expected, field
+// by field, so a failure names the field that differs.
+inline void ExpectFileDialog(const FileDialogRequest& r, const FileDialogRequest& want)
+{
+    EXPECT_EQ(r.bOpenFileDialog, want.bOpenFileDialog);
+    EXPECT_EQ(r.defaultExt, want.defaultExt);
+    EXPECT_EQ(r.fileName, want.fileName);
+    EXPECT_EQ(r.flags, want.flags);
+    EXPECT_EQ(r.filter, want.filter);
+}
+
 // A private folder, and the commands on a fresh list and document.
 class CheckFixture : public ::testing::Test
 {

@@ -77,12 +77,12 @@ TEST_F(OpenList, AsksWithTheOpenFormFlagsAndFilters)
     m_ui.CancelFileDialog();
     m_commands.OnOpenListFile();
     ASSERT_EQ(m_ui.dialogs.size(), 1u);
-    const FileDialogRequest& r = m_ui.dialogs[0];
-    EXPECT_TRUE(r.bOpenFileDialog);
-    EXPECT_EQ(r.defaultExt, QString());
-    EXPECT_EQ(r.fileName, QString());
-    EXPECT_EQ(r.flags, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT);
-    EXPECT_EQ(r.filter, "MD5SUMS File (MD5SUM*.*)|MD5SUMS.*|All Files (*.*)|*.*||");
+    ExpectFileDialog(m_ui.dialogs[0],
+                     {.bOpenFileDialog = true,
+                      .defaultExt = QString(),
+                      .fileName = QString(),
+                      .flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+                      .filter = "MD5SUMS File (MD5SUM*.*)|MD5SUMS.*|All Files (*.*)|*.*||"});
 }
 
 TEST_F(OpenList, CancelChangesNothing)
@@ -158,12 +158,12 @@ TEST_F(SaveList, AsksWithTheSaveFormInitialNameFlagsAndFilters)
     m_ui.CancelFileDialog();
     m_commands.OnSaveListFile();
     ASSERT_EQ(m_ui.dialogs.size(), 1u);
-    const FileDialogRequest& r = m_ui.dialogs[0];
-    EXPECT_FALSE(r.bOpenFileDialog);
-    EXPECT_EQ(r.defaultExt, QString());
-    EXPECT_EQ(r.fileName, "MD5SUMS");
-    EXPECT_EQ(r.flags, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT);
-    EXPECT_EQ(r.filter, "MD5SUMS Files (MD5SUM*.*)|MD5SUMS.*|AllFiles (*.*)|*.*||");
+    ExpectFileDialog(m_ui.dialogs[0],
+                     {.bOpenFileDialog = false,
+                      .defaultExt = QString(),
+                      .fileName = "MD5SUMS",
+                      .flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+                      .filter = "MD5SUMS Files (MD5SUM*.*)|MD5SUMS.*|AllFiles (*.*)|*.*||"});
     EXPECT_EQ(QDir(m_tmp.path()).entryList(QDir::Files), QStringList());
 }
 

@@ -31,12 +31,12 @@ TEST_F(SingleFile, AsksWithTheOpenFormStarDotStarAndTheFlags)
     m_ui.CancelFileDialog();
     m_commands.OnOpenSingleFile();
     ASSERT_EQ(m_ui.dialogs.size(), 1u);
-    const FileDialogRequest& r = m_ui.dialogs[0];
-    EXPECT_TRUE(r.bOpenFileDialog);
-    EXPECT_EQ(r.defaultExt, "*.*");
-    EXPECT_EQ(r.fileName, "*.*");
-    EXPECT_EQ(r.flags, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT);
-    EXPECT_EQ(r.filter, QString());
+    ExpectFileDialog(m_ui.dialogs[0],
+                     {.bOpenFileDialog = true,
+                      .defaultExt = "*.*",
+                      .fileName = "*.*",
+                      .flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+                      .filter = QString()});
     EXPECT_EQ(m_list.GetItemCount(), 0);
 }
 
