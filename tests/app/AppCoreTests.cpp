@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace {
 
 const QString kOrganisation = QStringLiteral("应用程序向导生成的本地应用程序");
@@ -65,6 +67,14 @@ struct CommandLineCase {
     bool embedded = false;
     bool automated = false;
 };
+
+// How a case shows in test lists and failure messages: its command line.
+void PrintTo(const CommandLineCase& c, std::ostream* os)
+{
+    *os << "velmora";
+    for (const QString& arg : c.args)
+        *os << ' ' << arg.toStdString();
+}
 
 class CommandLineTest : public ::testing::TestWithParam<CommandLineCase> {};
 

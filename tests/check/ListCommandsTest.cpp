@@ -24,6 +24,13 @@ struct OpenCase {
     bool pending;            // m_bVerifyPending afterwards (it starts clear)
 };
 
+// A case shows by its name in test lists and failure messages; its bytes
+// may be long or unprintable.
+void PrintTo(const OpenCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class OpenListCases : public OpenList, public ::testing::WithParamInterface<OpenCase> {};
 
 TEST_P(OpenListCases, GivesOneRowPerLineInReverseOrder)
@@ -172,6 +179,13 @@ struct SaveCase {
     std::vector<Row> rows;   // top first
     QByteArray bytes;
 };
+
+// A case shows by its name in test lists and failure messages; its bytes
+// may be long or unprintable.
+void PrintTo(const SaveCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class SaveListCases : public SaveList, public ::testing::WithParamInterface<SaveCase> {};
 

@@ -28,6 +28,13 @@ struct ReadCase {
     QStringList lines;
 };
 
+// A case shows by its name in test lists and failure messages; its bytes
+// may be long or unprintable.
+void PrintTo(const ReadCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class ListFileReader : public CheckFixture, public ::testing::WithParamInterface<ReadCase> {};
 
 TEST_P(ListFileReader, CutsLinesAsTheListFormatSays)
