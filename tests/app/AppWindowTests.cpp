@@ -61,10 +61,14 @@ void Seed(const std::vector<std::pair<QString, QVariant>>& values)
 }
 
 // Captures what "Mail to Me" hands to the desktop.
+// Takes the mailto: URLs handed to the desktop while it lives, so no mail
+// program is ever started; unregisters itself even when a test fails part way.
 class UrlCatcher : public QObject
 {
     Q_OBJECT
 public:
+    UrlCatcher() { QDesktopServices::setUrlHandler(QStringLiteral("mailto"), this, "open"); }
+    ~UrlCatcher() override { QDesktopServices::unsetUrlHandler(QStringLiteral("mailto")); }
     QList<QUrl> urls;
 public slots:
     void open(const QUrl& url) { urls << url; }
@@ -464,7 +468,6 @@ TEST_F(AppTest, AboutIsModalAndMailToMeKeepsItOpen)
     Seed({{"Settings/ContactAddress", "someone@example.org"}});
     StartEmpty();
     UrlCatcher catcher;
-    QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &catcher, "open");
 
     bool checked = false;
     OnModal([&](QWidget* modal) {
@@ -496,7 +499,6 @@ TEST_F(AppTest, AboutIsModalAndMailToMeKeepsItOpen)
     ASSERT_NE(aboutAction, nullptr);
     aboutAction->trigger();   // returns once the box has closed
 
-    QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
     EXPECT_TRUE(checked);
     ASSERT_EQ(catcher.urls.size(), 1);
     EXPECT_EQ(catcher.urls[0].toString(), QStringLiteral("mailto:someone@example.org"));
@@ -510,9 +512,7 @@ TEST_F(AppTest, AboutWritesToTheProgramsAddressWhenNoneIsSet)
     EXPECT_EQ(m_app->ContactAddress(), res::DefaultContactAddress());
     CAboutDlg about(m_app->ContactAddress(), Frame());
     UrlCatcher catcher;
-    QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &catcher, "open");
     about.OnMailToMe();
-    QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
     ASSERT_EQ(catcher.urls.size(), 1);
     EXPECT_EQ(catcher.urls[0].toString(), QStringLiteral("mailto:") + res::DefaultContactAddress());
 }
@@ -524,9 +524,7 @@ TEST_F(AppTest, MailToMeKeepsAStoredAddressToTheAddressAlone)
     StartEmpty();
     CAboutDlg about(m_app->ContactAddress(), Frame());
     UrlCatcher catcher;
-    QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &catcher, "open");
     about.OnMailToMe();
-    QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
     ASSERT_EQ(catcher.urls.size(), 1);
     EXPECT_FALSE(catcher.urls[0].hasQuery());
     EXPECT_EQ(catcher.urls[0].scheme(), QStringLiteral("mailto"));
