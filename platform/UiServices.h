@@ -55,6 +55,3 @@ public:
 private:
     QString m_appName;   // caption of every box the program shows
 };
-
-// Splits "Label|pattern|...||" into Qt's "Label (pattern);;..." filter form.
-QString QtFilterFromWindowsFilter(const QString& filter);

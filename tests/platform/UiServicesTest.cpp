@@ -1,29 +1,10 @@
-// The user-interface services as commands see them: filter texts turned into
-// Qt's form, the default icon of a plain box, and the scripted stand-in.
+// The user-interface services as commands see them: the default icon of a
+// plain box, and the scripted stand-in.
 #include "ScriptedUiServices.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-TEST(UiServices, WindowsFilterBecomesQtFilter)
-{
-    const struct {
-        const char* windows;
-        const char* qt;
-    } rows[] = {
-        {"MD5SUMS File (MD5SUM*.*)|MD5SUMS.*|All Files (*.*)|*.*||",
-         "MD5SUMS File (MD5SUM*.*) (MD5SUMS.*);;All Files (*.*) (*.*)"},
-        {"MD5SUMS Files (MD5SUM*.*)|MD5SUMS.*|AllFiles (*.*)|*.*||",
-         "MD5SUMS Files (MD5SUM*.*) (MD5SUMS.*);;AllFiles (*.*) (*.*)"},
-        {"Text|*.txt;*.md5||", "Text (*.txt *.md5)"},
-        {"", ""},
-    };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.windows);
-        EXPECT_EQ(QtFilterFromWindowsFilter(QString::fromUtf8(row.windows)), QString::fromUtf8(row.qt));
-    }
-}
 
 TEST(UiServices, AfxMessageBoxIsCaptionedWithTheAppNameAndKeepsAGivenIcon)
 {
