@@ -438,6 +438,10 @@ GROUPS = {
     135: (picture_open_file, TOOLBAR_LAYOUT),
 }
 
+# The application icon in the desktop's hicolor theme: every size software
+# centres and launchers look for, up to the 256 px they show in detail.
+HICOLOR_SIZES = (16, 24, 32, 48, 64, 128, 256)
+
 # The toolbar bitmap's pictures, in button order.
 TOOLBAR_PICTURES = [picture_open_file, picture_open_list, picture_save, picture_app, picture_about]
 
@@ -465,7 +469,7 @@ def build():
             strip[y] += tile[y]
     files["toolbar.bmp"] = bmp_file(strip)
 
-    for size in (48, 32):
+    for size in HICOLOR_SIZES:
         files["icons/hicolor/%dx%d/velmora.png" % (size, size)] = png_file(rendered(picture_app, size, size))
     return files
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QImage>
@@ -702,13 +703,13 @@ TEST(Desktop, LauncherRegistersNoFileTypes)
     EXPECT_TRUE(exec);
 }
 
-TEST(Desktop, MetainfoNamesTheLauncher)
+TEST(Desktop, MetainfoNamesTheLauncherTheBinaryAndTheScreenshot)
 {
     QFile f(resFile("io.github.corvel.velmora.metainfo.xml"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     QXmlStreamReader xml(&f);
-    QString id, launchable;
-    bool rating = false, description = false;
+    QString id, launchable, binary, screenshot;
+    bool rating = false, description = false, defaultScreenshot = false;
     while (!xml.atEnd()) {
         if (xml.readNext() != QXmlStreamReader::StartElement)
             continue;
@@ -716,6 +717,12 @@ TEST(Desktop, MetainfoNamesTheLauncher)
             id = xml.readElementText();
         else if (xml.name() == u"launchable")
             launchable = xml.readElementText();
+        else if (xml.name() == u"binary")
+            binary = xml.readElementText();
+        else if (xml.name() == u"screenshot")
+            defaultScreenshot = xml.attributes().value(u"type") == u"default";
+        else if (xml.name() == u"image")
+            screenshot = xml.readElementText();
         else if (xml.name() == u"content_rating")
             rating = true;
         else if (xml.name() == u"description")
@@ -724,13 +731,19 @@ TEST(Desktop, MetainfoNamesTheLauncher)
     EXPECT_FALSE(xml.hasError()) << qPrintable(xml.errorString());
     EXPECT_EQ(id, u("io.github.corvel.velmora"));
     EXPECT_EQ(launchable, u("velmora.desktop"));
+    EXPECT_EQ(binary, u("velmora"));
+    EXPECT_TRUE(defaultScreenshot);
+    // The README's picture, where the project's homepage serves it.
+    EXPECT_TRUE(screenshot.startsWith(u("https://"))) << qPrintable(screenshot);
+    EXPECT_TRUE(screenshot.endsWith(u("/docs/screenshot.png"))) << qPrintable(screenshot);
+    EXPECT_TRUE(QFileInfo::exists(QStringLiteral(VELMORA_RES_DIR "/../docs/screenshot.png")));
     EXPECT_TRUE(rating);
     EXPECT_TRUE(description);
 }
 
 TEST(Desktop, HicolorIconsAreTheApplicationIcon)
 {
-    for (int size : {48, 32}) {
+    for (int size : {16, 24, 32, 48, 64, 128, 256}) {
         SCOPED_TRACE(size);
         const QString path = resFile("icons/hicolor/") + QStringLiteral("%1x%1/velmora.png").arg(size);
         QImageReader reader(path);
@@ -739,6 +752,10 @@ TEST(Desktop, HicolorIconsAreTheApplicationIcon)
         ASSERT_FALSE(png.isNull()) << qPrintable(reader.errorString());
         EXPECT_EQ(png.size(), QSize(size, size));
         EXPECT_TRUE(png.hasAlphaChannel());
+        // Group 128 holds 48 and 32 px; the other sizes are the same
+        // drawing, which the generator's check vouches for.
+        if (size != 48 && size != 32)
+            continue;
         // The same picture as group 128's image of that size: where the
         // icon is opaque the PNG is nearly so, and the other way round.
         const QImage ico = res::LoadIcon(128).pixmap(QSize(size, size)).toImage().convertToFormat(QImage::Format_ARGB32);
