@@ -21,5 +21,10 @@ ensure_packages() {
   apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
+# What building and installing the program needs (configured with
+# -DBUILD_TESTING=OFF -DVELMORA_BENCH=OFF), and what the tests and benchmarks
+# add: GoogleTest, Google Benchmark, OpenSSL as the digest oracle, md5sum, and
+# the validators of the installed desktop entry and AppStream metainfo.
 BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libx11-dev)
-TEST_PACKAGES=(libgtest-dev libbenchmark-dev libssl-dev coreutils)
+TEST_PACKAGES=(libgtest-dev libbenchmark-dev libssl-dev coreutils python3
+               desktop-file-utils appstream)
