@@ -38,6 +38,16 @@ CFile::CFile(const QString& path)
     if (native.contains('\0'))
         throw CFileException(CFileException::badPath, EINVAL, path);
 
+    // The type first, by name: even a non-blocking open of a FIFO would wake
+    // a writer waiting on it, which then dies of SIGPIPE when we close. The
+    // check after the open stays, as the name can be swapped in between.
+    struct stat named {};
+    if (::stat(native.constData(), &named) != 0)
+        throw CFileException::FromErrno(errno, path);
+    if (!S_ISREG(named.st_mode))
+        throw CFileException(CFileException::accessDenied,
+                             S_ISDIR(named.st_mode) ? EISDIR : EACCES, path);
+
     // Before the open, so that nothing can leak the descriptor.
     m_buffer.reset(new unsigned char[kBufferSize]);
 

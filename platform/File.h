@@ -11,7 +11,7 @@ public:
     // Opens `path` for reading. Throws CFileException (with `path` as its name)
     // when the file cannot be opened or is not a regular file (accessDenied),
     // or when another descriptor holds it open for writing (sharingViolation).
-    // Never blocks: FIFOs, devices and sockets are refused before anything is read.
+    // Never blocks: FIFOs, devices and sockets are refused before they are opened.
     explicit CFile(const QString& path);
     ~CFile();
     CFile(const CFile&) = delete;

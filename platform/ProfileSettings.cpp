@@ -5,6 +5,11 @@
 #include <QFileInfo>
 #include <QSettings>
 
+#include <QStandardPaths>
+
+#include <cstdio>
+#include <sys/stat.h>
+
 namespace {
 
 QString Key(const QString& section, const QString& entry)
@@ -12,15 +17,62 @@ QString Key(const QString& section, const QString& entry)
     return section + QLatin1Char('/') + entry;
 }
 
+bool IsRegularOrFolder(const QString& path, QString* irregular)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return true;   // missing (or unreadable): nothing there to hang on
+    if (S_ISREG(st.st_mode) || S_ISDIR(st.st_mode))
+        return true;
+    *irregular = path;
+    return false;
+}
+
 } // namespace
 
-CProfileSettings::CProfileSettings(const QString& organisation, const QString& application)
-    : m_settings(std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
-                                             organisation, application))
+QString CProfileSettings::FindIrregularPathEntry(const QString& fileName)
 {
+    // By name, before anything opens it: opening a FIFO for reading waits
+    // for a writer.
+    QString irregular;
+    const QString absolute = QFileInfo(fileName).absoluteFilePath();
+    for (qsizetype slash = absolute.indexOf(QLatin1Char('/'), 1); slash > 0;
+         slash = absolute.indexOf(QLatin1Char('/'), slash + 1)) {
+        if (!IsRegularOrFolder(absolute.left(slash), &irregular))
+            return irregular;
+    }
+    IsRegularOrFolder(absolute, &irregular);
+    return irregular;
+}
+
+CProfileSettings::CProfileSettings(const QString& organisation, const QString& application)
+    : m_strFileName(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+                    + QLatin1Char('/') + organisation + QLatin1Char('/') + application
+                    + QStringLiteral(".conf"))
+{
+    // The file is named here rather than left to QSettings, so that the path
+    // checked is the path used. On Linux the native format is this INI file.
+    if (!StillUsable())
+        return;
+    m_settings = std::make_unique<QSettings>(m_strFileName, QSettings::IniFormat);
     // Values such as "PreviewPages" are plain INI text; no other program
     // reads this file, so no codec or fallback search is needed.
     m_settings->setFallbacksEnabled(false);
+}
+
+bool CProfileSettings::StillUsable()
+{
+    const QString irregular = FindIrregularPathEntry(m_strFileName);
+    if (irregular.isEmpty())
+        return true;
+    // Said once: callers ask only while the store is in use, and it is
+    // dropped with the complaint.
+    const QByteArray line = "velmora: " + QFile::encodeName(irregular)
+                            + " is not a regular file or folder; the settings are left alone"
+                              " (defaults are used and nothing is saved)\n";
+    std::fputs(line.constData(), stderr);
+    m_settings.reset();
+    return false;
 }
 
 CProfileSettings::~CProfileSettings() = default;
@@ -28,13 +80,13 @@ CProfileSettings::~CProfileSettings() = default;
 QString CProfileSettings::GetProfileString(const QString& section, const QString& entry,
                                            const QString& def) const
 {
-    const QVariant v = m_settings->value(Key(section, entry));
+    const QVariant v = m_settings ? m_settings->value(Key(section, entry)) : QVariant();
     return v.isValid() ? v.toString() : def;
 }
 
 int CProfileSettings::GetProfileInt(const QString& section, const QString& entry, int def) const
 {
-    const QVariant v = m_settings->value(Key(section, entry));
+    const QVariant v = m_settings ? m_settings->value(Key(section, entry)) : QVariant();
     if (!v.isValid())
         return def;
     bool ok = false;
@@ -45,34 +97,38 @@ int CProfileSettings::GetProfileInt(const QString& section, const QString& entry
 void CProfileSettings::WriteProfileString(const QString& section, const QString& entry,
                                           const QString& value)
 {
-    m_settings->setValue(Key(section, entry), value);
+    if (m_settings)
+        m_settings->setValue(Key(section, entry), value);
 }
 
 void CProfileSettings::WriteProfileInt(const QString& section, const QString& entry, int value)
 {
-    m_settings->setValue(Key(section, entry), value);
+    if (m_settings)
+        m_settings->setValue(Key(section, entry), value);
 }
 
 void CProfileSettings::RemoveSection(const QString& section)
 {
-    m_settings->remove(section);
+    if (m_settings)
+        m_settings->remove(section);
 }
 
 void CProfileSettings::Flush()
 {
-    m_settings->sync();
-}
-
-QString CProfileSettings::FileName() const
-{
-    return m_settings->fileName();
+    // The file is read again before it is written; it may have been
+    // replaced by something we must not open since start-up.
+    if (m_settings && StillUsable())
+        m_settings->sync();
 }
 
 bool CProfileSettings::Unregister()
 {
+    if (!m_settings || !StillUsable())
+        return false;
     // Nothing is pending here (reading writes nothing), so this object will
-    // not write the file back when it goes.
-    const QString file = m_settings->fileName();
+    // not write the file back when it goes; nor will it once it is dropped.
+    m_settings.reset();
+    const QString& file = m_strFileName;
     const bool removed = !QFileInfo::exists(file) || QFile::remove(file);
     QDir folder = QFileInfo(file).absoluteDir();
     if (folder.exists()

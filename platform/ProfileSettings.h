@@ -10,7 +10,11 @@ class CProfileSettings
 {
 public:
     // The native store of `organisation` / `application`; on Linux the INI
-    // file $XDG_CONFIG_HOME/<organisation>/<application>.conf.
+    // file $XDG_CONFIG_HOME/<organisation>/<application>.conf. When that file,
+    // or a folder on its path, is neither a regular file nor a folder (a
+    // FIFO, socket or device, which reading could hang on), the store is left
+    // alone: every read gives its default, nothing is written, and one line
+    // on standard error says so.
     CProfileSettings(const QString& organisation, const QString& application);
     ~CProfileSettings();
     CProfileSettings(const CProfileSettings&) = delete;
@@ -28,16 +32,29 @@ public:
     void WriteProfileInt(const QString& section, const QString& entry, int value);
     // Removes a section with every value in it.
     void RemoveSection(const QString& section);
-    // Writes pending changes to the file now.
+    // Writes pending changes to the file now, and reads back what other
+    // processes stored since (QSettings merges our changes into the file).
     void Flush();
 
     // Deletes the store: the file, and the organisation's folder when that is
-    // left empty. True when nothing of the store remains afterwards.
+    // left empty. True when nothing of the store remains afterwards; false
+    // when the file could not be removed or the store was left alone.
     bool Unregister();
 
     // The file behind the store.
-    QString FileName() const;
+    QString FileName() const { return m_strFileName; }
+    // False when the store is left alone (see the constructor).
+    bool IsUsable() const { return m_settings != nullptr; }
+
+    // The first of `fileName` and the folders on its path that exists and is
+    // neither a regular file nor a folder (links followed); empty when there
+    // is none.
+    static QString FindIrregularPathEntry(const QString& fileName);
 
 private:
-    std::unique_ptr<QSettings> m_settings;
+    // False, after dropping the store, when its path has become irregular.
+    bool StillUsable();
+
+    QString m_strFileName;                  // the INI file
+    std::unique_ptr<QSettings> m_settings;  // null when the store is left alone
 };

@@ -720,7 +720,7 @@ TEST(Desktop, MetainfoNamesTheLauncherTheBinaryAndTheScreenshot)
         else if (xml.name() == u"binary")
             binary = xml.readElementText();
         else if (xml.name() == u"screenshot")
-            defaultScreenshot = xml.attributes().value(u"type") == u"default";
+            defaultScreenshot = xml.attributes().value(QLatin1String("type")) == u"default";
         else if (xml.name() == u"image")
             screenshot = xml.readElementText();
         else if (xml.name() == u"content_rating")
