@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Velmora and runs every test, then builds
+# Installs what is missing, builds Velmora and runs every test, builds the
+# program alone as an install build without the test packages, then builds
 # the core again under AddressSanitizer + UndefinedBehaviorSanitizer and runs
 # its tests there too.
 set -euo pipefail
@@ -13,6 +14,9 @@ jobs=$(nproc)
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
+
+# The install build alone must not need any test or benchmark package.
+tests/build-without-tests.sh build-install
 
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DVELMORA_CORE_ONLY=ON -DVELMORA_SANITIZE=ON

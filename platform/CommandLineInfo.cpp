@@ -22,6 +22,17 @@ bool CCommandLineInfo::IsKnownSwitch(const QString& name)
         || IsSameNoCase(name, "Embedding") || IsSameNoCase(name, "Automation");
 }
 
+CCommandLineInfo::InfoRequest CCommandLineInfo::FindInfoRequest(const QStringList& arguments)
+{
+    for (const QString& arg : arguments) {
+        if (IsSame(arg, "--help"))
+            return Help;
+        if (IsSame(arg, "--version"))
+            return Version;
+    }
+    return NoInfo;
+}
+
 void CCommandLineInfo::ParseCommandLine(const QStringList& arguments)
 {
     for (const QString& arg : arguments) {

@@ -32,6 +32,13 @@ public:
     // True when `name` (without '/' or '-') is a switch this parser knows.
     static bool IsKnownSwitch(const QString& name);
 
+    // "--help" and "--version" print a text and end the program before
+    // anything else starts; the parser above ignores them as unknown switches.
+    enum InfoRequest { NoInfo, Help, Version };
+    // The first of "--help" and "--version" (exact words) in `arguments`;
+    // NoInfo when neither is there.
+    static InfoRequest FindInfoRequest(const QStringList& arguments);
+
     ShellCommand m_nShellCommand = FileNew;
     QString m_strFileName;          // the first argument that is not a switch
     bool m_bRunEmbedded = false;    // "Embedding": only silences the unregister confirmation

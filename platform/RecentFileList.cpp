@@ -19,6 +19,7 @@ void CRecentFileList::Add(const QString& path)
         return;
     // Linux file names differ by letter case, so equal means equal text.
     m_entries.removeAll(path);
+    m_removed.removeAll(path);
     m_entries.prepend(path);
     while (m_entries.size() > m_nSize)
         m_entries.removeLast();
@@ -27,7 +28,7 @@ void CRecentFileList::Add(const QString& path)
 void CRecentFileList::Remove(int nIndex)
 {
     if (nIndex >= 0 && nIndex < m_entries.size())
-        m_entries.removeAt(nIndex);
+        m_removed.append(m_entries.takeAt(nIndex));
 }
 
 void CRecentFileList::ReadList(const CProfileSettings& settings)
@@ -46,4 +47,17 @@ void CRecentFileList::WriteList(CProfileSettings& settings) const
     settings.RemoveSection(m_strSectionName);
     for (int i = 0; i < m_entries.size(); ++i)
         settings.WriteProfileString(m_strSectionName, EntryName(i), m_entries[i]);
+}
+
+void CRecentFileList::MergeStored(const CProfileSettings& settings)
+{
+    CRecentFileList stored(m_strSectionName, m_strEntryFormat, m_nSize);
+    stored.ReadList(settings);
+    for (const QString& path : stored.Entries()) {
+        if (m_entries.size() >= m_nSize)
+            break;
+        // A path we removed (its file was gone) does not come back.
+        if (!m_entries.contains(path) && !m_removed.contains(path))
+            m_entries.append(path);
+    }
 }

@@ -17,7 +17,8 @@ public:
     // compares names, with letter case) is taken out first; otherwise the
     // last entry drops off when the list is full. Empty paths are ignored.
     void Add(const QString& path);
-    // Takes out entry `nIndex` (0-based); the later entries move up.
+    // Takes out entry `nIndex` (0-based); the later entries move up. The
+    // path is remembered as removed until it is added again.
     void Remove(int nIndex);
 
     int GetSize() const { return m_nSize; }
@@ -31,6 +32,11 @@ public:
     // Replaces the stored section: it is removed, then every entry is written
     // under its number.
     void WriteList(CProfileSettings& settings) const;
+    // Appends the stored entries that are not in the list (compared as Add
+    // compares) and were not removed from it, in their stored order, until
+    // the list is full. Ours stay first: two copies of the program ending
+    // one after the other keep each other's files.
+    void MergeStored(const CProfileSettings& settings);
 
     // The value name of entry `nIndex` (0-based): "File1" for 0.
     QString EntryName(int nIndex) const;
@@ -40,4 +46,5 @@ private:
     QString m_strEntryFormat;   // value name format, "File%d"
     int m_nSize;                // the most entries the list keeps
     QStringList m_entries;      // the paths, most recent first, none empty
+    QStringList m_removed;      // paths taken out by Remove and not added since
 };

@@ -35,7 +35,7 @@ int CWinApp::ExitInstance()
 {
     if (m_bSaveSettingsAtExit && m_pSettings)
         SaveStdProfileSettings();
-    return 0;
+    return m_bStartupFailed ? kExitFailure : kExitSuccess;
 }
 
 void CWinApp::SetRegistryKey(const QString& organisation)
@@ -62,8 +62,13 @@ void CWinApp::SaveStdProfileSettings()
 {
     if (!m_pSettings)
         return;
-    if (m_pRecentFileList)
+    if (m_pRecentFileList) {
+        // Another copy of the program may have stored its files since we
+        // read ours: they follow ours rather than being lost.
+        m_pSettings->Flush();
+        m_pRecentFileList->MergeStored(*m_pSettings);
         m_pRecentFileList->WriteList(*m_pSettings);
+    }
     if (m_nNumPreviewPages != 0)
         m_pSettings->WriteProfileInt(QLatin1String(kSettingsSection),
                                      QLatin1String(kPreviewPagesEntry), m_nNumPreviewPages);
@@ -107,6 +112,8 @@ bool CWinApp::ProcessShellCommand(const CCommandLineInfo& rCmdInfo)
         m_bShowMainWindow = false;
         if (OpenDocumentFile(rCmdInfo.m_strFileName))
             m_bSaveSettingsAtExit = true;
+        else
+            m_bStartupFailed = true;
         return false;
     case CCommandLineInfo::AppRegister:
         // Nothing to register: the program registers no file type.
@@ -115,11 +122,14 @@ bool CWinApp::ProcessShellCommand(const CCommandLineInfo& rCmdInfo)
         const bool bUnregistered = m_pSettings ? m_pSettings->Unregister() : true;
         if (!rCmdInfo.m_bRunEmbedded)
             m_ui.AfxMessageBox(bUnregistered ? UnregisterDoneText() : UnregisterFailedText());
+        m_bStartupFailed = !bUnregistered;
         return false;
     }
     }
     if (bResult)
         m_bSaveSettingsAtExit = true;
+    else
+        m_bStartupFailed = true;
     return bResult;
 }
 

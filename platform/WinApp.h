@@ -25,7 +25,10 @@ public:
     // True to run the message loop, false to end the program.
     virtual bool InitInstance(const QStringList& arguments) = 0;
     // The end of the program: writes the settings when start-up got far
-    // enough to want that. Returns the exit code.
+    // enough to want that. Returns the exit status: kExitFailure when
+    // start-up ended on a failure (a file that could not be opened, with or
+    // without "p", settings that "Unregister" could not remove, no document),
+    // kExitSuccess otherwise, also when a switch ended start-up as it should.
     virtual int ExitInstance();
 
     // The open route: makes `path` a full path, applies the already-open
@@ -49,6 +52,9 @@ public:
     CDocTemplate* GetDocTemplate() const { return m_pDocTemplate.get(); }
     IUiServices& Ui() const { return m_ui; }
     const QString& AppName() const { return m_strAppName; }
+
+    static constexpr int kExitSuccess = 0;
+    static constexpr int kExitFailure = 1;
 
     // Command ids the framework itself relies on.
     static constexpr unsigned kIdFileNew = 57600;
@@ -97,4 +103,5 @@ private:
     std::unique_ptr<CDocTemplate> m_pDocTemplate;  // the single-document template
     int m_nNumPreviewPages = 0;                    // carried through the store unchanged
     bool m_bSaveSettingsAtExit = false;            // start-up succeeded, or "p" opened its file
+    bool m_bStartupFailed = false;                 // start-up ended on a failure: exit status 1
 };

@@ -7,8 +7,26 @@
 #include <QApplication>
 #include <QIcon>
 
+#include <cstdio>
+
 int main(int argc, char* argv[])
 {
+    // Decided before the application object exists, so that these two work
+    // without a display and neither reads nor writes any settings.
+    QStringList rawArguments;
+    for (int i = 1; i < argc; ++i)
+        rawArguments << QString::fromLocal8Bit(argv[i]);
+    if (const auto info = CCommandLineInfo::FindInfoRequest(rawArguments);
+        info != CCommandLineInfo::NoInfo) {
+        const QByteArray text = (info == CCommandLineInfo::Help ? CvelmoraApp::HelpText()
+                                                                : CvelmoraApp::VersionText())
+                                    .toLocal8Bit();
+        const bool written = std::fwrite(text.constData(), 1, size_t(text.size()), stdout)
+                                 == size_t(text.size())
+                             && std::fflush(stdout) == 0;
+        return written ? CWinApp::kExitSuccess : CWinApp::kExitFailure;
+    }
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(res::LoadString(res::AFX_IDS_APP_TITLE));
     QApplication::setOrganizationName(QString::fromUtf8(CvelmoraApp::kOrganisation));

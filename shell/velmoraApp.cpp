@@ -94,6 +94,35 @@ QString CvelmoraApp::ContactAddress() const
     return address.isEmpty() ? fallback : address;
 }
 
+QString CvelmoraApp::HelpText()
+{
+    return QStringLiteral(
+        "Usage: velmora [switches] [FILE]\n"
+        "\n"
+        "Computes MD5 digests of files and checks files against MD5SUMS lists.\n"
+        "The first argument that is not a switch is opened (later ones are ignored).\n"
+        "Switches begin with -, or with / when the word is a known switch\n"
+        "(so /home/me/file is a file).\n"
+        "\n"
+        "  -p FILE, -pt FILE           open FILE without a window (it joins the recent files) and end\n"
+        "  -Register, -Regserver       end at once; nothing to register\n"
+        "  -Unregister, -Unregserver   delete the settings file, confirm (not with -Embedding), end\n"
+        "  -Embedding, -Automation     no effect\n"
+        "  -dde                        no effect: starts as without a switch\n"
+        "  --help                      print this help and end\n"
+        "  --version                   print the version and end\n"
+        "\n"
+        "Exit status: 0 when the program ran and ended normally or a switch did its job;\n"
+        "1 when start-up ended on a failure: FILE could not be opened (with or without\n"
+        "-p/-pt), or -Unregister could not remove the settings.\n");
+}
+
+QString CvelmoraApp::VersionText()
+{
+    return res::LoadString(res::AFX_IDS_APP_TITLE) + QLatin1Char(' ')
+           + res::GetVersionInfo().productVersion + QLatin1Char('\n');
+}
+
 void CvelmoraApp::OnAppAbout()
 {
     CAboutDlg aboutDlg(ContactAddress(), GetMainWnd());

@@ -29,6 +29,12 @@ public:
     // or the program's own address when it is not set.
     QString ContactAddress() const;
 
+    // What "--help" prints: the usage line and the switches, as the README
+    // gives them, and the exit status.
+    static QString HelpText();
+    // What "--version" prints: "velmora 1.1.0.1" and a line end.
+    static QString VersionText();
+
     static constexpr const char* kOrganisation = "应用程序向导生成的本地应用程序";
     static constexpr const char* kContactAddressEntry = "ContactAddress";
     static constexpr int kMaxRecentFiles = 4;
