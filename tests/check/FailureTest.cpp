@@ -1,4 +1,5 @@
 // Lists that cannot be opened or saved: one box each, and nothing is lost.
+#include "BlockedFifoWriter.h"
 #include "CheckTestSupport.h"
 
 #include <QDir>
@@ -63,6 +64,22 @@ TEST_F(ListFailures, AFolderChosenAsListShowsOneBoxAndKeepsTheRows)
     m_commands.OnOpenListFile();
     ExpectOneBox("Access to " + PathOf("folder.md5") + " was denied.");
     ExpectNothingLost();
+}
+
+// A FIFO is refused by its type before any open: a program waiting to write
+// into it is neither woken nor, once we would have closed it again, killed.
+TEST_F(ListFailures, AFifoChosenAsListIsRefusedWithoutWakingItsWriter)
+{
+    SomeState();
+    BlockedFifoWriter writer(QFile::encodeName(PathOf("fifo.md5")).toStdString());
+    ASSERT_TRUE(writer.ok());
+    m_ui.AnswerFileDialog(PathOf("fifo.md5"));
+    m_commands.OnOpenListFile();
+    ExpectOneBox("Access to " + PathOf("fifo.md5") + " was denied.");
+    ExpectNothingLost();
+    EXPECT_FALSE(writer.Woke(300)) << "the FIFO was opened";
+    const int status = writer.Release();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "writer status " << status;
 }
 
 TEST_F(ListFailures, SavingIntoAMissingFolderShowsOneBoxNamingTheFile)

@@ -1,5 +1,6 @@
 // The verification run: digests of pending rows, verdicts while a loaded
 // list is pending, counters, and the box for a file that cannot be read.
+#include "BlockedFifoWriter.h"
 #include "CheckTestSupport.h"
 
 #include <QFile>
@@ -148,6 +149,28 @@ TEST_F(RunCheck, AMissingFileStopsTheRunWithOneBoxAndTheNextRunResumes)
     EXPECT_EQ(m_list.GetItemText(1, 2), Passed(kDigestAbc));
     EXPECT_EQ(m_list.GetItemText(2, 2), Passed(kDigestA));
     EXPECT_EQ(StateOf(m_doc), (DocState{false, false, 3, 0, 3}));
+}
+
+// A list naming a FIFO that another program waits to write into: the run
+// refuses the row by its type without opening it, so the writer stays
+// blocked and is not killed by SIGPIPE.
+TEST_F(RunCheck, AFifoNamedInTheListShowsTheBoxAndLeavesItsWriterBlocked)
+{
+    WriteFile(PathOf("a"), kA);
+    BlockedFifoWriter writer(QFile::encodeName(PathOf("fifo")).toStdString());
+    ASSERT_TRUE(writer.ok());
+    // Rows: a on top, then the FIFO.
+    WriteFile(PathOf("MD5SUMS"), kDigestAbc.toLatin1() + "  fifo\n" + kDigestA.toLatin1() + "  a\n");
+    LoadMD5SUMS();
+    m_commands.OnRunCheck();
+
+    ASSERT_EQ(m_ui.boxes.size(), 1u);
+    EXPECT_EQ(m_ui.boxes[0].text, PathOf("fifo") + kCantOpen);
+    EXPECT_EQ(m_list.GetItemText(0, 2), Passed(kDigestA));
+    EXPECT_EQ(m_list.GetItemText(1, 2), QString());
+    EXPECT_FALSE(writer.Woke(300)) << "the FIFO was opened";
+    const int status = writer.Release();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "writer status " << status;
 }
 
 TEST_F(RunCheck, ARowWithAnEmptyNameReportsTheListFolder)
