@@ -1,5 +1,6 @@
 // The framework's application pieces without windows: command line, recent files,
 // full paths, the profile store and the open route driven through a recording template.
+#include "BlockedFifoWriter.h"
 #include "CommandLineInfo.h"
 #include "DocTemplate.h"
 #include "Document.h"
@@ -16,7 +17,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <future>
 #include <ostream>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <thread>
 
 namespace {
 
@@ -117,6 +126,39 @@ INSTANTIATE_TEST_SUITE_P(Table, CommandLineTest, ::testing::Values(
     CommandLineCase{"ddeUpperIsUnknown", {"-DDE"}, CL::FileNew, {}}),
     [](const auto& row) { return std::string(row.param.name); });
 
+struct InfoCase {
+    const char* name;
+    QStringList args;
+    CCommandLineInfo::InfoRequest request;
+};
+
+class InfoRequestTest : public ::testing::TestWithParam<InfoCase> {};
+
+TEST_P(InfoRequestTest, FindsTheFirstOfHelpAndVersion)
+{
+    EXPECT_EQ(CCommandLineInfo::FindInfoRequest(GetParam().args), GetParam().request);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, InfoRequestTest, ::testing::Values(
+    InfoCase{"none", {}, CL::NoInfo},
+    InfoCase{"help", {"--help"}, CL::Help},
+    InfoCase{"version", {"--version"}, CL::Version},
+    InfoCase{"afterSwitchesAndFile", {"-p", "f", "--version"}, CL::Version},
+    InfoCase{"firstWins", {"--version", "--help"}, CL::Version},
+    InfoCase{"singleDashIsNot", {"-help", "-version"}, CL::NoInfo},
+    InfoCase{"slashIsNot", {"/help"}, CL::NoInfo},
+    InfoCase{"letterCaseCounts", {"--HELP", "--Version"}, CL::NoInfo},
+    InfoCase{"prefixIsNot", {"--helpme", "--versions"}, CL::NoInfo}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST(CommandLine, HelpAndVersionLeaveTheShellCommandAsItWas)
+{
+    CCommandLineInfo info;
+    info.ParseCommandLine({QStringLiteral("--help"), QStringLiteral("f")});
+    EXPECT_EQ(info.m_nShellCommand, CL::FileOpen);
+    EXPECT_EQ(info.m_strFileName, QStringLiteral("f"));
+}
+
 // ---- recent-file list ------------------------------------------------------
 
 QStringList Entries(std::initializer_list<const char*> paths)
@@ -181,6 +223,36 @@ TEST(RecentFileList, ReadsGapsAndWritesOnlyTheEntriesAfterRemovingTheSection)
     EXPECT_EQ(check.childKeys(), QStringList({"File1", "File2", "File3"}));
     EXPECT_EQ(check.value("File1").toString(), QStringLiteral("/new"));
     EXPECT_EQ(check.value("File3").toString(), odd);
+    RemoveStore();
+}
+
+// Two copies of the program: the one that ends last keeps its own entries
+// first, then what the other stored, without bringing back what it removed.
+TEST(RecentFileList, MergeKeepsOursFirstThenStoredOnesUpToTheSize)
+{
+    RemoveStore();
+    WriteConf("[Recent%20File%20List]\nFile1=/theirs1\nFile2=/both\nFile3=/gone\nFile4=/theirs2\n");
+    CProfileSettings settings(kOrganisation, QStringLiteral("velmora"));
+    for (int size : {4, 3}) {
+        SCOPED_TRACE(size);
+        CRecentFileList list(QStringLiteral("Recent File List"), QStringLiteral("File%d"), size);
+        for (const char* p : {"/gone", "/both", "/THEIRS1", "/mine"})
+            list.Add(QString::fromUtf8(p));
+        list.Remove(3);   // "/gone": its file was missing
+        ASSERT_EQ(list.Entries(), Entries({"/mine", "/THEIRS1", "/both"}));
+        list.MergeStored(settings);
+        if (size == 4)
+            EXPECT_EQ(list.Entries(), Entries({"/mine", "/THEIRS1", "/both", "/theirs1"}));
+        else
+            EXPECT_EQ(list.Entries(), Entries({"/mine", "/THEIRS1", "/both"}));
+    }
+    // Added again after its removal, a path is ours once more.
+    CRecentFileList list(QStringLiteral("Recent File List"), QStringLiteral("File%d"), 4);
+    list.Add(QStringLiteral("/gone"));
+    list.Remove(0);
+    list.Add(QStringLiteral("/gone"));
+    list.MergeStored(settings);
+    EXPECT_EQ(list.Entries(), Entries({"/gone", "/theirs1", "/both", "/theirs2"}));
     RemoveStore();
 }
 
@@ -458,6 +530,281 @@ TEST_F(OpenRoute, DdeStartsAsWithoutTheSwitch)
     EXPECT_EQ(m_r.updates, QStringList({f}));
     TestApp app2(m_ui, m_r);
     ASSERT_TRUE(app2.InitInstance({QStringLiteral("/dde")}));
+}
+
+// ---- exit status -------------------------------------------------------------
+
+struct ExitCase {
+    const char* name;
+    QStringList args;   // "FILE" stands for an existing file, "MISSING" for a missing one
+    bool started;       // what InitInstance returns
+    int status;         // what ExitInstance returns
+    size_t boxes;
+};
+
+void PrintTo(const ExitCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ExitStatus : public OpenRoute, public ::testing::WithParamInterface<ExitCase> {};
+
+TEST_P(ExitStatus, OneForAFailedStartUpZeroOtherwise)
+{
+    const ExitCase& c = GetParam();
+    const QString file = File("f"), missing = m_dir.filePath(QStringLiteral("missing"));
+    QStringList args;
+    for (const QString& a : c.args)
+        args << (a == QLatin1String("FILE") ? file : a == QLatin1String("MISSING") ? missing : a);
+    TestApp app(m_ui, m_r);
+    EXPECT_EQ(app.InitInstance(args), c.started);
+    EXPECT_EQ(app.ExitInstance(), c.status);
+    EXPECT_EQ(m_ui.boxes.size(), c.boxes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ExitStatus, ::testing::Values(
+    ExitCase{"noArguments", {}, true, 0, 0},
+    ExitCase{"file", {"FILE"}, true, 0, 0},
+    ExitCase{"missingFile", {"MISSING"}, false, 1, 1},
+    ExitCase{"printFile", {"-p", "FILE"}, false, 0, 0},
+    ExitCase{"printMissing", {"-p", "MISSING"}, false, 1, 1},
+    ExitCase{"printToMissing", {"/pt", "MISSING", "printer"}, false, 1, 1},
+    ExitCase{"ddeMissing", {"/dde", "MISSING"}, false, 1, 1},
+    ExitCase{"register", {"-Register"}, false, 0, 0},
+    ExitCase{"unregister", {"-Unregister"}, false, 0, 1},
+    ExitCase{"unregisterEmbedded", {"/Unregserver", "-Embedding"}, false, 0, 0}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST_F(OpenRoute, FailedCreationEndsWithStatusOne)
+{
+    m_r.failCreate = true;
+    TestApp app(m_ui, m_r);
+    EXPECT_FALSE(app.InitInstance({}));
+    EXPECT_EQ(app.ExitInstance(), 1);
+}
+
+// A FIFO named on the command line, dropped or chosen from the recent files
+// is refused like a folder, and never opened: its writer sleeps on.
+TEST_F(OpenRoute, AFifoIsRefusedWithoutWakingItsWriter)
+{
+    const QString fifo = m_dir.filePath(QStringLiteral("fifo"));
+    BlockedFifoWriter writer(QFile::encodeName(fifo).toStdString());
+    ASSERT_TRUE(writer.ok());
+    {
+        TestApp app(m_ui, m_r);
+        EXPECT_FALSE(app.InitInstance({fifo}));
+        EXPECT_EQ(app.ExitInstance(), 1);
+    }
+    {
+        TestApp app(m_ui, m_r);
+        ASSERT_TRUE(app.InitInstance({}));
+        EXPECT_EQ(app.OpenDocumentFile(fifo), nullptr);
+        EXPECT_TRUE(app.RecentFiles().isEmpty());
+        app.ExitInstance();
+    }
+    ASSERT_EQ(m_ui.boxes.size(), 2u);
+    for (const auto& box : m_ui.boxes)
+        EXPECT_EQ(box.text, QStringLiteral("Access to ") + fifo + QStringLiteral(" was denied."));
+    EXPECT_FALSE(writer.Woke(300)) << "the FIFO was opened";
+    const int status = writer.Release();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "writer status " << status;
+}
+
+TEST_F(OpenRoute, TwoCopiesEndingOneAfterTheOtherKeepEachOthersRecentFiles)
+{
+    WriteConf("[Recent%20File%20List]\nFile1=/stored\n");
+    const QString mine = File("mine"), theirs = File("theirs");
+    TestApp first(m_ui, m_r);
+    ASSERT_TRUE(first.InitInstance({}));
+    {
+        // The second copy starts and ends while the first runs.
+        TestApp second(m_ui, m_r);
+        EXPECT_FALSE(second.InitInstance({QStringLiteral("-p"), theirs}));
+        EXPECT_EQ(second.ExitInstance(), 0);
+    }
+    first.OpenDocumentFile(mine);
+    EXPECT_EQ(first.ExitInstance(), 0);
+    QSettings check(ConfFile(), QSettings::IniFormat);
+    check.beginGroup(QStringLiteral("Recent File List"));
+    EXPECT_EQ(check.childKeys(), QStringList({"File1", "File2", "File3"}));
+    EXPECT_EQ(check.value("File1").toString(), mine);
+    EXPECT_EQ(check.value("File2").toString(), QStringLiteral("/stored"));
+    EXPECT_EQ(check.value("File3").toString(), theirs);
+}
+
+// ---- the settings store --------------------------------------------------------
+
+// Standard error, caught while the object lives.
+class StderrCapture
+{
+public:
+    StderrCapture()
+    {
+        std::fflush(stderr);
+        m_saved = ::dup(2);
+        m_file = std::tmpfile();
+        if (m_file)
+            ::dup2(::fileno(m_file), 2);
+    }
+    ~StderrCapture() { Stop(); if (m_file) std::fclose(m_file); }
+    QByteArray Stop()
+    {
+        if (m_saved >= 0) {
+            std::fflush(stderr);
+            ::dup2(m_saved, 2);
+            ::close(m_saved);
+            m_saved = -1;
+        }
+        QByteArray text;
+        if (m_file) {
+            std::rewind(m_file);
+            char buf[4096];
+            size_t n;
+            while ((n = std::fread(buf, 1, sizeof buf, m_file)) > 0)
+                text.append(buf, qsizetype(n));
+        }
+        return text;
+    }
+
+private:
+    int m_saved = -1;
+    std::FILE* m_file = nullptr;
+};
+
+enum class Irregular { FifoFile, FifoFolder, SocketFile };
+
+struct IrregularCase {
+    const char* name;
+    Irregular kind;
+};
+
+void PrintTo(const IrregularCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class IrregularStore : public ::testing::TestWithParam<IrregularCase>
+{
+protected:
+    void SetUp() override { RemoveStore(); }
+    void TearDown() override
+    {
+        if (m_socket >= 0)
+            ::close(m_socket);
+        ::unlink(QFile::encodeName(m_node).constData());
+        RemoveStore();
+    }
+
+    // Puts the irregular node in place; returns its path.
+    QString Make(Irregular kind)
+    {
+        const QString folder = ConfigHome() + QLatin1Char('/') + kOrganisation;
+        if (kind == Irregular::FifoFolder) {
+            m_node = folder;
+        } else {
+            QDir().mkpath(folder);
+            m_node = ConfFile();
+        }
+        const QByteArray native = QFile::encodeName(m_node);
+        if (kind == Irregular::SocketFile) {
+            m_socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            sockaddr_un addr {};
+            addr.sun_family = AF_UNIX;
+            if (size_t(native.size()) >= sizeof addr.sun_path)
+                return QString();
+            std::memcpy(addr.sun_path, native.constData(), size_t(native.size()));
+            if (::bind(m_socket, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0)
+                return QString();
+        } else if (::mkfifo(native.constData(), 0600) != 0) {
+            return QString();
+        }
+        return m_node;
+    }
+
+    QString m_node;
+    int m_socket = -1;
+};
+
+TEST_P(IrregularStore, IsLeftAloneWithDefaultsNoWritesAndOneMessage)
+{
+    const QString node = Make(GetParam().kind);
+    ASSERT_FALSE(node.isEmpty()) << std::strerror(errno);
+    EXPECT_EQ(CProfileSettings::FindIrregularPathEntry(ConfFile()), node);
+
+    StderrCapture err;
+    // A reader that opened a FIFO would wait for a writer: build the store
+    // on a thread and give it a second.
+    std::promise<std::unique_ptr<CProfileSettings>> made;
+    auto result = made.get_future();
+    std::thread([&made] {
+        made.set_value(std::make_unique<CProfileSettings>(kOrganisation, QStringLiteral("velmora")));
+    }).detach();
+    if (result.wait_for(std::chrono::seconds(1)) != std::future_status::ready) {
+        const int w = ::open(QFile::encodeName(node).constData(), O_WRONLY | O_NONBLOCK);
+        if (w >= 0)
+            ::close(w);
+        result.wait();
+        FAIL() << "the settings store opened " << node.toStdString();
+    }
+    std::unique_ptr<CProfileSettings> settings = result.get();
+    EXPECT_FALSE(settings->IsUsable());
+    EXPECT_EQ(settings->GetProfileString("Recent File List", "File1", "none"), QStringLiteral("none"));
+    EXPECT_EQ(settings->GetProfileInt("Settings", "PreviewPages", 7), 7);
+    settings->WriteProfileString("Recent File List", "File1", "/x");
+    settings->RemoveSection("Settings");
+    settings->Flush();
+    EXPECT_FALSE(settings->Unregister());
+    settings.reset();
+    const QByteArray said = err.Stop();
+
+    EXPECT_EQ(said.count("velmora: "), 1) << said.constData();
+    EXPECT_TRUE(said.contains(QFile::encodeName(node) + " is not a regular file or folder")) << said.constData();
+    // The node is still what it was, and nothing was written beside it.
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(node).constData(), &st), 0);
+    EXPECT_TRUE(GetParam().kind == Irregular::SocketFile ? S_ISSOCK(st.st_mode) : S_ISFIFO(st.st_mode));
+    if (GetParam().kind != Irregular::FifoFolder) {
+        const QDir folder = QFileInfo(node).absoluteDir();
+        EXPECT_EQ(folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                  QStringList({QStringLiteral("velmora.conf")}));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, IrregularStore, ::testing::Values(
+    IrregularCase{"fifoAsTheFile", Irregular::FifoFile},
+    IrregularCase{"fifoAsTheFolder", Irregular::FifoFolder},
+    IrregularCase{"socketAsTheFile", Irregular::SocketFile}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST(ProfileSettings, ASymlinkToARegularFileIsUsed)
+{
+    RemoveStore();
+    QTemporaryDir elsewhere;
+    const QString real = elsewhere.filePath(QStringLiteral("real.conf"));
+    WriteFile(real, "[Recent%20File%20List]\nFile1=/linked\n");
+    QDir().mkpath(QFileInfo(ConfFile()).absolutePath());
+    ASSERT_TRUE(QFile::link(real, ConfFile()));
+    EXPECT_EQ(CProfileSettings::FindIrregularPathEntry(ConfFile()), QString());
+    CProfileSettings s(kOrganisation, QStringLiteral("velmora"));
+    EXPECT_TRUE(s.IsUsable());
+    EXPECT_EQ(s.GetProfileString("Recent File List", "File1"), QStringLiteral("/linked"));
+    RemoveStore();
+}
+
+TEST_F(OpenRoute, UnregisterOfAStoreLeftAloneFailsWithStatusOne)
+{
+    QDir().mkpath(ConfigHome() + QLatin1Char('/') + kOrganisation);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(ConfFile()).constData(), 0600), 0);
+    StderrCapture err;
+    {
+        TestApp app(m_ui, m_r);
+        EXPECT_FALSE(app.InitInstance({QStringLiteral("-Unregister")}));
+        EXPECT_EQ(app.ExitInstance(), 1);
+    }
+    err.Stop();
+    ASSERT_EQ(m_ui.boxes.size(), 1u);
+    EXPECT_EQ(m_ui.boxes[0].text, CWinApp::UnregisterFailedText());
+    EXPECT_TRUE(QFileInfo(ConfFile()).exists());
 }
 
 TEST(ProfileSettings, IntegersFromTextAndDefaults)
