@@ -32,6 +32,7 @@
 
 #include <functional>
 #include <memory>
+#include <sys/stat.h>
 
 namespace {
 
@@ -443,6 +444,31 @@ TEST_F(AppTest, TheEndWritesTheRecentFilesMostRecentFirst)
     EXPECT_EQ(check.value("File2").toString(), a);
 }
 
+// A second copy of the program starts and ends while this one runs: its
+// recent file survives this one's end, after ours.
+TEST_F(AppTest, ASecondCopysRecentFileSurvivesTheFirstCopysEnd)
+{
+    StartEmpty();
+    const QString mine = File("mine"), theirs = File("theirs");
+    {
+        QProcess second;   // inherits this process's settings folder
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        second.setProcessEnvironment(env);
+        second.start(QStringLiteral(VELMORA_BINARY), {QStringLiteral("-p"), theirs});
+        ASSERT_TRUE(second.waitForFinished(20000));
+        ASSERT_EQ(second.exitCode(), 0);
+    }
+    Drop({mine});
+    Frame()->close();
+    EXPECT_EQ(m_app->ExitInstance(), 0);   // ran and ended normally
+    QSettings check(ConfFile(), QSettings::IniFormat);
+    check.beginGroup(QStringLiteral("Recent File List"));
+    EXPECT_EQ(check.childKeys(), QStringList({"File1", "File2"}));
+    EXPECT_EQ(check.value("File1").toString(), mine);
+    EXPECT_EQ(check.value("File2").toString(), theirs);
+}
+
 TEST_F(AppTest, ExitAndTheCloseBoxEndWithoutAQuestion)
 {
     StartEmpty();
@@ -564,21 +590,44 @@ class SecondProcess : public ::testing::Test
 protected:
     void SetUp() override { ASSERT_TRUE(m_config.isValid() && m_files.isValid()); }
 
-    int Run(const QStringList& args)
+    // Runs the program with `args` and returns its exit status; its output
+    // is kept in m_out and m_err. With `display` false no display of any
+    // kind is offered to it.
+    int Run(const QStringList& args, bool display = true)
     {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_config.path());
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        if (display) {
+            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        } else {
+            for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+                env.remove(QString::fromLatin1(name));
+        }
         p.setProcessEnvironment(env);
         p.start(QStringLiteral(VELMORA_BINARY), args);
-        if (!p.waitForFinished(20000)) {
+        const bool ended = p.waitForFinished(20000);
+        if (!ended) {
             p.kill();
             p.waitForFinished();
+        }
+        m_out = p.readAllStandardOutput();
+        m_err = p.readAllStandardError();
+        if (!ended) {
             ADD_FAILURE() << "velmora did not end";
             return -1;
         }
+        if (p.exitStatus() != QProcess::NormalExit) {
+            ADD_FAILURE() << "velmora crashed";
+            return -1;
+        }
         return p.exitCode();
+    }
+
+    // The settings folder's entries: empty when the program wrote nothing.
+    QStringList ConfigEntries() const
+    {
+        return QDir(m_config.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     }
 
     QString Conf() const
@@ -596,7 +645,96 @@ protected:
 
     QTemporaryDir m_config;
     QTemporaryDir m_files;
+    QByteArray m_out, m_err;
 };
+
+// The README's command-line table: one {switches, effect} per row, as plain
+// text (backticks dropped).
+std::vector<std::pair<QString, QString>> ReadmeSwitchTable()
+{
+    QFile f(QStringLiteral(VELMORA_README));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QString text = QString::fromUtf8(f.readAll());
+    const qsizetype start = text.indexOf(QStringLiteral("| Switch | Effect |"));
+    std::vector<std::pair<QString, QString>> rows;
+    if (start < 0)
+        return rows;
+    const QStringList lines = text.mid(start).split(QLatin1Char('\n'));
+    for (qsizetype i = 2; i < lines.size() && lines[i].startsWith(QLatin1Char('|')); ++i) {
+        const QStringList cells = lines[i].split(QLatin1Char('|'));
+        if (cells.size() < 3)
+            continue;
+        QString switches = cells[1].trimmed(), effect = cells[2].trimmed();
+        switches.remove(QLatin1Char('`'));
+        effect.remove(QLatin1Char('`'));
+        rows.emplace_back(switches, effect);
+    }
+    return rows;
+}
+
+TEST_F(SecondProcess, VersionAndHelpPrintWithoutDisplayOrSettings)
+{
+    // No display at all: a GUI start would fail; these two never get there.
+    EXPECT_EQ(Run({QStringLiteral("--version")}, false), 0);
+    EXPECT_EQ(m_out, QByteArray("velmora 1.1.0.1\n"));
+    EXPECT_TRUE(m_err.isEmpty()) << m_err.constData();
+
+    EXPECT_EQ(Run({QStringLiteral("-p"), QStringLiteral("/no/such/file"), QStringLiteral("--help")}, false), 0);
+    EXPECT_TRUE(m_err.isEmpty()) << m_err.constData();
+    const QString help = QString::fromLocal8Bit(m_out);
+    EXPECT_TRUE(help.startsWith(QStringLiteral("Usage: velmora [switches] [FILE]\n"))) << m_out.constData();
+    // Every row of the README's table, words and effect, in the same order.
+    const auto table = ReadmeSwitchTable();
+    ASSERT_GE(table.size(), 7u);
+    qsizetype at = 0;
+    for (const auto& [switches, effect] : table) {
+        const qsizetype line = help.indexOf(QLatin1Char(' ') + switches + QLatin1Char(' '), at);
+        EXPECT_GE(line, 0) << switches.toStdString();
+        if (line < 0)
+            continue;
+        const QString rest = help.mid(line, help.indexOf(QLatin1Char('\n'), line) - line);
+        EXPECT_TRUE(rest.trimmed().endsWith(QLatin1Char(' ') + effect)) << rest.toStdString();
+        at = line;
+    }
+    EXPECT_TRUE(help.contains(QStringLiteral("Exit status: 0"))) << m_out.constData();
+    EXPECT_TRUE(ConfigEntries().isEmpty()) << ConfigEntries().join(u' ').toStdString();
+}
+
+// The status of each start-up path that ends by itself. A failed open shows
+// its box first, which nobody answers here; the in-process tests cover it,
+// and a failed "Unregister" below proves the status leaves the process.
+TEST_F(SecondProcess, ExitStatusOfStartUpsThatEndByThemselves)
+{
+    EXPECT_EQ(Run({QStringLiteral("-p"), File(QStringLiteral("f"))}), 0);
+    EXPECT_EQ(Run({QStringLiteral("-Register")}), 0);
+    EXPECT_EQ(Run({QStringLiteral("-Unregister"), QStringLiteral("-Embedding")}), 0);
+    EXPECT_FALSE(QFileInfo::exists(Conf()));
+
+    // Settings that cannot be removed: a FIFO in the file's place.
+    QDir().mkpath(QFileInfo(Conf()).absolutePath());
+    ASSERT_EQ(::mkfifo(QFile::encodeName(Conf()).constData(), 0600), 0);
+    EXPECT_EQ(Run({QStringLiteral("-Unregister"), QStringLiteral("-Embedding")}), 1);
+    EXPECT_TRUE(QFileInfo::exists(Conf()));
+}
+
+// A FIFO as the settings file: the program starts with defaults at once (a
+// reader would wait for a writer for ever), writes nothing and says so once.
+TEST_F(SecondProcess, AFifoAsTheSettingsFileIsLeftAlone)
+{
+    QDir().mkpath(QFileInfo(Conf()).absolutePath());
+    ASSERT_EQ(::mkfifo(QFile::encodeName(Conf()).constData(), 0600), 0);
+    EXPECT_EQ(Run({QStringLiteral("-p"), File(QStringLiteral("f"))}), 0);
+    EXPECT_EQ(m_err.count("velmora: "), 1) << m_err.constData();
+    EXPECT_TRUE(m_err.contains(QFile::encodeName(Conf()) + " is not a regular file or folder"))
+        << m_err.constData();
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(Conf()).constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_EQ(QDir(QFileInfo(Conf()).absolutePath())
+                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+              QStringList({QStringLiteral("velmora.conf")}));
+}
 
 TEST_F(SecondProcess, RecentFilesAndPreviewPagesRoundTrip)
 {
