@@ -48,7 +48,6 @@ CvelmoraView::CvelmoraView(CvelmoraDoc& doc, IUiServices& ui, QWidget* parent)
 
 CvelmoraView::~CvelmoraView()
 {
-    m_list.SetRoles(nullptr);
     // The model goes before the table view; no selection news may reach it then.
     if (QItemSelectionModel* selection = selectionModel())
         selection->disconnect(this);
