@@ -56,7 +56,7 @@ QColor CVerdictRoles::ModifiedBackground(const QPalette& palette)
     // Light themes get a pale red, dark ones a deep red; the text colour
     // keeps reading on both.
     const QColor base = palette.color(QPalette::Active, QPalette::Base);
-    return Mix(base, kProblemRed, IsDark(palette) ? 0.35 : 0.22);
+    return Mix(base, kProblemRed, IsDark(palette) ? 0.35 : 0.25);
 }
 
 QColor CVerdictRoles::ModifiedForeground(const QPalette& palette)
