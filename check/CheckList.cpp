@@ -38,7 +38,7 @@ void AppendFileName(QString& path, QStringView name)
     path += utf8.hasError() ? name : QStringView(decoded);
 }
 
-// Keeps an attached view from relaying out once per inserted row, and ends
+// Spares a list the per-row announcements while many rows go in, and ends
 // the bulk update on every way out.
 class BulkUpdate
 {
@@ -52,6 +52,12 @@ private:
 };
 
 } // namespace
+
+QString CCheckList::NotAListText(const QString& path, int64_t line)
+{
+    return path + QStringLiteral(" is not a checksum list: line ") + QString::number(line)
+           + QStringLiteral(" is longer than 1 MiB.");
+}
 
 QString CCheckList::NamePart(const QString& path)
 {
@@ -111,20 +117,33 @@ void CCheckList::OnOpenListFile()
     const QString& listPath = chosen->pathName;
     const QString folder = listPath.left(listPath.lastIndexOf(QLatin1Char('/')) + 1);
 
-    BulkUpdate bulk(m_list);
-    m_list.DeleteAllItems();
+    // The rows are built aside and replace the old ones only once the whole
+    // file has been read: a file that turns out to be no list, or a read
+    // error, leaves the rows and the document as they were.
+    CListCtrl staged;
+    std::optional<BulkUpdate> bulk(std::in_place, staged);
     QString line;
     QString path = folder;
-    while (reader->ReadString(line)) {
-        const QStringView expected = QStringView(line).left(32);
-        const QStringView name = QStringView(line).mid(std::min<qsizetype>(34, line.size()));
-        path.resize(folder.size());
-        AppendFileName(path, name);
-        m_list.InsertItem(0, path);
-        m_list.SetItemText(0, colFileName, name);
-        m_list.SetItemText(0, colVerifyMD5, expected);
-        m_doc.m_bVerifyPending = true;
+    try {
+        while (reader->ReadString(line)) {
+            const QStringView expected = QStringView(line).left(32);
+            const QStringView name = QStringView(line).mid(std::min<qsizetype>(34, line.size()));
+            path.resize(folder.size());
+            AppendFileName(path, name);
+            staged.InsertItem(0, path);
+            staged.SetItemText(0, colFileName, name);
+            staged.SetItemText(0, colVerifyMD5, expected);
+        }
+    } catch (const CListLineTooLong& e) {
+        m_ui.AfxMessageBox(NotAListText(listPath, e.m_nLine), MB_OK | MB_ICONEXCLAMATION);
+        return;
     }
+    reader.reset();
+    bulk.reset();
+
+    m_list.SwapRows(staged);
+    if (m_list.GetItemCount() > 0)
+        m_doc.m_bVerifyPending = true;
     m_doc.m_nFileCount = m_list.GetItemCount();
 }
 
@@ -174,6 +193,7 @@ void CCheckList::OnRunCheck()
             return;
         }
         m_list.SetItemText(row, colMD5, digest);
+        m_list.SetItemDigest(row, digest);   // kept when a verdict takes the cell
         if (!m_doc.m_bVerifyPending)
             continue;
         if (DigestsMatch(digest, m_list.GetItemText(row, colVerifyMD5))) {

@@ -3,6 +3,8 @@
 
 #include <QString>
 
+#include <cstdint>
+
 class CListCtrl;
 class CvelmoraDoc;
 class IUiServices;
@@ -18,9 +20,10 @@ public:
 
     // Asks for a checksum list and replaces the rows with its lines, the
     // last line on top, each with its expected digest; sets the pending flag
-    // and the file count. A list that cannot be opened shows one box and
-    // changes nothing; a read error part way throws CFileException, keeping
-    // the rows read so far and the file count as it was.
+    // and the file count. The rows are replaced only once the whole file is
+    // read. A list that cannot be opened, or a file with a line longer than
+    // 1 MiB, shows one box and changes nothing; a read error part way throws
+    // CFileException and also changes nothing.
     void OnOpenListFile();
     // Asks for a file name and writes the rows as a checksum list, replacing
     // the file only once all of it is written; a failure shows one box
@@ -41,6 +44,9 @@ public:
     // Deletes every row.
     void OnDeleteAll();
 
+    // The box for a file with an over-long line: "<path> is not a checksum
+    // list: line N is longer than 1 MiB."
+    static QString NotAListText(const QString& path, int64_t line);
     // The name part of a path: the text after its last '/'.
     static QString NamePart(const QString& path);
     // The digest of a pass: "File not Modify  " and the digest text.

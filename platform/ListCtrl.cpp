@@ -1,5 +1,6 @@
 #include "ListCtrl.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <limits>
@@ -28,12 +29,16 @@ namespace {
 // The start of every row block. The characters follow it: first the cells
 // stored as UTF-16 (two bytes each), then the cells whose characters all fit
 // in one byte (U+0000 to U+00FF), each group in column order. A list file's
-// rows are all of the second kind.
+// rows are all of the second kind. A row with a kept digest ends in its 16
+// bytes; the others spend nothing on it.
 struct RowHeader {
     uint32_t length[CListCtrl::kCells];   // characters per cell
     uint8_t wide;                         // bit c set: cell c is stored as UTF-16
     uint8_t selected;                     // the row's LVIS_SELECTED state
+    uint8_t hasDigest;                    // the block ends in a kept digest
 };
+
+constexpr size_t kDigestBytes = std::tuple_size_v<CListCtrl::Digest>;
 
 RowHeader HeaderOf(const std::byte* row)
 {
@@ -52,7 +57,19 @@ size_t BlockSize(const RowHeader& h)
     size_t size = sizeof(RowHeader);
     for (int c = 0; c < CListCtrl::kCells; ++c)
         size += (IsWide(h, c) ? 2 : 1) * size_t{h.length[c]};
+    if (h.hasDigest)
+        size += kDigestBytes;
     return size;
+}
+
+// Where a row's kept digest starts; only for a header with hasDigest set.
+std::byte* DigestBytes(std::byte* row, const RowHeader& h)
+{
+    return row + BlockSize(h) - kDigestBytes;
+}
+const std::byte* DigestBytes(const std::byte* row, const RowHeader& h)
+{
+    return row + BlockSize(h) - kDigestBytes;
 }
 
 // A cell's characters as they are to be stored: from a QStringView (UTF-16),
@@ -104,7 +121,7 @@ CellSource SourceOf(const std::byte* row, int column)
     return s;
 }
 
-RowHeader HeaderFor(const CellSource (&cells)[CListCtrl::kCells], bool selected)
+RowHeader HeaderFor(const CellSource (&cells)[CListCtrl::kCells], bool selected, bool hasDigest)
 {
     RowHeader h{};
     for (int c = 0; c < CListCtrl::kCells; ++c) {
@@ -113,10 +130,12 @@ RowHeader HeaderFor(const CellSource (&cells)[CListCtrl::kCells], bool selected)
             h.wide = static_cast<uint8_t>(h.wide | (1u << c));
     }
     h.selected = selected ? 1 : 0;
+    h.hasDigest = hasDigest ? 1 : 0;
     return h;
 }
 
-// Writes header and cells into `out`, which holds BlockSize(h) bytes.
+// Writes header and cells into `out`, which holds BlockSize(h) bytes; the
+// kept digest, if any, is the caller's to write.
 void FillBlock(std::byte* out, const RowHeader& h, const CellSource (&cells)[CListCtrl::kCells])
 {
     std::memcpy(out, &h, sizeof h);
@@ -144,16 +163,36 @@ void FillBlock(std::byte* out, const RowHeader& h, const CellSource (&cells)[CLi
     }
 }
 
-QString CellText(const std::byte* row, int column)
+// A cell's text, or its first `maxChars` characters; a cut never splits a
+// surrogate pair.
+QString CellText(const std::byte* row, int column, uint32_t maxChars = UINT32_MAX)
 {
     const CellSource s = SourceOf(row, column);
-    if (s.length == 0)
+    uint32_t length = std::min(s.length, maxChars);
+    if (length == 0)
         return QString();
     if (!s.fromWide)
-        return QString::fromLatin1(reinterpret_cast<const char*>(s.data), s.length);
-    QString text(s.length, Qt::Uninitialized);
-    std::memcpy(text.data(), s.data, 2 * size_t{s.length});
+        return QString::fromLatin1(reinterpret_cast<const char*>(s.data), length);
+    if (length < s.length) {
+        char16_t last;
+        std::memcpy(&last, s.data + 2 * size_t{length - 1}, sizeof last);
+        if (QChar::isHighSurrogate(last))
+            --length;
+    }
+    QString text(length, Qt::Uninitialized);
+    std::memcpy(text.data(), s.data, 2 * size_t{length});
     return text;
+}
+
+int HexValue(char16_t c)
+{
+    if (c >= u'0' && c <= u'9')
+        return c - u'0';
+    if (c >= u'a' && c <= u'f')
+        return c - u'a' + 10;
+    if (c >= u'A' && c <= u'F')
+        return c - u'A' + 10;
+    return -1;
 }
 
 } // namespace
@@ -273,7 +312,7 @@ int CListCtrl::InsertItem(int index, QStringView text)
     if (index < 0 || index > GetItemCount())
         return -1;
     const CellSource cells[kCells] = {SourceOf(text), {}, {}, {}};
-    const RowHeader h = HeaderFor(cells, false);
+    const RowHeader h = HeaderFor(cells, false, false);
     const size_t size = BlockSize(h);
     Row row = m_pool->Allocate(size);
     FillBlock(row, h, cells);
@@ -305,16 +344,110 @@ bool CListCtrl::SetItemText(int row, int column, QStringView text)
     CellSource cells[kCells];
     for (int c = 0; c < kCells; ++c)
         cells[c] = c == column ? SourceOf(text) : SourceOf(target, c);
-    const RowHeader h = HeaderFor(cells, old.selected != 0);
+    const RowHeader h = HeaderFor(cells, old.selected != 0, old.hasDigest != 0);
     Row updated = m_pool->Allocate(BlockSize(h));
     FillBlock(updated, h, cells);
+    if (h.hasDigest)
+        std::memcpy(DigestBytes(updated, h), DigestBytes(target, old), kDigestBytes);
     m_pool->Free(target, BlockSize(old));
     target = updated;
-    if (m_bulkDepth == 0 && column < columnCount()) {
-        const QModelIndex at = index(row, column);
-        emit dataChanged(at, at, {Qt::DisplayRole});
-    }
+    rowChanged(row);
     return true;
+}
+
+void CListCtrl::rowChanged(int row)
+{
+    if (m_bulkDepth == 0 && columnCount() > 0)
+        emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+}
+
+bool CListCtrl::SetItemDigest(int row, QStringView hex)
+{
+    if (hex.size() != 2 * static_cast<qsizetype>(kDigestBytes))
+        return false;
+    Digest digest{};
+    for (size_t i = 0; i < kDigestBytes; ++i) {
+        const int hi = HexValue(hex[static_cast<qsizetype>(2 * i)].unicode());
+        const int lo = HexValue(hex[static_cast<qsizetype>(2 * i + 1)].unicode());
+        if (hi < 0 || lo < 0)
+            return false;
+        digest[i] = static_cast<uint8_t>(hi * 16 + lo);
+    }
+    return SetItemDigest(row, digest);
+}
+
+bool CListCtrl::SetItemDigest(int row, const Digest& digest)
+{
+    if (!validRow(row))
+        return false;
+    Row& target = m_rows[static_cast<size_t>(row)];
+    const RowHeader old = HeaderOf(target);
+    if (!old.hasDigest) {
+        // The block grows by the digest's bytes: a new block, the cells copied.
+        RowHeader h = old;
+        h.hasDigest = 1;
+        Row updated = m_pool->Allocate(BlockSize(h));
+        std::memcpy(updated, target, BlockSize(old));
+        std::memcpy(updated, &h, sizeof h);
+        m_pool->Free(target, BlockSize(old));
+        target = updated;
+    }
+    std::memcpy(DigestBytes(target, HeaderOf(target)), digest.data(), kDigestBytes);
+    rowChanged(row);
+    return true;
+}
+
+std::optional<CListCtrl::Digest> CListCtrl::GetItemDigest(int row) const
+{
+    if (!validRow(row))
+        return std::nullopt;
+    const std::byte* block = m_rows[static_cast<size_t>(row)];
+    const RowHeader h = HeaderOf(block);
+    if (!h.hasDigest)
+        return std::nullopt;
+    Digest digest;
+    std::memcpy(digest.data(), DigestBytes(block, h), kDigestBytes);
+    return digest;
+}
+
+QString CListCtrl::GetItemDigestText(int row) const
+{
+    const std::optional<Digest> digest = GetItemDigest(row);
+    if (!digest)
+        return QString();
+    static constexpr char16_t kHex[] = u"0123456789abcdef";
+    QString text(2 * static_cast<qsizetype>(kDigestBytes), Qt::Uninitialized);
+    QChar* out = text.data();
+    for (const uint8_t b : *digest) {
+        *out++ = QChar(kHex[b >> 4]);
+        *out++ = QChar(kHex[b & 15]);
+    }
+    return text;
+}
+
+void CListCtrl::SwapRows(CListCtrl& other)
+{
+    if (&other == this)
+        return;
+    if (m_bulkDepth == 0)
+        beginResetModel();
+    if (other.m_bulkDepth == 0)
+        other.beginResetModel();
+    m_rows.swap(other.m_rows);
+    m_pool.swap(other.m_pool);
+    if (other.m_bulkDepth == 0)
+        other.endResetModel();
+    if (m_bulkDepth == 0)
+        endResetModel();
+}
+
+void CListCtrl::SetRoles(const IListRoles* roles)
+{
+    if (m_roles == roles)
+        return;
+    m_roles = roles;
+    if (m_bulkDepth == 0 && GetItemCount() > 0 && columnCount() > 0)
+        emit dataChanged(index(0, 0), index(GetItemCount() - 1, columnCount() - 1));
 }
 
 QString CListCtrl::GetItemText(int row, int column) const
@@ -412,14 +545,19 @@ QVariant CListCtrl::data(const QModelIndex& idx, int role) const
 {
     if (!idx.isValid() || !validRow(idx.row()) || idx.column() >= kCells)
         return QVariant();
-    if (role == Qt::DisplayRole)
-        return CellText(m_rows[static_cast<size_t>(idx.row())], idx.column());
+    const std::byte* row = m_rows[static_cast<size_t>(idx.row())];
+    if (role == Qt::DisplayRole) {
+        // Only the start of a long cell is ever painted.
+        return CellText(row, idx.column(), kMaxDisplayChars);
+    }
     if (role == Qt::TextAlignmentRole && idx.column() < static_cast<int>(m_columns.size())) {
         const int fmt = m_columns[static_cast<size_t>(idx.column())].format;
         const Qt::Alignment h = fmt == LVCFMT_RIGHT ? Qt::AlignRight
                               : fmt == LVCFMT_CENTER ? Qt::AlignHCenter : Qt::AlignLeft;
         return QVariant::fromValue(h | Qt::AlignVCenter);
     }
+    if (m_roles)
+        return m_roles->CellData(*this, idx.row(), idx.column(), role);
     return QVariant();
 }
 

@@ -4,10 +4,12 @@
 #include <QAbstractTableModel>
 #include <QString>
 #include <QStringView>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <vector>
 
 // Item state and column format bits the commands and the view use.
@@ -16,11 +18,31 @@ inline constexpr int LVCFMT_LEFT = 0x0000;
 inline constexpr int LVCFMT_RIGHT = 0x0001;
 inline constexpr int LVCFMT_CENTER = 0x0002;
 
+class CListCtrl;
+
+// Roles beyond the cells' own texts (icons, colours, tooltips), supplied by
+// whoever shows the list: the control knows neither what a row's texts mean
+// nor the palette they are shown in.
+class IListRoles
+{
+public:
+    virtual ~IListRoles() = default;
+    // The value of `role` for one cell of an existing row; an invalid
+    // QVariant for none.
+    virtual QVariant CellData(const CListCtrl& list, int row, int column, int role) const = 0;
+};
+
 class CListCtrl : public QAbstractTableModel
 {
     Q_OBJECT
 public:
     static constexpr int kCells = 4;   // every row carries four cells
+    // The display shows at most this many characters of a cell, so a cell of
+    // a megabyte repaints as fast as a short one; the cell keeps its whole text.
+    static constexpr int kMaxDisplayChars = 4096;
+
+    // A digest as raw bytes: what a row keeps beside its cells.
+    using Digest = std::array<std::uint8_t, 16>;
 
     explicit CListCtrl(QObject* parent = nullptr);
     ~CListCtrl() override;
@@ -52,6 +74,24 @@ public:
     // Removes every row.
     bool DeleteAllItems();
 
+    // The digest computed for a row, kept beside its cells: a verdict may
+    // take the digest's place in the "MD5" cell. `hex` must be 32
+    // hexadecimal digits; false (and nothing kept) otherwise or for a
+    // missing row. The digest goes with its row when the row is deleted.
+    bool SetItemDigest(int row, QStringView hex);
+    bool SetItemDigest(int row, const Digest& digest);
+    // The row's kept digest, if it has one.
+    std::optional<Digest> GetItemDigest(int row) const;
+    // The kept digest as 32 lower-case hexadecimal digits; empty for none.
+    QString GetItemDigestText(int row) const;
+
+    // Exchanges all rows with `other`'s, announced as one reset each: rows
+    // staged in a list of their own replace these at once.
+    void SwapRows(CListCtrl& other);
+
+    // The roles beyond texts and alignment; nullptr for none. Not owned.
+    void SetRoles(const IListRoles* roles);
+
     // Columns as the view inserts them: heading, alignment and width in pixels.
     struct Column {
         QString heading;
@@ -82,6 +122,9 @@ private:
     class RowPool;
 
     bool validRow(int row) const { return row >= 0 && row < GetItemCount(); }
+    // Tells an attached view that a row's cells changed; verdict marks and
+    // colours may cover the whole row.
+    void rowChanged(int row);
     // Gives every row's block back to the pool.
     void ReleaseAllRows();
 
@@ -89,4 +132,5 @@ private:
     std::unique_ptr<RowPool> m_pool;   // owns the rows' blocks
     std::vector<Column> m_columns;     // what the header shows
     int m_bulkDepth = 0;               // >0 while a bulk update is open
+    const IListRoles* m_roles = nullptr;   // icons, colours, tooltips; not owned
 };

@@ -40,6 +40,12 @@ void AssignLatin1(QString& line, const char* bytes, size_t n)
 
 } // namespace
 
+void CListFileReader::CheckLineLength(size_t bytes) const
+{
+    if (bytes > kMaxLineBytes)
+        throw CListLineTooLong(m_nLinesRead + 1);
+}
+
 bool CListFileReader::ReadString(QString& line)
 {
     m_partial.clear();   // a line that runs over the end of a chunk
@@ -48,7 +54,10 @@ bool CListFileReader::ReadString(QString& line)
         if (m_pos == m_len && !Refill()) {
             if (!any)
                 return false;
+            // The last line has no line end; a CR at its end is its own.
+            CheckLineLength(static_cast<size_t>(m_partial.size()));
             AssignLatin1(line, m_partial.constData(), static_cast<size_t>(m_partial.size()));
+            ++m_nLinesRead;
             return true;
         }
         any = true;
@@ -56,6 +65,9 @@ bool CListFileReader::ReadString(QString& line)
         const size_t avail = m_len - m_pos;
         const auto* nl = static_cast<const char*>(std::memchr(start, '\n', avail));
         if (!nl) {
+            // Give up as soon as the line is surely too long: one more byte
+            // than the limit may still be the CR of a CR LF.
+            CheckLineLength(static_cast<size_t>(m_partial.size()) + avail - 1);
             m_partial.append(start, static_cast<qsizetype>(avail));
             m_pos = m_len;
             continue;
@@ -66,13 +78,16 @@ bool CListFileReader::ReadString(QString& line)
             size_t len = n;
             if (len > 0 && start[len - 1] == '\r')
                 --len;
+            CheckLineLength(len);
             AssignLatin1(line, start, len);
         } else {
             m_partial.append(start, static_cast<qsizetype>(n));
             if (m_partial.endsWith('\r'))
                 m_partial.chop(1);
+            CheckLineLength(static_cast<size_t>(m_partial.size()));
             AssignLatin1(line, m_partial.constData(), static_cast<size_t>(m_partial.size()));
         }
+        ++m_nLinesRead;
         return true;
     }
 }

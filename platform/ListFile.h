@@ -7,21 +7,44 @@
 #include <QSaveFile>
 #include <QString>
 #include <QStringView>
+#include <cstdint>
+#include <exception>
 #include <memory>
+
+// A line longer than the reader allows: the file is no checksum list.
+class CListLineTooLong : public std::exception
+{
+public:
+    explicit CListLineTooLong(int64_t line) : m_nLine(line) {}
+    const char* what() const noexcept override { return "checksum list line too long"; }
+
+    int64_t m_nLine;   // the line's number, from 1
+};
 
 class CListFileReader
 {
 public:
+    // No real checksum line is longer than a path can be: a longer line
+    // means the file is something else. Counted in bytes, without the line
+    // end (LF, or CR LF).
+    static constexpr size_t kMaxLineBytes = size_t{1} << 20;
+
     // Opens `path` for reading; throws CFileException when it cannot.
     explicit CListFileReader(const QString& path);
 
     // The next line without its line end (LF, or CR LF), each byte as the
     // character of the same code (U+0000 to U+00FF). False at the end of the
-    // file when nothing is left. Throws CFileException on a read error.
+    // file when nothing is left. Throws CFileException on a read error, and
+    // CListLineTooLong for a line of more than kMaxLineBytes bytes, having
+    // read no more of the file than that line's first kMaxLineBytes + 1
+    // bytes and one chunk.
     bool ReadString(QString& line);
 
 private:
     bool Refill();
+    // Throws CListLineTooLong when the line being read, `bytes` long without
+    // its line end, is over the limit.
+    void CheckLineLength(size_t bytes) const;
 
     CFile m_file;
     std::unique_ptr<char[]> m_chunk;   // bytes read from the file, not yet cut into lines
@@ -29,6 +52,7 @@ private:
     size_t m_len = 0;                  // valid bytes in m_chunk
     QByteArray m_partial;              // a line that runs over the end of a chunk
     bool m_eof = false;                // the file has no more bytes
+    int64_t m_nLinesRead = 0;          // lines handed out so far
 };
 
 class CListFileWriter

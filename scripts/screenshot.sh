@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Makes docs/screenshot.png: the main window under Xvfb with a checksum list
-# loaded and verified, one file of it changed since the list was made.
+# loaded and verified, one file of it changed since the list was made, the
+# pointer resting on that file's verdict.
 # Drives the real program with keys, as a user would.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -66,11 +67,14 @@ xdotool mousemove --window "$wid" 85 8 click 1
 sleep 0.5
 xdotool mousemove --window "$wid" 115 30 click 1
 sleep 1.2
-# Select the changed file's row, as a user looking at it would.
-xdotool mousemove --window "$wid" 260 110 click 1
+# Select a passed row, then rest the pointer on the changed file's verdict:
+# its tint and mark stay in sight, and its tooltip shows both digests.
+xdotool mousemove --window "$wid" 260 150 click 1
 sleep 0.3
-xdotool mousemove --window "$wid" 600 400
-sleep 0.5
+xdotool mousemove --window "$wid" 420 110
+sleep 0.2
+xdotool mousemove --window "$wid" 424 111
+sleep 1.8
 mkdir -p "$(dirname "$out")"
 import -window root "$out"
 echo "screenshot: $out"

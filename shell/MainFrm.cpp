@@ -103,6 +103,8 @@ bool CMainFrame::PreCreateWindow()
 void CMainFrame::createView()
 {
     m_pView = new CvelmoraView(m_doc, m_ui, this);
+    // The view's context menu sends its commands along the route, as a menu does.
+    m_pView->SetCommandSink([this](unsigned id) { dispatch(id, CommandSource::Menu); });
     setCentralWidget(m_pView);
     m_pView->setFocus();
 }

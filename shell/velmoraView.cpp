@@ -3,8 +3,14 @@
 #include "Resources.h"
 #include "velmoraDoc.h"
 
+#include <QAction>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QMenu>
 
 namespace {
 
@@ -24,6 +30,7 @@ constexpr ColumnInfo kColumns[] = {
 CvelmoraView::CvelmoraView(CvelmoraDoc& doc, IUiServices& ui, QWidget* parent)
     : QTableView(parent)
     , m_doc(doc)
+    , m_roles(*this)
     , m_list()
     , m_checkList(m_list, doc, ui)
 {
@@ -36,6 +43,7 @@ CvelmoraView::CvelmoraView(CvelmoraDoc& doc, IUiServices& ui, QWidget* parent)
     MapCommand(res::ID_DELETE_ALL, [this] { OnDeleteAll(); });
     MapCommand(res::ID_FILE_OPEN, [this] { OnOpenListFile(); });
     MapCommand(res::ID_FILE_SAVE_AS, [this] { OnSaveListFile(); });
+    MapCommand(res::ID_EDIT_COPY, [this] { OnEditCopy(); });
 }
 
 CvelmoraView::~CvelmoraView()
@@ -80,6 +88,9 @@ int CvelmoraView::OnCreate()
     header->setHighlightSections(false);
     header->setStretchLastSection(false);
     header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+
+    m_list.SetRoles(&m_roles);
+    createContextMenu();
 
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &CvelmoraView::mirrorSelection);
@@ -143,4 +154,123 @@ void CvelmoraView::OnOpenListFile()
 void CvelmoraView::OnSaveListFile()
 {
     m_checkList.OnSaveListFile();
+}
+
+void CvelmoraView::OnEditCopy()
+{
+    copyToClipboard(rowtext::CopyWhat::ChecksumLines);
+}
+
+void CvelmoraView::OnCopyDigest()
+{
+    copyToClipboard(rowtext::CopyWhat::Digests);
+}
+
+void CvelmoraView::OnCopyPath()
+{
+    copyToClipboard(rowtext::CopyWhat::Paths);
+}
+
+void CvelmoraView::copyToClipboard(rowtext::CopyWhat what)
+{
+    // Nothing to copy leaves the clipboard as it was.
+    const QString text = rowtext::SelectedRowsText(m_list, what);
+    if (!text.isEmpty())
+        QGuiApplication::clipboard()->setText(text);
+}
+
+void CvelmoraView::SetCommandSink(std::function<void(unsigned id)> sink)
+{
+    m_commandSink = std::move(sink);
+}
+
+void CvelmoraView::sendCommand(unsigned id)
+{
+    if (m_commandSink)
+        m_commandSink(id);
+    else
+        OnCmdMsg(id);
+}
+
+void CvelmoraView::createContextMenu()
+{
+    // The delete items carry the texts of the Edit menu's items.
+    QString deleteSelected, deleteAll;
+    for (const res::MenuPopup& popup : res::LoadMenu(res::IDR_ENGLISH_MENU))
+        for (const res::MenuItem& item : popup.items) {
+            if (item.id == res::ID_DELETE_SELECTED)
+                deleteSelected = item.text;
+            else if (item.id == res::ID_DELETE_ALL)
+                deleteAll = item.text;
+        }
+
+    m_contextMenu = new QMenu(this);
+    m_contextMenu->setObjectName(QStringLiteral("checkListMenu"));
+    const auto add = [this](const QString& text, const char* name, std::function<void()> work) {
+        QAction* action = m_contextMenu->addAction(text);
+        action->setObjectName(QString::fromLatin1(name));
+        connect(action, &QAction::triggered, this, [work] { work(); });
+        return action;
+    };
+    add(QStringLiteral("&Copy\tCtrl+C"), "copyAction", [this] { sendCommand(res::ID_EDIT_COPY); });
+    add(QStringLiteral("Copy &Digest"), "copyDigestAction", [this] { OnCopyDigest(); });
+    add(QStringLiteral("Copy &Path"), "copyPathAction", [this] { OnCopyPath(); });
+    m_contextMenu->addSeparator();
+    add(deleteSelected, "deleteSelectedAction", [this] { sendCommand(res::ID_DELETE_SELECTED); });
+    add(deleteAll, "deleteAllAction", [this] { sendCommand(res::ID_DELETE_ALL); });
+
+    // Copy items are offered only when the selection has something to copy.
+    connect(m_contextMenu, &QMenu::aboutToShow, this, [this] {
+        const struct { const char* name; rowtext::CopyWhat what; } copies[] = {
+            {"copyAction", rowtext::CopyWhat::ChecksumLines},
+            {"copyDigestAction", rowtext::CopyWhat::Digests},
+            {"copyPathAction", rowtext::CopyWhat::Paths},
+        };
+        for (const auto& c : copies)
+            if (QAction* action = m_contextMenu->findChild<QAction*>(QString::fromLatin1(c.name)))
+                action->setEnabled(!rowtext::SelectedRowsText(m_list, c.what).isEmpty());
+    });
+}
+
+QPoint CvelmoraView::keyboardMenuPos() const
+{
+    // At the current row if it is in sight, else at the top of the list.
+    QModelIndex at = currentIndex();
+    if (!at.isValid() || !selectionModel()->isRowSelected(at.row(), QModelIndex())) {
+        const QModelIndexList rows = selectionModel()->selectedRows();
+        at = rows.isEmpty() ? QModelIndex() : rows.first();
+    }
+    const QRect rect = at.isValid() ? visualRect(at) : QRect();
+    if (rect.isValid() && viewport()->rect().intersects(rect))
+        return QPoint(viewport()->rect().left() + 8, rect.bottom());
+    return viewport()->rect().topLeft() + QPoint(8, 8);
+}
+
+void CvelmoraView::showContextMenu(const QPoint& viewportPos)
+{
+    m_contextMenu->popup(viewport()->mapToGlobal(viewportPos));
+}
+
+void CvelmoraView::contextMenuEvent(QContextMenuEvent* event)
+{
+    // A right-click has already selected the row under the pointer.
+    if (event->reason() == QContextMenuEvent::Mouse)
+        showContextMenu(viewport()->mapFromGlobal(event->globalPos()));
+    else
+        showContextMenu(keyboardMenuPos());
+    event->accept();
+}
+
+void CvelmoraView::keyPressEvent(QKeyEvent* event)
+{
+    // The Menu key and Shift+F10 open the context menu where no platform
+    // turns them into a context-menu event of its own.
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    if ((event->key() == Qt::Key_Menu && mods == Qt::NoModifier)
+        || (event->key() == Qt::Key_F10 && mods == Qt::ShiftModifier)) {
+        showContextMenu(keyboardMenuPos());
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
 }

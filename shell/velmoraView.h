@@ -4,12 +4,16 @@
 #include "CheckList.h"
 #include "CmdTarget.h"
 #include "ListCtrl.h"
+#include "RowText.h"
+#include "VerdictRoles.h"
 
 #include <QTableView>
+#include <functional>
 
 class CvelmoraDoc;
 class IUiServices;
 class QItemSelection;
+class QMenu;
 
 // A report-style list over the list control's rows: four columns, grid
 // lines, full-row multiple selection, no sorting, no in-place editing. The
@@ -37,14 +41,41 @@ public:
     void OnDeleteAll();
     void OnOpenListFile();
     void OnSaveListFile();
+    // Copies the selected rows as checksum lines (ID_EDIT_COPY).
+    void OnEditCopy();
+    // Copies the selected rows' digests, or their paths; context menu only.
+    void OnCopyDigest();
+    void OnCopyPath();
+
+    // Where the context menu sends the commands it shares with the menus
+    // (copy, the two deletes): the frame's command route. Without one they
+    // go to this view's own handlers.
+    void SetCommandSink(std::function<void(unsigned id)> sink);
+    // The context menu, for tests; built once, brought up to date each time
+    // it opens.
+    QMenu* ContextMenu() const { return m_contextMenu; }
+
+protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     // Creates the columns and sets the list's look; 0 on success.
     int OnCreate();
     void mirrorSelection(const QItemSelection& selected, const QItemSelection& deselected);
     void clearSelectionFlags();
+    void createContextMenu();
+    // Shows the context menu at `viewportPos` (in viewport coordinates).
+    void showContextMenu(const QPoint& viewportPos);
+    // Where a context menu opened by keyboard appears: at the current row.
+    QPoint keyboardMenuPos() const;
+    void copyToClipboard(rowtext::CopyWhat what);
+    void sendCommand(unsigned id);
 
     CvelmoraDoc& m_doc;
+    CVerdictRoles m_roles;     // marks, colours and tooltips; outlives m_list
     CListCtrl m_list;          // the rows; the view's model
     CCheckList m_checkList;    // the commands working on m_list and the document
+    QMenu* m_contextMenu = nullptr;
+    std::function<void(unsigned)> m_commandSink;
 };

@@ -1,10 +1,13 @@
 // Loading and saving a checksum list of 1,000,000 lines through the commands
-// themselves (OnOpenListFile, OnSaveListFile). Each measurement runs in a
-// child process of its own, so its peak memory (ru_maxrss) is its own.
+// themselves (OnOpenListFile, OnSaveListFile), and choosing a 512 MiB file
+// without line ends (a disk image, say) as a list. Each measurement runs in
+// a child process of its own, so its peak memory (ru_maxrss) is its own.
 //
 //   bench_check_listfile [--lines N] [--repeat R]
 //
-// Goals: each at most 1 s and 500 MB peak resident memory.
+// Goals: load and save each at most 1 s and 500 MB peak resident memory;
+// the 512 MiB file refused within 1 s and under 64 MB above the peak of a
+// process that loads nothing.
 
 #include "BenchClock.h"
 #include "BenchProcess.h"
@@ -21,6 +24,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <fcntl.h>
 #include <unistd.h>
 #include <vector>
 
@@ -35,7 +39,22 @@ int ChildMain(const std::string& what, const std::string& list, const std::strin
     ScriptedUiServices ui;
     CCheckList commands(ctrl, doc, ui);
 
+    if (what == "base") {
+        // The same process and objects, with nothing loaded.
+        std::printf("0 0 0\n");
+        return 0;
+    }
     ui.AnswerFileDialog(QString::fromStdString(list));
+    if (what == "refuse") {
+        const bench::Span refuse = bench::Measure([&] { commands.OnOpenListFile(); },
+                                                  bench::ProcessCpuSeconds);
+        if (ui.boxes.size() != 1 || ctrl.GetItemCount() != 0) {
+            std::fprintf(stderr, "the file was not refused\n");
+            return 1;
+        }
+        std::printf("%.6f %.6f 0\n", refuse.wall, refuse.cpu);
+        return 0;
+    }
     // CPU time of the whole process besides wall time: on a shared machine
     // the wall time also holds the time other processes had the cores.
     const bench::Span load = bench::Measure([&] { commands.OnOpenListFile(); },
@@ -125,21 +144,37 @@ int main(int argc, char** argv)
     const std::string list = dir + "/MD5SUMS";
     const std::string out = dir + "/MD5SUMS.saved";
     WriteList(list, lines);
+    // 512 MiB of NUL bytes, no line end; sparse, so it costs no disk.
+    const std::string image = dir + "/image.iso";
+    {
+        const int fd = ::open(image.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd < 0 || ::ftruncate(fd, off_t{512} << 20) != 0) {
+            std::perror(image.c_str());
+            return 1;
+        }
+        ::close(fd);
+    }
 
-    std::vector<bench::Span> loads, saves;
-    long loadRss = 0, saveRss = 0;
+    std::vector<bench::Span> loads, saves, refusals;
+    long loadRss = 0, saveRss = 0, refuseRss = 0, baseRss = 0;
     bool ok = true;
     for (int i = 0; i < repeat && ok; ++i) {
         const ChildResult load = SpawnChild("load", list, out);
         const ChildResult save = SpawnChild("save", list, out);
-        ok = load.ok && save.ok;
+        const ChildResult refuse = SpawnChild("refuse", image, out);
+        const ChildResult base = SpawnChild("base", image, out);
+        ok = load.ok && save.ok && refuse.ok && base.ok;
         loads.push_back(load.span);
         saves.push_back(save.span);
+        refusals.push_back(refuse.span);
         loadRss = std::max(loadRss, load.maxRssKiB);
         saveRss = std::max(saveRss, save.maxRssKiB);
+        refuseRss = std::max(refuseRss, refuse.maxRssKiB);
+        baseRss = std::max(baseRss, base.maxRssKiB);
     }
     std::remove(list.c_str());
     std::remove(out.c_str());
+    std::remove(image.c_str());
     ::rmdir(dir.c_str());
     if (!ok) {
         std::fprintf(stderr, "bench_check_listfile: a child failed\n");
@@ -148,6 +183,8 @@ int main(int argc, char** argv)
 
     const bench::Span load = bench::MedianSpan(loads);
     const bench::Span save = bench::MedianSpan(saves);
+    const bench::Span refuse = bench::MedianSpan(refusals);
+    const double aboveBaseMB = static_cast<double>(refuseRss - baseRss) * 1024 / 1e6;
     const double loadMB = static_cast<double>(loadRss) * 1024 / 1e6;
     const double saveMB = static_cast<double>(saveRss) * 1024 / 1e6;
     std::printf("list of %d lines, median of %d, each in its own process\n", lines, repeat);
@@ -157,5 +194,9 @@ int main(int argc, char** argv)
     std::printf("  OnSaveListFile: %.3f s (CPU %.3f s), peak RSS %.0f MB incl. the loaded list "
                 "(goal <= 1 s, <= 500 MB)%s\n",
                 save.wall, save.cpu, saveMB, save.wall <= 1.0 && saveMB <= 500 ? "" : "  MISSED");
+    std::printf("  OnOpenListFile on 512 MiB without line ends: refused in %.3f s (CPU %.3f s), "
+                "peak RSS %.1f MB above a process that loads nothing (goal <= 1 s, < 64 MB)%s\n",
+                refuse.wall, refuse.cpu, aboveBaseMB,
+                refuse.wall <= 1.0 && aboveBaseMB < 64 ? "" : "  MISSED");
     return 0;
 }

@@ -153,3 +153,75 @@ TEST_F(FullDisk, SavingOntoAFullDiskShowsOneBoxAndKeepsTheOldList)
 }
 
 } // namespace
+
+namespace {
+
+// Files that are no checksum list: a line of more than 1 MiB stops the load
+// with one box, and a list loaded before stays exactly as it was, kept
+// digests and selection included.
+class NotAList : public ListFailures
+{
+protected:
+    void LoadedAndRun()
+    {
+        WriteFile(PathOf("data/a"), kA);
+        WriteFile(PathOf("data/b"), "changed");
+        LoadList("data/MD5SUMS", kDigestA.toLatin1() + "  a\n" + kDigestAbc.toLatin1() + "  b\n");
+        m_commands.OnRunCheck();
+        m_list.SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
+        ASSERT_EQ(m_list.GetItemText(0, 2), "File Modify");
+        m_rowsBefore = Rows(m_list);
+        m_docBefore = StateOf(m_doc);
+        m_digestsBefore = {m_list.GetItemDigestText(0), m_list.GetItemDigestText(1)};
+    }
+    void ExpectListAsBefore()
+    {
+        ExpectNothingLost();
+        EXPECT_EQ(m_list.GetItemDigestText(0), m_digestsBefore[0]);
+        EXPECT_EQ(m_list.GetItemDigestText(1), m_digestsBefore[1]);
+        EXPECT_EQ(m_list.GetItemState(0, LVIS_SELECTED), 0u);
+        EXPECT_EQ(m_list.GetItemState(1, LVIS_SELECTED), LVIS_SELECTED);
+    }
+    std::vector<QString> m_digestsBefore;
+};
+
+TEST_F(NotAList, ALineOfTwoMebibytesGivesOneBoxAndKeepsTheLoadedList)
+{
+    LoadedAndRun();
+    LoadList("long.md5", kDigestA.toLatin1() + "  ok\n" + QByteArray(2 << 20, 'n') + "\nmore\n");
+    ExpectOneBox(PathOf("long.md5") + " is not a checksum list: line 2 is longer than 1 MiB.");
+    ExpectListAsBefore();
+}
+
+TEST_F(NotAList, ABinaryFileGivesOneBoxAndKeepsTheLoadedList)
+{
+    LoadedAndRun();
+    // Like a disk image: a run of NUL bytes, then bytes of every other value.
+    QByteArray image(1 << 20, '\0');
+    for (int i = 0; i < (1 << 20); ++i) {
+        const char c = static_cast<char>((i * 7919) & 0xff);
+        image += c == '\n' ? '\0' : c;
+    }
+    LoadList("debian.iso", image);
+    ExpectOneBox(PathOf("debian.iso") + " is not a checksum list: line 1 is longer than 1 MiB.");
+    ExpectListAsBefore();
+}
+
+TEST_F(NotAList, AListWhoseLongestLineIsTheLimitLoads)
+{
+    LoadedAndRun();
+    // 32 + 2 + name bytes = exactly 1 MiB, then CR LF.
+    const QByteArray name((1 << 20) - 34, 'n');
+    LoadList("edge.md5", kDigestAbc.toLatin1() + "  short\r\n" + kDigestA.toLatin1() + "  " + name + "\r\n");
+    EXPECT_TRUE(m_ui.boxes.empty());
+    ASSERT_EQ(m_list.GetItemCount(), 2);
+    EXPECT_EQ(m_list.GetItemText(0, 1), QString::fromLatin1(name));
+    EXPECT_EQ(m_list.GetItemText(0, 3), kDigestA);
+    EXPECT_EQ(m_list.GetItemText(1, 1), "short");
+    EXPECT_FALSE(m_list.GetItemDigest(0));   // new rows keep no old digest
+    EXPECT_FALSE(m_list.GetItemDigest(1));
+    EXPECT_EQ(m_doc.m_nFileCount, 2);
+    EXPECT_TRUE(m_doc.m_bVerifyPending);
+}
+
+} // namespace

@@ -238,3 +238,109 @@ TEST(ListCtrl, AViewSeesOneSignalPerChangeAndOneResetForABulkUpdate)
 }
 
 } // namespace
+
+namespace {
+
+const QString kHexA = QStringLiteral("0cc175b9c0f1b6a831c399e269772661");
+const QString kHexAbc = QStringLiteral("900150983cd24fb0d6963f7d28e17f72");
+
+TEST(ListCtrlDigest, IsKeptBesideTheCellsAndGoesWithItsRow)
+{
+    CListCtrl list;
+    for (int i = 0; i < 3; ++i)
+        list.InsertItem(0, QStringLiteral("row%1").arg(i));   // row2, row1, row0
+    EXPECT_FALSE(list.GetItemDigest(0));
+    EXPECT_EQ(list.GetItemDigestText(0), QString());
+
+    // Upper-case digits are taken; the kept form is lower case.
+    EXPECT_TRUE(list.SetItemDigest(1, kHexA.toUpper()));
+    EXPECT_TRUE(list.SetItemDigest(2, kHexAbc));
+    EXPECT_EQ(list.GetItemDigestText(1), kHexA);
+    EXPECT_EQ((*list.GetItemDigest(1))[0], 0x0c);
+    EXPECT_EQ((*list.GetItemDigest(1))[15], 0x61);
+
+    // Cells change around it, wide text included, and the row's selection.
+    list.SetItemText(1, 2, QStringLiteral("File Modify"));
+    list.SetItemText(1, 1, QStringLiteral("\u540d\u524d.txt"));
+    list.SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
+    EXPECT_EQ(list.GetItemDigestText(1), kHexA);
+    EXPECT_EQ(Rows(list)[1], (Row{"row1", "\u540d\u524d.txt", "File Modify", ""}));
+    EXPECT_EQ(list.GetItemState(1, LVIS_SELECTED), LVIS_SELECTED);
+
+    // A second digest replaces the first.
+    EXPECT_TRUE(list.SetItemDigest(1, kHexAbc));
+    EXPECT_EQ(list.GetItemDigestText(1), kHexAbc);
+    EXPECT_EQ(Rows(list)[1], (Row{"row1", "\u540d\u524d.txt", "File Modify", ""}));
+
+    // Not a digest, or no such row: nothing kept.
+    EXPECT_FALSE(list.SetItemDigest(0, kHexA.left(31)));
+    EXPECT_FALSE(list.SetItemDigest(0, kHexA.left(31) + QLatin1Char('g')));
+    EXPECT_FALSE(list.SetItemDigest(0, kHexA + QLatin1Char('0')));
+    EXPECT_FALSE(list.SetItemDigest(3, kHexA));
+    EXPECT_FALSE(list.GetItemDigest(0));
+
+    // Deleting a row takes its digest along; the rows below keep theirs.
+    list.DeleteItem(0);
+    EXPECT_EQ(list.GetItemDigestText(0), kHexAbc);
+    EXPECT_EQ(list.GetItemDigestText(1), kHexAbc);
+    list.DeleteItem(0);
+    EXPECT_EQ(list.GetItemText(0, 0), "row0");
+    EXPECT_EQ(list.GetItemDigestText(0), kHexAbc);
+    // A new row in a freed place starts without one.
+    list.DeleteAllItems();
+    list.InsertItem(0, QStringLiteral("new"));
+    EXPECT_FALSE(list.GetItemDigest(0));
+}
+
+TEST(ListCtrlDigest, ACellOfAMegabyteKeepsItsDigestAndIsShownCut)
+{
+    CListCtrl list;
+    list.InsertColumn(0, QStringLiteral("h"), LVCFMT_LEFT, 100);
+    list.InsertColumn(1, QStringLiteral("h"), LVCFMT_LEFT, 100);
+    const QString big(1 << 20, QLatin1Char('x'));
+    list.InsertItem(0, big);
+    list.SetItemDigest(0, kHexA);
+    list.SetItemText(0, 1, QStringLiteral("short"));
+    EXPECT_EQ(list.GetItemText(0, 0), big);   // the cell keeps its whole text
+    EXPECT_EQ(list.GetItemDigestText(0), kHexA);
+    EXPECT_EQ(list.data(list.index(0, 0), Qt::DisplayRole).toString(), big.left(CListCtrl::kMaxDisplayChars));
+    EXPECT_EQ(list.data(list.index(0, 1), Qt::DisplayRole).toString(), "short");
+
+    // Wide text is cut the same way, never between the halves of a surrogate pair.
+    QString wide = QString(CListCtrl::kMaxDisplayChars - 1, QChar(0x4e2d)) + QString::fromUtf16(u"\U0001F600") + "tail";
+    list.SetItemText(0, 0, wide);
+    const QString shown = list.data(list.index(0, 0), Qt::DisplayRole).toString();
+    EXPECT_EQ(shown, wide.left(CListCtrl::kMaxDisplayChars - 1));
+    EXPECT_EQ(list.GetItemText(0, 0), wide);
+    wide.remove(0, 1);
+    list.SetItemText(0, 0, wide);
+    EXPECT_EQ(list.data(list.index(0, 0), Qt::DisplayRole).toString(), wide.left(CListCtrl::kMaxDisplayChars));
+}
+
+TEST(ListCtrlDigest, SwapRowsExchangesRowsAndDigestsAsOneReset)
+{
+    CListCtrl shown, staged;
+    shown.InsertColumn(0, QStringLiteral("h"), LVCFMT_LEFT, 100);
+    shown.InsertItem(0, QStringLiteral("old"));
+    shown.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+    staged.InsertItem(0, QStringLiteral("new1"));
+    staged.InsertItem(0, QStringLiteral("new0"));
+    staged.SetItemDigest(1, kHexA);
+    SignalCounts seen(shown);
+    shown.SwapRows(staged);
+    EXPECT_EQ(seen.aboutToReset, 1);
+    EXPECT_EQ(seen.reset, 1);
+    EXPECT_EQ(shown.GetItemCount(), 2);
+    EXPECT_EQ(shown.GetItemText(0, 0), "new0");
+    EXPECT_EQ(shown.GetItemDigestText(1), kHexA);
+    EXPECT_EQ(shown.GetItemState(0, LVIS_SELECTED), 0u);
+    EXPECT_EQ(staged.GetItemCount(), 1);
+    EXPECT_EQ(staged.GetItemText(0, 0), "old");
+    // Both lists go on working with what they got.
+    shown.InsertItem(0, QStringLiteral("more"));
+    staged.DeleteAllItems();
+    EXPECT_EQ(shown.GetItemCount(), 3);
+    EXPECT_EQ(staged.GetItemCount(), 0);
+}
+
+} // namespace

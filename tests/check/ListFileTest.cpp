@@ -82,6 +82,54 @@ TEST_F(ListFiles, ReaderJoinsALineEndSplitAcrossTheReadChunks)
     }
 }
 
+// The line-length limit: a line may hold up to kMaxLineBytes bytes without
+// its line end, whatever the line end, and wherever it stands in the file.
+struct LimitCase {
+    const char* name;
+    QByteArray bytes;
+    int lines;          // lines read when the file passes
+    int64_t tooLong;    // else the number of the line over the limit
+};
+
+TEST_F(ListFiles, ReaderTakesLinesUpToOneMebibyteAndRefusesLonger)
+{
+    const int m = static_cast<int>(CListFileReader::kMaxLineBytes);
+    ASSERT_EQ(m, 1048576);
+    const QByteArray limit(m, 'x');
+    const QByteArray over(m + 1, 'x');
+    const LimitCase cases[] = {
+        {"limit, LF", "ab\n" + limit + "\nc", 3, 0},
+        {"limit, CR LF", limit + "\r\n", 1, 0},
+        {"limit, last line without end", "a\n" + limit, 2, 0},
+        // The CR as the last byte of a 256 KiB read, its LF in the next.
+        {"limit, CR LF split between reads", QByteArray(262142, 'a') + "\n" + limit + "\r\nb\r\n", 3, 0},
+        {"one over, LF", "a\nb\n" + over + "\nc\n", 0, 3},
+        {"one over, CR LF", over + "\r\n", 0, 1},
+        {"one over, last line without end", "a\n" + over, 0, 2},
+        {"limit and a CR that ends no line", limit + "\r", 0, 1},
+        {"limit, CR, CR LF", limit + "\r\r\n", 0, 1},
+        {"two MiB of NUL bytes", QByteArray(2 * m, '\0'), 0, 1},
+    };
+    for (const LimitCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile(PathOf("list"), c.bytes);
+        CListFileReader reader(PathOf("list"));
+        QString line;
+        int read = 0;
+        try {
+            while (reader.ReadString(line)) {
+                ++read;
+                EXPECT_LE(line.size(), m);
+            }
+            EXPECT_EQ(c.tooLong, 0) << "no line refused";
+            EXPECT_EQ(read, c.lines);
+        } catch (const CListLineTooLong& e) {
+            EXPECT_EQ(e.m_nLine, c.tooLong);
+            EXPECT_EQ(read, c.tooLong - 1);
+        }
+    }
+}
+
 TEST_F(ListFiles, ReaderRefusesAMissingFileAndAFolder)
 {
     try {

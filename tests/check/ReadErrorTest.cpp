@@ -28,12 +28,17 @@ protected:
     }
     void TearDown() override { readfault::Disarm(); }
 
-    // Loads the list with reads failing after `goodReads`; the exception is
-    // expected to leave the command.
+    // Loads the list with reads failing after `goodReads` over a list
+    // holding a hand-added row; the exception is expected to leave the command.
     void LoadFailing(int goodReads)
     {
-        AddRow(m_list, {"/x/hand", "hand", "", ""});
+        AddRow(m_list, {"/x/hand", "hand", kDigestA, ""});
+        m_list.SetItemDigest(0, kDigestA);
+        m_list.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
         m_doc.m_nFileCount = 42;
+        m_doc.m_nPassedCount = 3;
+        m_rowsBefore = Rows(m_list);
+        m_docBefore = StateOf(m_doc);
         m_inserted = 0;
         ASSERT_TRUE(readfault::Arm(QFile::encodeName(PathOf("MD5SUMS")).constData(), goodReads));
         m_ui.AnswerFileDialog(PathOf("MD5SUMS"));
@@ -47,43 +52,85 @@ protected:
         readfault::Disarm();
     }
 
-    // The bulk update was closed: one reset announced and finished, and
-    // rows are announced one by one again.
-    void ExpectBulkUpdateEnded()
+    // The rows are read aside and replace the shown ones only once the
+    // whole file is read: after a read error the list and the document are
+    // as they were, and a view saw nothing happen.
+    void ExpectNothingChanged()
     {
-        EXPECT_EQ(m_aboutToReset, 1);
-        EXPECT_EQ(m_reset, 1);
-        const int before = m_inserted;
-        m_list.InsertItem(0, QStringLiteral("after"));
-        EXPECT_EQ(m_inserted, before + 1);
+        EXPECT_EQ(Rows(m_list), m_rowsBefore);
+        EXPECT_EQ(StateOf(m_doc), m_docBefore);
+        EXPECT_EQ(m_list.GetItemDigestText(0), kDigestA);
+        EXPECT_EQ(m_list.GetItemState(0, LVIS_SELECTED), LVIS_SELECTED);
+        EXPECT_EQ(m_aboutToReset, 0);
+        EXPECT_EQ(m_reset, 0);
+        EXPECT_EQ(m_inserted, 0);
+        EXPECT_TRUE(m_ui.boxes.empty());   // the framework's box reports it
     }
 
     int m_aboutToReset = 0, m_reset = 0, m_inserted = 0;
+    std::vector<Row> m_rowsBefore;
+    DocState m_docBefore{};
 };
 
-TEST_F(ListReadError, RowsReadSoFarStayAndTheFileCountIsNotUpdated)
+TEST_F(ListReadError, AReadErrorPartWayLeavesTheRowsAndTheDocumentAsTheyWere)
 {
     LoadFailing(1);
     EXPECT_GT(readfault::Reads(), 1);
-    // Every whole line of what was read became a row; the hand-added row is gone.
-    const int rows = m_list.GetItemCount();
-    ASSERT_GT(rows, 1000);
-    ASSERT_LT(rows, 20000);
-    EXPECT_EQ(m_list.GetItemText(rows - 1, 1), "file-000000");
-    EXPECT_EQ(m_list.GetItemText(0, 1), "file-" + QString::number(rows - 1).rightJustified(6, QLatin1Char('0')));
-    EXPECT_EQ(m_list.GetItemText(0, 3), kDigestA);
-    EXPECT_EQ(m_doc.m_nFileCount, 42);
-    EXPECT_TRUE(m_doc.m_bVerifyPending);
-    ExpectBulkUpdateEnded();
+    ExpectNothingChanged();
 }
 
-TEST_F(ListReadError, AFailingFirstReadLeavesAnEmptyListAndTheCountAsItWas)
+TEST_F(ListReadError, AFailingFirstReadLeavesTheRowsAndTheDocumentAsTheyWere)
 {
     LoadFailing(0);
-    EXPECT_EQ(m_list.GetItemCount(), 0);
-    EXPECT_EQ(m_doc.m_nFileCount, 42);
-    EXPECT_FALSE(m_doc.m_bVerifyPending);
-    ExpectBulkUpdateEnded();
+    ExpectNothingChanged();
+}
+
+TEST_F(ListReadError, TheSameListLoadsWhenItCanBeRead)
+{
+    AddRow(m_list, {"/x/hand", "hand", "", ""});
+    m_ui.AnswerFileDialog(PathOf("MD5SUMS"));
+    m_commands.OnOpenListFile();
+    ASSERT_EQ(m_list.GetItemCount(), 20000);
+    EXPECT_EQ(m_list.GetItemText(0, 1), "file-019999");
+    EXPECT_EQ(m_list.GetItemText(19999, 1), "file-000000");
+    EXPECT_EQ(m_doc.m_nFileCount, 20000);
+    EXPECT_TRUE(m_doc.m_bVerifyPending);
+    // One reset for the whole load, then rows are announced one by one.
+    EXPECT_EQ(m_aboutToReset, 1);
+    EXPECT_EQ(m_reset, 1);
+    m_inserted = 0;
+    m_list.InsertItem(0, QStringLiteral("after"));
+    EXPECT_EQ(m_inserted, 1);
+}
+
+} // namespace
+
+namespace {
+
+using namespace checktest;
+
+// A large file without line ends is refused after its first mebibyte or
+// so: counted here as reads of the file, each of at most 256 KiB.
+TEST_F(CheckFixture, AFileWithoutLineEndsIsRefusedAfterItsFirstMebibyte)
+{
+    ASSERT_TRUE(readfault::Installed());
+    const QString path = PathOf("image.iso");
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(qint64{64} << 20));   // 64 MiB of NUL bytes
+    }
+    AddRow(m_list, {"/x/hand", "hand", "", ""});
+    const std::vector<Row> before = Rows(m_list);
+    ASSERT_TRUE(readfault::Arm(QFile::encodeName(path).constData(), 1 << 20, 0));
+    m_ui.AnswerFileDialog(path);
+    m_commands.OnOpenListFile();
+    const int reads = readfault::Reads();
+    readfault::Disarm();
+    EXPECT_LE(reads, 8);
+    ASSERT_EQ(m_ui.boxes.size(), 1u);
+    EXPECT_EQ(m_ui.boxes[0].text, path + " is not a checksum list: line 1 is longer than 1 MiB.");
+    EXPECT_EQ(Rows(m_list), before);
 }
 
 } // namespace

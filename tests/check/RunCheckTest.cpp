@@ -74,6 +74,10 @@ TEST_F(RunCheck, ThreeFilesOneChangedGiveTwoPassesAndOneModifyAndASecondRunChang
     EXPECT_EQ(Rows(m_list), afterFirst);
     EXPECT_EQ(StateOf(m_doc), (DocState{false, false, 3, 21, 12}));
     EXPECT_TRUE(m_ui.boxes.empty());
+    // Each row keeps the digest it was given, the modified one's included.
+    EXPECT_EQ(m_list.GetItemDigestText(0), kDigestMessageDigest);
+    EXPECT_EQ(m_list.GetItemDigestText(1), QStringLiteral("4911e516e5aa21d327512e0c8b197616"));   // of "abd"
+    EXPECT_EQ(m_list.GetItemDigestText(2), kDigestA);
 
     // Nothing is pending now: no file is read, nothing changes.
     QFile::remove(PathOf("a"));
@@ -96,6 +100,9 @@ TEST_F(RunCheck, WithNoListLoadedEveryPendingRowGetsItsBareDigest)
                                               {PathOf("empty"), "empty", kDigestEmpty, ""},
                                               {PathOf("a"), "a", kDigestA, ""}}));
     EXPECT_EQ(StateOf(m_doc), (DocState{true, false, 2, 0, 0}));
+    EXPECT_EQ(m_list.GetItemDigestText(0), QString());   // not digested by this run
+    EXPECT_EQ(m_list.GetItemDigestText(1), kDigestEmpty);
+    EXPECT_EQ(m_list.GetItemDigestText(2), kDigestA);
 }
 
 TEST_F(RunCheck, AnUpperCaseListVerifies)

@@ -252,9 +252,10 @@ TEST_F(FrameTest, ToolBarItemTogglesTheBarAndItsTick)
     EXPECT_FALSE(barItem->isChecked());
 }
 
-// The edit keys, Ctrl+S and F6/Shift+F6 are used up by the window and do
-// nothing, also while the list has the focus.
-TEST_F(FrameTest, EditKeysSaveAndPaneKeysDoNothing)
+// The edit keys other than copy, Ctrl+S and F6/Shift+F6 are used up by the
+// window and do nothing, also while the list has the focus. (Ctrl+C and
+// Ctrl+Insert copy: CopyTest.)
+TEST_F(FrameTest, EditKeysOtherThanCopySaveAndPaneKeysDoNothing)
 {
     addRows(3);
     clickCell(1, 0);
@@ -268,13 +269,11 @@ TEST_F(FrameTest, EditKeysSaveAndPaneKeysDoNothing)
 
     struct Key { Qt::Key key; Qt::KeyboardModifiers mods; const char* name; };
     const Key keys[] = {
-        {Qt::Key_C, Qt::ControlModifier, "Ctrl+C"},
         {Qt::Key_V, Qt::ControlModifier, "Ctrl+V"},
         {Qt::Key_X, Qt::ControlModifier, "Ctrl+X"},
         {Qt::Key_Z, Qt::ControlModifier, "Ctrl+Z"},
         {Qt::Key_Backspace, Qt::AltModifier, "Alt+Backspace"},
         {Qt::Key_Delete, Qt::ShiftModifier, "Shift+Delete"},
-        {Qt::Key_Insert, Qt::ControlModifier, "Ctrl+Insert"},
         {Qt::Key_Insert, Qt::ShiftModifier, "Shift+Insert"},
         {Qt::Key_S, Qt::ControlModifier, "Ctrl+S"},
         {Qt::Key_F6, Qt::NoModifier, "F6"},

@@ -1,0 +1,141 @@
+#include "RowText.h"
+
+#include "CheckList.h"
+#include "ListCtrl.h"
+
+namespace rowtext {
+
+namespace {
+
+const QString kPassedPrefix = CCheckList::PassedText(QString());
+
+bool IsDigestText(QStringView text)
+{
+    if (text.size() != 32)
+        return false;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        const bool hex = (u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'f') || (u >= u'A' && u <= u'F');
+        if (!hex)
+            return false;
+    }
+    return true;
+}
+
+// The first `count` characters of `text`, one fewer when the cut would split
+// a surrogate pair.
+qsizetype CutAt(QStringView text, qsizetype count)
+{
+    if (count >= text.size())
+        return text.size();
+    if (count > 0 && text[count - 1].isHighSurrogate())
+        --count;
+    return count;
+}
+
+// Cuts `text` to kMaxToolTipChars and breaks it into lines of at most
+// kToolTipLineChars, so neither a long path nor a megabyte cell makes a
+// tooltip wider than the screen.
+QString ToolTipLines(QStringView text)
+{
+    QString out;
+    const qsizetype shown = CutAt(text, kMaxToolTipChars);
+    qsizetype lineStart = 0;
+    qsizetype at = 0;
+    while (at < shown) {
+        const qsizetype newline = text.left(shown).indexOf(QLatin1Char('\n'), at);
+        const qsizetype end = newline < 0 ? shown : newline;
+        lineStart = at;
+        while (end - lineStart > kToolTipLineChars) {
+            const qsizetype piece = CutAt(text.mid(lineStart), kToolTipLineChars);
+            out += text.mid(lineStart, piece);
+            out += QLatin1Char('\n');
+            lineStart += piece;
+        }
+        out += text.mid(lineStart, end - lineStart);
+        if (newline < 0)
+            break;
+        out += QLatin1Char('\n');
+        at = newline + 1;
+    }
+    if (shown < text.size())
+        out += QStringLiteral("...");
+    return out;
+}
+
+} // namespace
+
+Verdict VerdictOf(const CListCtrl& list, int row)
+{
+    const QString md5 = list.GetItemText(row, CCheckList::colMD5);
+    if (md5.isEmpty())
+        return Verdict::Pending;
+    if (md5 == CCheckList::ModifiedText())
+        return Verdict::Modified;
+    if (md5.startsWith(kPassedPrefix))
+        return Verdict::Passed;
+    return Verdict::Digested;
+}
+
+QString ComputedDigest(const CListCtrl& list, int row)
+{
+    QString kept = list.GetItemDigestText(row);
+    if (!kept.isEmpty())
+        return kept;
+    QString md5 = list.GetItemText(row, CCheckList::colMD5);
+    return IsDigestText(md5) ? md5 : QString();
+}
+
+QString CopyDigest(const CListCtrl& list, int row)
+{
+    QString digest = ComputedDigest(list, row);
+    if (digest.isEmpty())
+        digest = list.GetItemText(row, CCheckList::colVerifyMD5);
+    return digest;
+}
+
+QString SelectedRowsText(const CListCtrl& list, CopyWhat what)
+{
+    QString out;
+    bool first = true;
+    const int count = list.GetItemCount();
+    for (int row = 0; row < count; ++row) {
+        if (!list.GetItemState(row, LVIS_SELECTED))
+            continue;
+        QString line;
+        if (what == CopyWhat::Paths) {
+            line = list.GetItemText(row, CCheckList::colFilePath);
+        } else {
+            line = CopyDigest(list, row);
+            if (!line.isEmpty() && what == CopyWhat::ChecksumLines)
+                line += QStringLiteral("  ") + list.GetItemText(row, CCheckList::colFileName);
+        }
+        if (line.isEmpty())
+            continue;
+        if (!first)
+            out += QLatin1Char('\n');
+        out += line;
+        first = false;
+    }
+    return out;
+}
+
+QString ToolTipText(const CListCtrl& list, int row, int column)
+{
+    if (row < 0 || row >= list.GetItemCount())
+        return QString();
+    QString tip = ToolTipLines(list.GetItemText(row, column));
+    if (VerdictOf(list, row) == Verdict::Modified) {
+        const QString expected = list.GetItemText(row, CCheckList::colVerifyMD5);
+        const QString computed = ComputedDigest(list, row);
+        if (!tip.isEmpty())
+            tip += QLatin1Char('\n');
+        tip += QStringLiteral("Expected MD5: ")
+               + (expected.isEmpty() ? QStringLiteral("(none)") : ToolTipLines(expected));
+        if (!computed.isEmpty())
+            tip += QStringLiteral("\nComputed MD5: ") + computed;
+    }
+    return tip;
+}
+
+} // namespace rowtext

@@ -1,0 +1,120 @@
+#include "VerdictRoles.h"
+
+#include "CheckList.h"
+#include "RowText.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+#include <QStyle>
+#include <QTextDocument>
+#include <QWidget>
+
+namespace {
+
+// `a` moved towards `b` by `t` (0..1), channel by channel.
+QColor Mix(const QColor& a, const QColor& b, double t)
+{
+    const auto channel = [t](int x, int y) { return static_cast<int>(x + (y - x) * t + 0.5); };
+    return QColor(channel(a.red(), b.red()), channel(a.green(), b.green()), channel(a.blue(), b.blue()));
+}
+
+const QColor kProblemRed(220, 38, 38);
+const QColor kSuccessGreen(34, 160, 80);
+
+bool IsDark(const QPalette& palette)
+{
+    return palette.color(QPalette::Active, QPalette::Base).lightness() < 128;
+}
+
+// A small check mark, drawn rather than taken from a theme so it stays quiet.
+QIcon DrawCheckMark(const QColor& color)
+{
+    QIcon icon;
+    for (const int size : {16, 24, 32}) {
+        QPixmap pixmap(size, size);
+        pixmap.fill(Qt::transparent);
+        QPainter p(&pixmap);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPen pen(color, size / 8.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+        p.setPen(pen);
+        QPainterPath mark;
+        mark.moveTo(size * 0.22, size * 0.52);
+        mark.lineTo(size * 0.42, size * 0.72);
+        mark.lineTo(size * 0.78, size * 0.30);
+        p.drawPath(mark);
+        p.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
+}
+
+} // namespace
+
+QColor CVerdictRoles::ModifiedBackground(const QPalette& palette)
+{
+    // Light themes get a pale red, dark ones a deep red; the text colour
+    // keeps reading on both.
+    const QColor base = palette.color(QPalette::Active, QPalette::Base);
+    return Mix(base, kProblemRed, IsDark(palette) ? 0.35 : 0.25);
+}
+
+QColor CVerdictRoles::ModifiedForeground(const QPalette& palette)
+{
+    return palette.color(QPalette::Active, QPalette::Text);
+}
+
+QIcon CVerdictRoles::ModifiedIcon() const
+{
+    if (m_warning.isNull())
+        m_warning = QIcon::fromTheme(QStringLiteral("dialog-warning"),
+                                     m_widget.style()->standardIcon(QStyle::SP_MessageBoxWarning));
+    return m_warning;
+}
+
+QIcon CVerdictRoles::PassedIcon() const
+{
+    const QPalette& palette = m_widget.palette();
+    if (m_passed.isNull() || m_passedPalette != palette.cacheKey()) {
+        // Green, toned towards the text colour so it does not shout.
+        const QColor text = palette.color(QPalette::Active, QPalette::Text);
+        m_passed = DrawCheckMark(Mix(kSuccessGreen, text, 0.25));
+        m_passedPalette = palette.cacheKey();
+    }
+    return m_passed;
+}
+
+QVariant CVerdictRoles::CellData(const CListCtrl& list, int row, int column, int role) const
+{
+    switch (role) {
+    case Qt::DecorationRole: {
+        if (column != CCheckList::colMD5)
+            return QVariant();
+        const rowtext::Verdict verdict = rowtext::VerdictOf(list, row);
+        if (verdict == rowtext::Verdict::Modified)
+            return ModifiedIcon();
+        if (verdict == rowtext::Verdict::Passed)
+            return PassedIcon();
+        return QVariant();
+    }
+    case Qt::BackgroundRole:
+        if (rowtext::VerdictOf(list, row) == rowtext::Verdict::Modified)
+            return ModifiedBackground(m_widget.palette());
+        return QVariant();
+    case Qt::ForegroundRole:
+        if (rowtext::VerdictOf(list, row) == rowtext::Verdict::Modified)
+            return ModifiedForeground(m_widget.palette());
+        return QVariant();
+    case Qt::ToolTipRole: {
+        const QString tip = rowtext::ToolTipText(list, row, column);
+        if (tip.isEmpty())
+            return QVariant();
+        // A name such as "<b>.txt" must show as written, not as markup.
+        if (Qt::mightBeRichText(tip))
+            return Qt::convertFromPlainText(tip, Qt::WhiteSpacePre);
+        return tip;
+    }
+    default:
+        return QVariant();
+    }
+}

@@ -1,0 +1,36 @@
+// The check list's verdicts as the view shows them: marks, colours and tooltips from the view's palette.
+#pragma once
+
+#include "ListCtrl.h"
+
+#include <QColor>
+#include <QIcon>
+#include <QPalette>
+
+class QWidget;
+
+// Roles the list control asks for beyond its texts. A modified row gets a
+// warning icon in its "MD5" cell and a red tint over the whole row; a passed
+// row a quiet check mark in its "MD5" cell; pending and plainly digested
+// rows stay as they are. Colours are mixed from the widget's current
+// palette, so they read in light and dark themes alike. Every cell's
+// tooltip shows its whole text, and a modified row's also both digests.
+class CVerdictRoles : public IListRoles
+{
+public:
+    explicit CVerdictRoles(const QWidget& widget) : m_widget(widget) {}
+
+    QVariant CellData(const CListCtrl& list, int row, int column, int role) const override;
+
+    // The colours and marks for a palette, exposed for tests.
+    static QColor ModifiedBackground(const QPalette& palette);
+    static QColor ModifiedForeground(const QPalette& palette);
+    QIcon ModifiedIcon() const;
+    QIcon PassedIcon() const;
+
+private:
+    const QWidget& m_widget;
+    mutable QIcon m_warning;          // made on first use
+    mutable QIcon m_passed;           // drawn in the palette it was made for
+    mutable qint64 m_passedPalette = -1;   // cacheKey of that palette
+};
