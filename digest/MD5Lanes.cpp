@@ -253,7 +253,7 @@ public:
     void Run()
     {
         for (;;) {
-            if (m_feed.StopRequested())
+            if (Stopping())
                 return;
             for (int i = 0; i < m_engine->width; ++i)
                 if (!Supply(i))
@@ -285,7 +285,8 @@ private:
             if (lane.padded || lane.Blocks() > 0)
                 return true;
             try {
-                Refill(lane);
+                if (!Refill(lane))
+                    return false;
             } catch (const CFileException& e) {
                 lane.file.reset();
                 lane.busy = false;
@@ -301,7 +302,7 @@ private:
     {
         std::size_t id = 0;
         QString path;
-        while (m_feed.Next(id, path)) {
+        while (!Stopping() && m_feed.Next(id, path)) {
             try {
                 lane.file = std::make_unique<CFile>(path);
             } catch (const CFileException& e) {
@@ -322,8 +323,9 @@ private:
     }
 
     // Reads until the lane's buffer is full or its file ends; at the end,
-    // closes the file and appends the final padding.
-    void Refill(Lane& lane)
+    // closes the file and appends the final padding. False once a stop has
+    // been seen (polled after every read).
+    bool Refill(Lane& lane)
     {
         // Fewer than 64 bytes are left: move them to the front.
         const size_t left = lane.end - lane.begin;
@@ -338,12 +340,15 @@ private:
                 const size_t tail = lane.end % 64;
                 lane.end += MD5LanesPad(lane.buf + lane.end - tail, tail, lane.length) - tail;
                 lane.padded = true;
-                return;
+                return true;
             }
             lane.length += got;
             lane.end += got;
             m_feed.Read(got);
+            if (Stopping())
+                return false;
         }
+        return true;
     }
 
     // Runs the engine over as many blocks as every busy lane has, then
@@ -405,12 +410,18 @@ private:
     template <class F>
     bool Report(F&& report)
     {
-        if (m_feed.StopRequested()) {
-            m_stopped = true;
+        if (Stopping())
             return false;
-        }
         report();
         return true;
+    }
+
+    // Asks the feed whether to stop, and remembers a yes.
+    bool Stopping()
+    {
+        if (!m_stopped && m_feed.StopRequested())
+            m_stopped = true;
+        return m_stopped;
     }
 
     IDigestFeed& m_feed;
