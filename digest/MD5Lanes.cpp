@@ -34,10 +34,13 @@ void BlocksScalar(MD5LaneState& state, const unsigned char* const data[], size_t
         state.m_word[w][0] = s[w];
 }
 
-const MD5LanesEngine kScalar = {MD5Isa::scalar, "scalar", 1, BlocksScalar};
+// The lane counts below which a path is slower than the scalar one, from
+// bench_md5_lanes: one 8-lane AVX2 step costs about as much as 2.9 scalar
+// blocks, one 16-lane AVX-512 step about 2.2.
+const MD5LanesEngine kScalar = {MD5Isa::scalar, "scalar", 1, 0, BlocksScalar};
 #if VELMORA_MD5_X86
-const MD5LanesEngine kAvx2 = {MD5Isa::avx2, "avx2", 8, MD5LanesBlocksAvx2};
-const MD5LanesEngine kAvx512 = {MD5Isa::avx512, "avx512", 16, MD5LanesBlocksAvx512};
+const MD5LanesEngine kAvx2 = {MD5Isa::avx2, "avx2", 8, 3, MD5LanesBlocksAvx2};
+const MD5LanesEngine kAvx512 = {MD5Isa::avx512, "avx512", 16, 3, MD5LanesBlocksAvx512};
 #endif
 
 bool CpuHasAvx2()
@@ -258,17 +261,15 @@ public:
             for (int i = 0; i < m_engine->width; ++i)
                 if (!Supply(i))
                     return;
-            int busy = 0, last = 0;
+            int busy = 0;
             for (int i = 0; i < m_engine->width; ++i)
-                if (m_lanes[size_t(i)].busy)
-                    ++busy, last = i;
+                busy += m_lanes[size_t(i)].busy;
             if (busy == 0)
                 return;
-            // A lone stream is faster on the scalar path, and with the feed
-            // empty no other will join it.
-            if (busy == 1 && !m_more && m_engine->width > 1)
-                MoveToScalar(last);
-            if (!Step())
+            // With the feed empty no stream will join the ones left; when
+            // they are too few to pay for a step of every lane, they finish
+            // on the scalar path, each at the speed of a lone stream.
+            if (!Step(busy < m_engine->minLanes && !m_more))
                 return;
         }
     }
@@ -351,27 +352,36 @@ private:
         return true;
     }
 
-    // Runs the engine over as many blocks as every busy lane has, then
-    // reports the lanes whose digests are complete. False once a stop has been seen.
-    bool Step()
+    // Runs the engine over as many blocks as every busy lane has (on the
+    // scalar path: each busy lane over all of its own), then reports the
+    // lanes whose digests are complete. False once a stop has been seen.
+    bool Step(bool scalar)
     {
         const int width = m_engine->width;
-        size_t blocks = SIZE_MAX;
-        const unsigned char* data[kMD5MaxLanes];
-        for (int i = 0; i < width; ++i) {
-            const Lane& lane = m_lanes[size_t(i)];
-            // An idle lane digests junk from its own buffer, which is at
-            // least as long as any busy lane's bytes.
-            data[i] = lane.busy ? lane.buf + lane.begin : lane.buf;
-            if (lane.busy)
-                blocks = std::min(blocks, lane.Blocks());
+        size_t advance[kMD5MaxLanes] = {};
+        if (scalar) {
+            for (int i = 0; i < width; ++i)
+                if (m_lanes[size_t(i)].busy)
+                    advance[i] = ScalarBlocks(i);
+        } else {
+            size_t blocks = SIZE_MAX;
+            const unsigned char* data[kMD5MaxLanes];
+            for (int i = 0; i < width; ++i) {
+                const Lane& lane = m_lanes[size_t(i)];
+                // An idle lane digests junk from its own buffer, which is at
+                // least as long as any busy lane's bytes.
+                data[i] = lane.busy ? lane.buf + lane.begin : lane.buf;
+                if (lane.busy)
+                    blocks = std::min(blocks, lane.Blocks());
+            }
+            m_engine->blocks(m_state, data, blocks);
+            std::fill(advance, advance + width, blocks);
         }
-        m_engine->blocks(m_state, data, blocks);
         for (int i = 0; i < width; ++i) {
             Lane& lane = m_lanes[size_t(i)];
             if (!lane.busy)
                 continue;
-            lane.begin += blocks * 64;
+            lane.begin += advance[i] * 64;
             if (!lane.padded || lane.begin != lane.end)
                 continue;
             lane.busy = false;
@@ -384,25 +394,20 @@ private:
         return true;
     }
 
-    // Hands lane i, state and all, to the scalar path as its lane 0.
-    void MoveToScalar(int i)
+    // Digests all the whole blocks lane i has on the scalar path, carrying on
+    // from the lane's words; returns how many.
+    size_t ScalarBlocks(int i)
     {
-        if (i != 0) {
-            std::swap(m_lanes[0].file, m_lanes[size_t(i)].file);
-            Lane& from = m_lanes[size_t(i)];
-            Lane& to = m_lanes[0];
-            to.id = from.id;
-            to.length = from.length;
-            std::memcpy(to.buf, from.buf + from.begin, from.end - from.begin);
-            to.begin = 0;
-            to.end = from.end - from.begin;
-            to.busy = true;
-            to.padded = from.padded;
-            from.busy = false;
-            for (int w = 0; w < 4; ++w)
-                m_state.m_word[w][0] = m_state.m_word[w][i];
-        }
-        m_engine = MD5LanesEngineFor(MD5Isa::scalar);
+        const Lane& lane = m_lanes[size_t(i)];
+        MD5LaneState one;
+        for (int w = 0; w < 4; ++w)
+            one.m_word[w][0] = m_state.m_word[w][i];
+        const unsigned char* data[1] = {lane.buf + lane.begin};
+        const size_t blocks = lane.Blocks();
+        m_scalar.blocks(one, data, blocks);
+        for (int w = 0; w < 4; ++w)
+            m_state.m_word[w][i] = one.m_word[w][0];
+        return blocks;
     }
 
     // Runs `report` unless a stop has been asked for: after a stop nothing
@@ -425,7 +430,8 @@ private:
     }
 
     IDigestFeed& m_feed;
-    const MD5LanesEngine* m_engine;            // the path in use; scalar for a lone last stream
+    const MD5LanesEngine* m_engine;            // the path of the lanes
+    const MD5LanesEngine& m_scalar = *MD5LanesEngineFor(MD5Isa::scalar); // for the last few streams
     std::unique_ptr<unsigned char[]> m_memory; // every lane's buffer, side by side
     std::vector<Lane> m_lanes;
     MD5LaneState m_state {};

@@ -30,6 +30,7 @@ struct MD5LanesEngine {
     MD5Isa isa;
     const char* name;        // "scalar", "avx2", "avx512"
     int width;               // lanes per step: 1, 8 or 16
+    int minLanes;            // fewer busy lanes than this are faster on the scalar path
     MD5LanesBlocksFn blocks;
 };
 
@@ -71,8 +72,9 @@ void MD5LanesDigestBuffers(const MD5LanesEngine& engine, const unsigned char* co
 // requested, each lane of the selected path holding one open file: a lane
 // whose file ends reports it (Finished) and takes the next one; a file that
 // cannot be opened or read is reported (Failed) and the lane moves on. When
-// the feed is empty and one stream is left it finishes on the scalar path,
-// which is the faster for a lone stream. StopRequested is polled between
+// the feed is empty and fewer streams are left than pay for a step of every
+// lane (a lone large file, the end of a list), they finish on the scalar path,
+// carrying on from their lanes' words, each at the speed of a lone stream. StopRequested is polled between
 // steps of at most a few megabytes; once it is true nothing more is reported
 // and the call returns, dropping the files in hand.
 // Threads: call it on one thread per feed; every member of `feed` is called
