@@ -119,6 +119,6 @@ int main()
                         mib / m.cpu, mib / m.wall, refSpan.cpu / m.cpu);
         }
     }
-    std::printf("goals: avx512 >= 4.0x and avx2 >= 2.0x OpenSSL, each with as many streams as lanes\n");
+    std::printf("goals: avx512 >= 4.0x and avx2 >= 2.0x OpenSSL with 16 streams\n");
     return 0;
 }

@@ -35,11 +35,11 @@ void BlocksScalar(MD5LaneState& state, const unsigned char* const data[], size_t
 }
 
 // The lane counts below which a path is slower than the scalar one, from
-// bench_md5_lanes: one 8-lane AVX2 step costs about as much as 2.9 scalar
+// bench_md5_lanes: one 16-lane AVX2 step costs about as much as 3.2 scalar
 // blocks, one 16-lane AVX-512 step about 2.2.
 const MD5LanesEngine kScalar = {MD5Isa::scalar, "scalar", 1, 0, BlocksScalar};
 #if VELMORA_MD5_X86
-const MD5LanesEngine kAvx2 = {MD5Isa::avx2, "avx2", 8, 3, MD5LanesBlocksAvx2};
+const MD5LanesEngine kAvx2 = {MD5Isa::avx2, "avx2", 16, 4, MD5LanesBlocksAvx2};
 const MD5LanesEngine kAvx512 = {MD5Isa::avx512, "avx512", 16, 3, MD5LanesBlocksAvx512};
 #endif
 

@@ -6,7 +6,8 @@
 
 class IDigestFeed;
 
-// The most lanes any path has (AVX-512: 16 lanes of 32 bits).
+// The most lanes any path has (AVX-512: 16 lanes of 32 bits; AVX2: two
+// registers of 8).
 constexpr int kMD5MaxLanes = 16;
 
 // The chaining words of every lane, lane-interleaved as the SIMD paths keep
@@ -29,7 +30,7 @@ enum class MD5Isa { scalar, avx2, avx512 };
 struct MD5LanesEngine {
     MD5Isa isa;
     const char* name;        // "scalar", "avx2", "avx512"
-    int width;               // lanes per step: 1, 8 or 16
+    int width;               // lanes per step: 1 (scalar) or 16
     int minLanes;            // fewer busy lanes than this are faster on the scalar path
     MD5LanesBlocksFn blocks;
 };
