@@ -16,6 +16,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -403,6 +404,27 @@ TEST_P(LanesDriver, StopsInsideALargeFile)
     EXPECT_TRUE(feed.m_finished.empty());
     EXPECT_TRUE(feed.m_failed.empty());
     EXPECT_LT(feed.m_bytes, 1024u * 1024u);
+}
+
+// Two workers at once, each with its own feed over the same files: they share
+// nothing but the chosen path, which both ask for as they start.
+TEST_P(LanesDriver, TwoThreadsAtOnce)
+{
+    QStringList paths;
+    for (int k = 0; k < 3 * m_engine->width; ++k)
+        paths << Make(std::uniform_int_distribution<size_t>(0, 100 * 1024)(m_rng));
+    TestFeed first(paths), second(paths);
+    const MD5LanesEngine* chosen[2] = {};
+    std::thread a([&] { chosen[0] = &MD5LanesSelected(); RunDigestFeedLanes(first, *m_engine); });
+    std::thread b([&] { chosen[1] = &MD5LanesSelected(); RunDigestFeedLanes(second, *m_engine); });
+    a.join();
+    b.join();
+    EXPECT_EQ(chosen[0], chosen[1]);
+    for (const TestFeed* feed : {&first, &second}) {
+        ASSERT_EQ(feed->m_finished.size(), size_t(paths.size()));
+        for (const auto& [id, digest] : feed->m_finished)
+            EXPECT_EQ(digest, m_expected.at(paths[qsizetype(id)]));
+    }
 }
 
 std::string PathName(const ::testing::TestParamInfo<MD5Isa>& param)
