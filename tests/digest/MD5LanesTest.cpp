@@ -6,6 +6,8 @@
 #include "MD5Lanes.h"
 #include "TestFiles.h"
 
+#include <QProcess>
+
 #include <openssl/evp.h>
 
 #include <gtest/gtest.h>
@@ -475,6 +477,28 @@ TEST(MD5LanesDispatch, SelectedPathIsOneTheCpuHas)
     EXPECT_EQ(MD5LanesWidth(), selected.width);
     EXPECT_EQ(MD5LanesAvailable(), selected.isa != MD5Isa::scalar);
     std::printf("selected MD5 path: %s, %d lanes\n", selected.name, selected.width);
+}
+
+// VELMORA_MD5_ISA as a process sees it: this test program run again with
+// the variable set, asked only for the path it selected.
+TEST(MD5LanesDispatch, EnvironmentVariableForcesThePath)
+{
+    const bool avx2 = MD5LanesEngineFor(MD5Isa::avx2) != nullptr;
+    const bool avx512 = MD5LanesEngineFor(MD5Isa::avx512) != nullptr;
+    for (const char* forced : {"scalar", "avx2", "avx512", "nonsense"}) {
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("VELMORA_MD5_ISA", forced);
+        child.setProcessEnvironment(env);
+        child.start(QFile::symLinkTarget("/proc/self/exe"),
+                    {"--gtest_filter=MD5LanesDispatch.SelectedPathIsOneTheCpuHas"});
+        ASSERT_TRUE(child.waitForFinished(60000)) << forced;
+        EXPECT_EQ(child.exitCode(), 0) << forced;
+        const QString out = QString::fromLocal8Bit(child.readAllStandardOutput());
+        const MD5Isa isa = MD5LanesChooseIsa(forced, avx2, avx512);
+        EXPECT_TRUE(out.contains(QString("selected MD5 path: %1,").arg(IsaName(isa))))
+            << forced << ": " << out.toStdString();
+    }
 }
 
 } // namespace
