@@ -1,0 +1,86 @@
+// Multi-buffer MD5: many independent streams advanced block by block in lockstep, one per SIMD lane.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+class IDigestFeed;
+
+// The most lanes any path has (AVX-512: 16 lanes of 32 bits; AVX2: two
+// registers of 8).
+constexpr int kMD5MaxLanes = 16;
+
+// The chaining words of every lane, lane-interleaved as the SIMD paths keep
+// them: m_word[w][lane] is word w (A, B, C, D) of that lane.
+struct MD5LaneState {
+    alignas(64) uint32_t m_word[4][kMD5MaxLanes];
+};
+
+// Advances the first `width` lanes of `state` by `nBlocks` blocks each: lane i
+// takes the 64-byte blocks at data[i], data[i] + 64, ... Every one of the
+// `width` pointers must reach nBlocks * 64 readable bytes, used lanes or not
+// (a lane nobody needs may point at any such bytes and its words are junk).
+using MD5LanesBlocksFn = void (*)(MD5LaneState& state, const unsigned char* const data[],
+                                  size_t nBlocks);
+
+// The instruction sets the engine has a path for.
+enum class MD5Isa { scalar, avx2, avx512 };
+
+// One path: its block function and how many lanes it advances at once.
+struct MD5LanesEngine {
+    MD5Isa isa;
+    const char* name;        // "scalar", "avx2", "avx512"
+    int width;               // lanes per step: 1 (scalar) or 16
+    int minLanes;            // fewer busy lanes than this are faster on the scalar path
+    MD5LanesBlocksFn blocks;
+};
+
+// The path for `isa`, or nullptr when this build or this CPU lacks it. The
+// scalar path always exists.
+const MD5LanesEngine* MD5LanesEngineFor(MD5Isa isa);
+
+// What the dispatcher picks: the widest path the CPU has, unless `forced`
+// (the value of VELMORA_MD5_ISA, may be null) names one: "scalar", "avx2" or
+// "avx512". A forced path the CPU lacks falls back to the widest path it has
+// below the one asked for (avx512 -> avx2 -> scalar); any other value is
+// ignored. Pure, for tests; the dispatcher passes the CPU's features.
+MD5Isa MD5LanesChooseIsa(const char* forced, bool hasAvx2, bool hasAvx512);
+
+// The path chosen once per process from the CPU and VELMORA_MD5_ISA. Safe to
+// call from any thread; the choice is made on the first call.
+const MD5LanesEngine& MD5LanesSelected();
+const char* MD5LanesIsaName();   // the selected path's name
+int MD5LanesWidth();             // its lanes per step (1 for scalar)
+bool MD5LanesAvailable();        // false when the selected path is scalar
+
+// Lane helpers, for the driver and for callers of the block function.
+// Sets lane `lane` to the RFC 1321 initial words (3.3).
+void MD5LanesInitLane(MD5LaneState& state, int lane);
+// The 16 digest bytes of lane `lane` (A, B, C, D, least significant byte first).
+void MD5LanesDigestLane(const MD5LaneState& state, int lane, unsigned char digest[16]);
+// RFC 1321, 3.1 and 3.2: writes the padding and the 64-bit bit length of a
+// message of `totalLength` bytes after the last `tailLength` (< 64) bytes at
+// `tail`, which must have room for 128 bytes. Returns the bytes that now make
+// whole final blocks there: 64 or 128.
+size_t MD5LanesPad(unsigned char* tail, size_t tailLength, uint64_t totalLength);
+
+// Digests `count` whole in-memory messages with `engine`, a lane per message
+// at a time, into digests[i]. For benchmarks and tests.
+void MD5LanesDigestBuffers(const MD5LanesEngine& engine, const unsigned char* const data[],
+                           const size_t length[], size_t count, unsigned char (*digests)[16]);
+
+// Digests the feed's files until its Next returns false or a stop is
+// requested, each lane of the selected path holding one open file: a lane
+// whose file ends reports it (Finished) and takes the next one; a file that
+// cannot be opened or read is reported (Failed) and the lane moves on. When
+// the feed is empty and fewer streams are left than pay for a step of every
+// lane (a lone large file, the end of a list), they finish on the scalar path,
+// carrying on from their lanes' words, each at the speed of a lone stream. StopRequested is polled between
+// steps of at most a few megabytes; once it is true nothing more is reported
+// and the call returns, dropping the files in hand.
+// Threads: call it on one thread per feed; every member of `feed` is called
+// on that thread. Calls on different threads share nothing but the path
+// chosen once by MD5LanesSelected.
+void RunDigestFeedLanes(IDigestFeed& feed);
+// The same on a given path (tests compare the paths).
+void RunDigestFeedLanes(IDigestFeed& feed, const MD5LanesEngine& engine);

@@ -1,0 +1,129 @@
+// The RFC 1321 block function shared by the scalar engines: little-endian
+// word loads and the 64 steps of MD5Transform on decoded words.
+#pragma once
+
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
+namespace md5rounds {
+
+// Little-endian word load, whatever the machine's byte order.
+inline uint32_t LoadLE32(const unsigned char* p)
+{
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    if constexpr (std::endian::native == std::endian::big)
+        v = __builtin_bswap32(v);
+    return v;
+}
+
+inline uint32_t RotateLeft(uint32_t x, int n) { return std::rotl(x, n); }
+
+// RFC 1321, 3.4: the four rounds. Each step is a chain of dependent
+// operations through the chaining word just computed, and that chain is what
+// limits the speed; everything else is written so it can be done beside it:
+// - the message word and the constant are added first, as they are known early;
+// - F is d ^ (b & (c ^ d)) and H is b ^ (c ^ d), so c ^ d is ready before b is;
+// - G is (b & d) + (c & ~d): the two terms never share a set bit, so the sum
+//   equals the standard's or-form, and c & ~d is added before b is known;
+// - I is the standard's c ^ (b | ~d), ~d being known early.
+#define MD5_FF(a, b, c, d, x, s, ac) \
+    a += (x) + (ac); a += ((d) ^ ((b) & ((c) ^ (d)))); a = RotateLeft(a, s) + (b)
+#define MD5_GG(a, b, c, d, x, s, ac) \
+    a += (x) + (ac); a += ((c) & ~(d)); a += ((b) & (d)); a = RotateLeft(a, s) + (b)
+#define MD5_HH(a, b, c, d, x, s, ac) \
+    a += (x) + (ac); a += ((b) ^ ((c) ^ (d))); a = RotateLeft(a, s) + (b)
+#define MD5_II(a, b, c, d, x, s, ac) \
+    a += (x) + (ac); a += ((c) ^ ((b) | ~(d))); a = RotateLeft(a, s) + (b)
+
+// The 64 steps written out, constants and rotations fixed in each, on the
+// 16 decoded words of one block.
+[[gnu::always_inline]] inline void Rounds(uint32_t state[4], const uint32_t x[16])
+{
+    uint32_t a = state[0], b = state[1], c = state[2], d = state[3];
+
+    // Round 1
+    MD5_FF(a, b, c, d, x[ 0],  7, 0xd76aa478u);
+    MD5_FF(d, a, b, c, x[ 1], 12, 0xe8c7b756u);
+    MD5_FF(c, d, a, b, x[ 2], 17, 0x242070dbu);
+    MD5_FF(b, c, d, a, x[ 3], 22, 0xc1bdceeeu);
+    MD5_FF(a, b, c, d, x[ 4],  7, 0xf57c0fafu);
+    MD5_FF(d, a, b, c, x[ 5], 12, 0x4787c62au);
+    MD5_FF(c, d, a, b, x[ 6], 17, 0xa8304613u);
+    MD5_FF(b, c, d, a, x[ 7], 22, 0xfd469501u);
+    MD5_FF(a, b, c, d, x[ 8],  7, 0x698098d8u);
+    MD5_FF(d, a, b, c, x[ 9], 12, 0x8b44f7afu);
+    MD5_FF(c, d, a, b, x[10], 17, 0xffff5bb1u);
+    MD5_FF(b, c, d, a, x[11], 22, 0x895cd7beu);
+    MD5_FF(a, b, c, d, x[12],  7, 0x6b901122u);
+    MD5_FF(d, a, b, c, x[13], 12, 0xfd987193u);
+    MD5_FF(c, d, a, b, x[14], 17, 0xa679438eu);
+    MD5_FF(b, c, d, a, x[15], 22, 0x49b40821u);
+
+    // Round 2
+    MD5_GG(a, b, c, d, x[ 1],  5, 0xf61e2562u);
+    MD5_GG(d, a, b, c, x[ 6],  9, 0xc040b340u);
+    MD5_GG(c, d, a, b, x[11], 14, 0x265e5a51u);
+    MD5_GG(b, c, d, a, x[ 0], 20, 0xe9b6c7aau);
+    MD5_GG(a, b, c, d, x[ 5],  5, 0xd62f105du);
+    MD5_GG(d, a, b, c, x[10],  9, 0x02441453u);
+    MD5_GG(c, d, a, b, x[15], 14, 0xd8a1e681u);
+    MD5_GG(b, c, d, a, x[ 4], 20, 0xe7d3fbc8u);
+    MD5_GG(a, b, c, d, x[ 9],  5, 0x21e1cde6u);
+    MD5_GG(d, a, b, c, x[14],  9, 0xc33707d6u);
+    MD5_GG(c, d, a, b, x[ 3], 14, 0xf4d50d87u);
+    MD5_GG(b, c, d, a, x[ 8], 20, 0x455a14edu);
+    MD5_GG(a, b, c, d, x[13],  5, 0xa9e3e905u);
+    MD5_GG(d, a, b, c, x[ 2],  9, 0xfcefa3f8u);
+    MD5_GG(c, d, a, b, x[ 7], 14, 0x676f02d9u);
+    MD5_GG(b, c, d, a, x[12], 20, 0x8d2a4c8au);
+
+    // Round 3
+    MD5_HH(a, b, c, d, x[ 5],  4, 0xfffa3942u);
+    MD5_HH(d, a, b, c, x[ 8], 11, 0x8771f681u);
+    MD5_HH(c, d, a, b, x[11], 16, 0x6d9d6122u);
+    MD5_HH(b, c, d, a, x[14], 23, 0xfde5380cu);
+    MD5_HH(a, b, c, d, x[ 1],  4, 0xa4beea44u);
+    MD5_HH(d, a, b, c, x[ 4], 11, 0x4bdecfa9u);
+    MD5_HH(c, d, a, b, x[ 7], 16, 0xf6bb4b60u);
+    MD5_HH(b, c, d, a, x[10], 23, 0xbebfbc70u);
+    MD5_HH(a, b, c, d, x[13],  4, 0x289b7ec6u);
+    MD5_HH(d, a, b, c, x[ 0], 11, 0xeaa127fau);
+    MD5_HH(c, d, a, b, x[ 3], 16, 0xd4ef3085u);
+    MD5_HH(b, c, d, a, x[ 6], 23, 0x04881d05u);
+    MD5_HH(a, b, c, d, x[ 9],  4, 0xd9d4d039u);
+    MD5_HH(d, a, b, c, x[12], 11, 0xe6db99e5u);
+    MD5_HH(c, d, a, b, x[15], 16, 0x1fa27cf8u);
+    MD5_HH(b, c, d, a, x[ 2], 23, 0xc4ac5665u);
+
+    // Round 4
+    MD5_II(a, b, c, d, x[ 0],  6, 0xf4292244u);
+    MD5_II(d, a, b, c, x[ 7], 10, 0x432aff97u);
+    MD5_II(c, d, a, b, x[14], 15, 0xab9423a7u);
+    MD5_II(b, c, d, a, x[ 5], 21, 0xfc93a039u);
+    MD5_II(a, b, c, d, x[12],  6, 0x655b59c3u);
+    MD5_II(d, a, b, c, x[ 3], 10, 0x8f0ccc92u);
+    MD5_II(c, d, a, b, x[10], 15, 0xffeff47du);
+    MD5_II(b, c, d, a, x[ 1], 21, 0x85845dd1u);
+    MD5_II(a, b, c, d, x[ 8],  6, 0x6fa87e4fu);
+    MD5_II(d, a, b, c, x[15], 10, 0xfe2ce6e0u);
+    MD5_II(c, d, a, b, x[ 6], 15, 0xa3014314u);
+    MD5_II(b, c, d, a, x[13], 21, 0x4e0811a1u);
+    MD5_II(a, b, c, d, x[ 4],  6, 0xf7537e82u);
+    MD5_II(d, a, b, c, x[11], 10, 0xbd3af235u);
+    MD5_II(c, d, a, b, x[ 2], 15, 0x2ad7d2bbu);
+    MD5_II(b, c, d, a, x[ 9], 21, 0xeb86d391u);
+
+    state[0] += a;
+    state[1] += b;
+    state[2] += c;
+    state[3] += d;
+}
+
+#undef MD5_FF
+#undef MD5_GG
+#undef MD5_HH
+#undef MD5_II
+
+} // namespace md5rounds
