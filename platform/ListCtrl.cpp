@@ -1,4 +1,5 @@
 #include "ListCtrl.h"
+#include "FileName.h"
 
 #include <array>
 #include <cstring>
@@ -412,8 +413,10 @@ QVariant CListCtrl::data(const QModelIndex& idx, int role) const
 {
     if (!idx.isValid() || !validRow(idx.row()) || idx.column() >= kCells)
         return QVariant();
-    if (role == Qt::DisplayRole)
-        return CellText(m_rows[static_cast<size_t>(idx.row())], idx.column());
+    if (role == Qt::DisplayRole) {
+        // A name's undecodable bytes are shown as escapes; the cell keeps them.
+        return FileName::ForDisplay(CellText(m_rows[static_cast<size_t>(idx.row())], idx.column()));
+    }
     if (role == Qt::TextAlignmentRole && idx.column() < static_cast<int>(m_columns.size())) {
         const int fmt = m_columns[static_cast<size_t>(idx.column())].format;
         const Qt::Alignment h = fmt == LVCFMT_RIGHT ? Qt::AlignRight

@@ -32,6 +32,16 @@ QString CProfileSettings::GetProfileString(const QString& section, const QString
     return v.isValid() ? v.toString() : def;
 }
 
+bool CProfileSettings::GetProfileBinary(const QString& section, const QString& entry,
+                                        QByteArray& value) const
+{
+    const QVariant v = m_settings->value(Key(section, entry));
+    if (v.metaType().id() != QMetaType::QByteArray)
+        return false;
+    value = v.toByteArray();
+    return true;
+}
+
 int CProfileSettings::GetProfileInt(const QString& section, const QString& entry, int def) const
 {
     const QVariant v = m_settings->value(Key(section, entry));
@@ -49,6 +59,12 @@ void CProfileSettings::WriteProfileString(const QString& section, const QString&
 }
 
 void CProfileSettings::WriteProfileInt(const QString& section, const QString& entry, int value)
+{
+    m_settings->setValue(Key(section, entry), value);
+}
+
+void CProfileSettings::WriteProfileBinary(const QString& section, const QString& entry,
+                                          const QByteArray& value)
 {
     m_settings->setValue(Key(section, entry), value);
 }
