@@ -101,7 +101,7 @@ void CCheckList::OnOpenListFile()
     QString path = folder;
     while (reader->ReadString(line)) {
         const QByteArrayView bytes(line);
-        FileName::DecodeInto(expected, bytes.left(std::min<qsizetype>(32, bytes.size())));
+        FileName::DecodeInto(expected, bytes.first(std::min<qsizetype>(32, bytes.size())));
         FileName::DecodeInto(name, bytes.sliced(std::min<qsizetype>(34, bytes.size())));
         path.resize(folder.size());
         path += name;

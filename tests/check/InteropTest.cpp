@@ -57,8 +57,8 @@ TEST_F(Md5sum, AListWrittenByMd5sumVerifiesWithLfAndWithCrLf)
         for (int row = 0; row < 4; ++row)
             EXPECT_TRUE(m_list.GetItemText(row, 2).startsWith("File not Modify  "))
                 << m_list.GetItemText(row, 0).toStdString();
-        // The name cell keeps the list's bytes, one character per byte.
-        EXPECT_EQ(Rows(m_list)[3].name, QString::fromLatin1("r\xc3\xa9sum\xc3\xa9.pdf"));
+        // The name cell shows the name as the list's UTF-8 spells it.
+        EXPECT_EQ(Rows(m_list)[3].name, QString::fromUtf8("r\xc3\xa9sum\xc3\xa9.pdf"));
         EXPECT_EQ(Rows(m_list)[3].path, PathOf(QString::fromUtf8("r\xc3\xa9sum\xc3\xa9.pdf")));
     }
 }
