@@ -19,7 +19,11 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <algorithm>
+#include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -125,10 +129,41 @@ inline void ExpectFileDialog(const FileDialogRequest& r, const FileDialogRequest
 }
 
 // A private folder, and the commands on a fresh list and document.
+// The names in folder `dir`, as bytes, without "." and "..".
+inline QList<QByteArray> RawEntries(const QByteArray& dir)
+{
+    QList<QByteArray> names;
+    if (DIR* d = ::opendir(dir.constData())) {
+        while (const dirent* e = ::readdir(d))
+            if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, ".."))
+                names << QByteArray(e->d_name);
+        ::closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Removes what is in folder `dir`, and the folder itself unless `keep`.
+inline void RemoveTree(const QByteArray& dir, bool keep = true)
+{
+    for (const QByteArray& name : RawEntries(dir)) {
+        const QByteArray path = dir + '/' + name;
+        struct stat st {};
+        if (::lstat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode))
+            RemoveTree(path, false);
+        else
+            ::unlink(path.constData());
+    }
+    if (!keep)
+        ::rmdir(dir.constData());
+}
+
 class CheckFixture : public ::testing::Test
 {
 protected:
     void SetUp() override { ASSERT_TRUE(m_tmp.isValid()); }
+    // QTemporaryDir cannot remove a name that is not UTF-8; the bytes can.
+    void TearDown() override { RemoveTree(QFile::encodeName(m_tmp.path()), false); }
 
     // The private folder with its trailing '/'.
     QString Dir() const { return m_tmp.path() + QLatin1Char('/'); }

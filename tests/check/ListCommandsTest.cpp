@@ -75,14 +75,15 @@ INSTANTIATE_TEST_SUITE_P(
         // Not UTF-8: the stray byte 0xE9 becomes its reserved character,
         // U+DCE9, in both cells.
         OpenCase{"Latin1Name", kD1 + "  caf\xe9.txt\n",
-                 {{QString(u"caf\xdce9.txt"), QString(u"caf\xdce9.txt"), "", D1}}, true},
+                 {{QString::fromUtf16(u"caf\xdce9.txt"), QString::fromUtf16(u"caf\xdce9.txt"), "", D1}}, true},
         // Valid UTF-8 and a stray 0xFF in one name.
         OpenCase{"MixedName", kD1 + "  \xc3\xa9t\xc3\xa9\xff.txt\n",
-                 {{QString(u"\u00e9t\u00e9\xdcff.txt"), QString(u"\u00e9t\u00e9\xdcff.txt"), "", D1}},
+                 {{QString::fromUtf16(u"\u00e9t\u00e9\xdcff.txt"), QString::fromUtf16(u"\u00e9t\u00e9\xdcff.txt"), "", D1}},
                  true},
-        // The expected digest is cut by bytes too, and goes through the same codec.
-        OpenCase{"NonAsciiDigestField", "\xc3\xa9" + QByteArray(29, '0') + "\xc3\xa9  n\n",
-                 {{"n", "n", "", QString(u"\u00e9") + QString(29, QLatin1Char('0')) + QChar(0xdcc3)}},
+        // The expected digest is cut by bytes too, and goes through the same
+        // codec: the cut splits the last "é", whose first byte stays stray.
+        OpenCase{"NonAsciiDigestField", "\xc3\xa9" + QByteArray(29, '0') + "\xc3\xa9 n\n",
+                 {{"n", "n", "", QString::fromUtf16(u"\u00e9") + QString(29, QLatin1Char('0')) + QChar(0xdcc3)}},
                  true}),
     [](const ::testing::TestParamInfo<OpenCase>& param) { return std::string(param.param.name); });
 
@@ -229,7 +230,7 @@ INSTANTIATE_TEST_SUITE_P(
         SaveCase{"NamesAsTheirBytes",
                  {{"/p/1", "one", D1, ""},
                   {"/p/2", QString::fromUtf8("\xd1\x84\xd0\xb0\xd0\xb9\xd0\xbb-\xc3\xa9.txt"), D2, ""},
-                  {"/p/3", QString(u"caf\xdce9 \u00e9\xdcff"), "", ""}},
+                  {"/p/3", QString::fromUtf16(u"caf\xdce9 \u00e9\xdcff"), "", ""}},
                  kD1 + "  one\r\n" + kD2 + "  \xd1\x84\xd0\xb0\xd0\xb9\xd0\xbb-\xc3\xa9.txt\r\n"
                      + "  caf\xe9 \xc3\xa9\xff\r\n"}),
     [](const ::testing::TestParamInfo<SaveCase>& param) { return std::string(param.param.name); });

@@ -106,7 +106,7 @@ TEST_F(ListFiles, WriterWritesTextAsUtf8AndReservedCharactersAsTheirBytes)
         writer.Commit();
     }
     EXPECT_EQ(ReadFile(PathOf("out")),
-              QByteArray("\xc3\xa9\xc3\xbf\0|\xd1\x84\xf0\x9f\x98\x80|caf\xe9|\xef\xbf\xbd|\r\n", 25));
+              QByteArray("\xc3\xa9\xc3\xbf\0|\xd1\x84\xf0\x9f\x98\x80|caf\xe9|\xef\xbf\xbd|\r\n", 24));
 }
 
 TEST_F(ListFiles, WriterReplacesAFileWhoseNameIsNotUtf8)
@@ -118,6 +118,7 @@ TEST_F(ListFiles, WriterReplacesAFileWhoseNameIsNotUtf8)
     {
         CListFileWriter writer(FileName::Decode(target));
         writer.WriteString(u"unsaved");
+        EXPECT_EQ(RawEntries(dirBytes).size(), 2);   // the old file and the new one
     }
     EXPECT_EQ(ReadFile(FileName::Decode(target)), "old\n");
     {
@@ -126,7 +127,7 @@ TEST_F(ListFiles, WriterReplacesAFileWhoseNameIsNotUtf8)
         writer.Commit();
     }
     EXPECT_EQ(ReadFile(FileName::Decode(target)), "new\r\n");
-    EXPECT_EQ(QDir(m_tmp.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    EXPECT_EQ(RawEntries(dirBytes), QList<QByteArray>{"caf\xe9.md5"});
 }
 
 TEST_F(ListFiles, WriterReplacesTheFileOnlyOnCommit)
