@@ -268,7 +268,10 @@ TEST_F(SaveList, ReloadingASavedListGivesTheRowsReversedWithTheirDigestsAsExpect
 TEST_F(SaveList, ALoadedListSavesItsNamesByteForByte)
 {
     const QByteArray names[] = {"plain.txt", "caf\xe9.txt", "r\xc3\xa9sum\xc3\xa9.pdf",
-                                QByteArray("odd\x01\x7f\xff", 6)};
+                                QByteArray("odd\x01\x7f\xff", 6), "\xf0\x9f\x98\x80 smile",
+                                "\xd1\x84\xd0\xb0\xd0\xb9\xd0\xbb.txt", "\xc3\xa9t\xc3\xa9\xff.txt",
+                                "\xe2\x82 cut", "\xed\xb3\xa9 surrogate form", "a\\b sub/dir",
+                                "\xef\xbb\xbf bom", " \xc3"};
     QByteArray list, expected;
     for (const QByteArray& n : names) {
         list += kD1 + "  " + n + "\n";
