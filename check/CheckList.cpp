@@ -97,12 +97,23 @@ void CCheckList::OnOpenListFile()
     // Each line is cut by bytes, and each part decoded on its own: the name
     // keeps every byte the list gave, whatever the digest field holds.
     QByteArray line;
-    QString expected, name;
+    QString text, expectedText, nameText;
     QString path = folder;
     while (reader->ReadString(line)) {
         const QByteArrayView bytes(line);
-        FileName::DecodeInto(expected, bytes.first(std::min<qsizetype>(32, bytes.size())));
-        FileName::DecodeInto(name, bytes.sliced(std::min<qsizetype>(34, bytes.size())));
+        QStringView expected, name;
+        if (FileName::IsAscii(bytes)) {
+            // One character per byte: the whole line is widened once and cut
+            // in place, as fast as a list of plain names can be read.
+            FileName::DecodeInto(text, bytes);
+            expected = QStringView(text).left(32);
+            name = QStringView(text).mid(std::min<qsizetype>(34, text.size()));
+        } else {
+            FileName::DecodeInto(expectedText, bytes.first(std::min<qsizetype>(32, bytes.size())));
+            FileName::DecodeInto(nameText, bytes.sliced(std::min<qsizetype>(34, bytes.size())));
+            expected = expectedText;
+            name = nameText;
+        }
         path.resize(folder.size());
         path += name;
         m_list.InsertItem(0, path);

@@ -76,6 +76,12 @@ bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
 namespace FileName {
 
+bool IsAscii(QByteArrayView bytes)
+{
+    return AllAscii(reinterpret_cast<const unsigned char*>(bytes.data()),
+                    static_cast<size_t>(bytes.size()));
+}
+
 void DecodeInto(QString& out, QByteArrayView bytes)
 {
     const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());

@@ -35,6 +35,10 @@ inline bool IsReserved(char16_t c)
     return c >= kFirstReserved && c <= kLastReserved;
 }
 
+// True when no byte has its top bit set: the text is then one character per
+// byte, and any cut of the bytes is the same cut of the text.
+bool IsAscii(QByteArrayView bytes);
+
 // The text of a name's bytes.
 QString Decode(QByteArrayView bytes);
 // The same into `out`'s own buffer, so a reused string costs no allocation.
