@@ -28,8 +28,8 @@ namespace {
 
 // The start of every row block. The characters follow it: first the cells
 // stored as UTF-16 (two bytes each), then the cells whose characters all fit
-// in one byte (U+0000 to U+00FF), each group in column order. A list file's
-// rows are all of the second kind.
+// in one byte (U+0000 to U+00FF), each group in column order. The rows of a
+// list of plain ASCII names are all of the second kind.
 struct RowHeader {
     uint32_t length[CListCtrl::kCells];   // characters per cell
     uint8_t wide;                         // bit c set: cell c is stored as UTF-16
