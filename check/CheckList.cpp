@@ -1,13 +1,12 @@
 #include "CheckList.h"
 
 #include "FileException.h"
+#include "FileName.h"
 #include "ListCtrl.h"
 #include "ListFile.h"
 #include "MD5Checksum.h"
 #include "UiServices.h"
 #include "velmoraDoc.h"
-
-#include <QStringDecoder>
 
 #include <algorithm>
 #include <optional>
@@ -19,24 +18,6 @@ const QString kOpenListFilter =
 const QString kSaveListFilter =
     QStringLiteral("MD5SUMS Files (MD5SUM*.*)|MD5SUMS.*|AllFiles (*.*)|*.*||");
 const QString kCantOpen = QStringLiteral("Can't Open File Please Check it");
-
-// A name read from a list holds one character per byte. On disk it is that
-// byte string, which Linux shows as UTF-8 when it is valid UTF-8; otherwise
-// the name stays one character per byte.
-void AppendFileName(QString& path, QStringView name)
-{
-    bool ascii = true;
-    for (QChar c : name)
-        if (c.unicode() >= 0x80) { ascii = false; break; }
-    if (ascii) {
-        path += name;
-        return;
-    }
-    const QByteArray bytes = name.toLatin1();
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString decoded = utf8(bytes);
-    path += utf8.hasError() ? name : QStringView(decoded);
-}
 
 // Spares a list the per-row announcements while many rows go in, and ends
 // the bulk update on every way out.
@@ -122,14 +103,29 @@ void CCheckList::OnOpenListFile()
     // error, leaves the rows and the document as they were.
     CListCtrl staged;
     std::optional<BulkUpdate> bulk(std::in_place, staged);
-    QString line;
+    // Each line is cut by bytes, and each part decoded on its own: the name
+    // keeps every byte the list gave, whatever the digest field holds.
+    QByteArray line;
+    QString text, expectedText, nameText;
     QString path = folder;
     try {
         while (reader->ReadString(line)) {
-            const QStringView expected = QStringView(line).left(32);
-            const QStringView name = QStringView(line).mid(std::min<qsizetype>(34, line.size()));
+            const QByteArrayView bytes(line);
+            QStringView expected, name;
+            if (FileName::IsAscii(bytes)) {
+                // One character per byte: the whole line is widened once and
+                // cut in place, as fast as a list of plain names can be read.
+                FileName::DecodeInto(text, bytes);
+                expected = QStringView(text).left(32);
+                name = QStringView(text).mid(std::min<qsizetype>(34, text.size()));
+            } else {
+                FileName::DecodeInto(expectedText, bytes.first(std::min<qsizetype>(32, bytes.size())));
+                FileName::DecodeInto(nameText, bytes.sliced(std::min<qsizetype>(34, bytes.size())));
+                expected = expectedText;
+                name = nameText;
+            }
             path.resize(folder.size());
-            AppendFileName(path, name);
+            path += name;
             staged.InsertItem(0, path);
             staged.SetItemText(0, colFileName, name);
             staged.SetItemText(0, colVerifyMD5, expected);
@@ -164,8 +160,6 @@ void CCheckList::OnSaveListFile()
         CListFileWriter writer(chosen->pathName);
         const int count = m_list.GetItemCount();
         for (int row = 0; row < count; ++row) {
-            // Cell by cell: a name that must go out as UTF-8 takes no other
-            // cell with it.
             writer.WriteString(m_list.GetItemText(row, colMD5));
             writer.WriteString(u"  ");
             writer.WriteString(m_list.GetItemText(row, colFileName));

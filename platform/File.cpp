@@ -1,7 +1,6 @@
 #include "File.h"
 #include "FileException.h"
-
-#include <QFile>
+#include "FileName.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -34,8 +33,11 @@ CFile::CFile(const QString& path)
 {
     if (path.isEmpty())
         throw CFileException(CFileException::fileNotFound, ENOENT, path);
-    const QByteArray native = QFile::encodeName(path);
-    if (native.contains('\0'))
+    // The name's own bytes. A path that holds NUL, or text no byte string
+    // decodes to, has no exact bytes: opening its nearest bytes could reach
+    // another file, so it is refused.
+    const QByteArray native = FileName::Encode(path);
+    if (native.contains('\0') || !FileName::RoundTrips(path))
         throw CFileException(CFileException::badPath, EINVAL, path);
 
     // The type first, by name: even a non-blocking open of a FIFO would wake

@@ -12,6 +12,8 @@ public:
     // when the file cannot be opened or is not a regular file (accessDenied),
     // or when another descriptor holds it open for writing (sharingViolation).
     // Never blocks: FIFOs, devices and sockets are refused before they are opened.
+    // The path's bytes are FileName::Encode(path); a path holding NUL or text
+    // that does not round-trip through that codec is refused (badPath).
     explicit CFile(const QString& path);
     ~CFile();
     CFile(const CFile&) = delete;

@@ -1,4 +1,5 @@
 #include "ListCtrl.h"
+#include "FileName.h"
 
 #include <algorithm>
 #include <array>
@@ -28,9 +29,9 @@ namespace {
 
 // The start of every row block. The characters follow it: first the cells
 // stored as UTF-16 (two bytes each), then the cells whose characters all fit
-// in one byte (U+0000 to U+00FF), each group in column order. A list file's
-// rows are all of the second kind. A row with a kept digest ends in its 16
-// bytes; the others spend nothing on it.
+// in one byte (U+0000 to U+00FF), each group in column order. The rows of a
+// list of plain ASCII names are all of the second kind. A row with a kept
+// digest ends in its 16 bytes; the others spend nothing on it.
 struct RowHeader {
     uint32_t length[CListCtrl::kCells];   // characters per cell
     uint8_t wide;                         // bit c set: cell c is stored as UTF-16
@@ -547,8 +548,9 @@ QVariant CListCtrl::data(const QModelIndex& idx, int role) const
         return QVariant();
     const std::byte* row = m_rows[static_cast<size_t>(idx.row())];
     if (role == Qt::DisplayRole) {
-        // Only the start of a long cell is ever painted.
-        return CellText(row, idx.column(), kMaxDisplayChars);
+        // Only the start of a long cell is ever painted; a name's undecodable
+        // bytes are shown as escapes while the cell keeps them.
+        return FileName::ForDisplay(CellText(row, idx.column(), kMaxDisplayChars));
     }
     if (role == Qt::TextAlignmentRole && idx.column() < static_cast<int>(m_columns.size())) {
         const int fmt = m_columns[static_cast<size_t>(idx.column())].format;

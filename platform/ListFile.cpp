@@ -1,8 +1,13 @@
 #include "ListFile.h"
 #include "FileException.h"
+#include "FileName.h"
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
 
 namespace {
 constexpr size_t kChunk = 256 * 1024;
@@ -27,15 +32,13 @@ bool CListFileReader::Refill()
 
 namespace {
 
-// Each byte as the character of the same code, into `line`'s own buffer so a
-// reused QString costs no allocation per line.
-void AssignLatin1(QString& line, const char* bytes, size_t n)
+// The line's bytes into `line`'s own buffer, so a reused array costs no
+// allocation per line.
+void AssignBytes(QByteArray& line, const char* bytes, size_t n)
 {
     line.resize(static_cast<qsizetype>(n));
-    char16_t* out = reinterpret_cast<char16_t*>(line.data());
-    const auto* in = reinterpret_cast<const unsigned char*>(bytes);
-    for (size_t i = 0; i < n; ++i)
-        out[i] = in[i];
+    if (n > 0)
+        std::memcpy(line.data(), bytes, n);
 }
 
 } // namespace
@@ -46,7 +49,7 @@ void CListFileReader::CheckLineLength(size_t bytes) const
         throw CListLineTooLong(m_nLinesRead + 1);
 }
 
-bool CListFileReader::ReadString(QString& line)
+bool CListFileReader::ReadString(QByteArray& line)
 {
     m_partial.clear();   // a line that runs over the end of a chunk
     bool any = false;
@@ -56,7 +59,7 @@ bool CListFileReader::ReadString(QString& line)
                 return false;
             // The last line has no line end; a CR at its end is its own.
             CheckLineLength(static_cast<size_t>(m_partial.size()));
-            AssignLatin1(line, m_partial.constData(), static_cast<size_t>(m_partial.size()));
+            AssignBytes(line, m_partial.constData(), static_cast<size_t>(m_partial.size()));
             ++m_nLinesRead;
             return true;
         }
@@ -79,33 +82,83 @@ bool CListFileReader::ReadString(QString& line)
             if (len > 0 && start[len - 1] == '\r')
                 --len;
             CheckLineLength(len);
-            AssignLatin1(line, start, len);
+            AssignBytes(line, start, len);
         } else {
             m_partial.append(start, static_cast<qsizetype>(n));
             if (m_partial.endsWith('\r'))
                 m_partial.chop(1);
             CheckLineLength(static_cast<size_t>(m_partial.size()));
-            AssignLatin1(line, m_partial.constData(), static_cast<size_t>(m_partial.size()));
+            AssignBytes(line, m_partial.constData(), static_cast<size_t>(m_partial.size()));
         }
         ++m_nLinesRead;
         return true;
     }
 }
 
+namespace {
+
+// Whether Qt's file functions reach the same bytes as FileName::Encode: they
+// encode text as plain UTF-8, which holds no lone surrogate.
+bool QtSpellsExactly(const QString& path)
+{
+    for (const QChar c : path)
+        if (c.isSurrogate())
+            return FileName::Encode(path) == path.toUtf8();
+    return true;
+}
+
+} // namespace
+
 CListFileWriter::CListFileWriter(const QString& path)
     : m_path(path), m_file(path)
 {
     m_pending.reserve(kFlushAt + 4096);
     errno = 0;
-    if (!m_file.open(QIODevice::WriteOnly))
+    if (QtSpellsExactly(path)) {
+        if (!m_file.open(QIODevice::WriteOnly))
+            Fail(EACCES);
+        return;
+    }
+    // A name with undecodable bytes: Qt would spell it otherwise, so the
+    // same safe replace is done here on the exact bytes.
+    if (!FileName::RoundTrips(path))
+        throw CFileException(CFileException::badPath, EINVAL, path);
+    m_target = FileName::Encode(path);
+    if (m_target.contains('\0'))
+        throw CFileException(CFileException::badPath, EINVAL, path);
+    const qsizetype slash = m_target.lastIndexOf('/');
+    m_temp = m_target.left(slash + 1) + ".velmora-XXXXXX";
+    m_fd = ::mkostemp(m_temp.data(), O_CLOEXEC);
+    if (m_fd < 0)
         Fail(EACCES);
+    // The new file gets the old one's permissions, or those of a new file.
+    struct stat st {};
+    mode_t mode;
+    if (::stat(m_target.constData(), &st) == 0) {
+        mode = st.st_mode & 07777;
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    ::fchmod(m_fd, mode);
 }
 
 CListFileWriter::~CListFileWriter()
 {
     // Without a commit the temporary file is removed and the old file stays.
+    Discard();
+}
+
+void CListFileWriter::Discard()
+{
     if (m_file.isOpen())
         m_file.cancelWriting();
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
+        ::unlink(m_temp.constData());
+    }
 }
 
 void CListFileWriter::Fail(int fallbackErrno)
@@ -114,8 +167,7 @@ void CListFileWriter::Fail(int fallbackErrno)
     int err = errno;
     if (err == 0)
         err = m_file.error() == QFileDevice::ResourceError ? ENOSPC : fallbackErrno;
-    if (m_file.isOpen())
-        m_file.cancelWriting();
+    Discard();
     // A missing folder is a bad path for a file we are creating.
     if (err == ENOENT || err == ENOTDIR)
         throw CFileException(CFileException::badPath, err, m_path);
@@ -124,22 +176,7 @@ void CListFileWriter::Fail(int fallbackErrno)
 
 void CListFileWriter::WriteString(QStringView text)
 {
-    bool fitsInByte = true;
-    for (const QChar c : text) {
-        if (c.unicode() > 0xFF) {
-            fitsInByte = false;
-            break;
-        }
-    }
-    if (fitsInByte) {
-        const qsizetype at = m_pending.size();
-        m_pending.resize(at + text.size());
-        char* out = m_pending.data() + at;
-        for (qsizetype i = 0; i < text.size(); ++i)
-            out[i] = static_cast<char>(text[i].unicode());
-    } else {
-        m_pending.append(text.toUtf8());
-    }
+    FileName::EncodeAppend(m_pending, text);
     if (m_pending.size() >= kFlushAt)
         Flush();
 }
@@ -149,8 +186,21 @@ void CListFileWriter::Flush()
     if (m_pending.isEmpty())
         return;
     errno = 0;
-    if (m_file.write(m_pending) != m_pending.size())
+    if (m_fd >= 0) {
+        const char* p = m_pending.constData();
+        size_t left = static_cast<size_t>(m_pending.size());
+        while (left > 0) {
+            const ssize_t put = ::write(m_fd, p, left);
+            if (put < 0 && errno == EINTR)
+                continue;
+            if (put <= 0)
+                Fail(EIO);
+            p += put;
+            left -= static_cast<size_t>(put);
+        }
+    } else if (m_file.write(m_pending) != m_pending.size()) {
         Fail(EIO);
+    }
     m_pending.resize(0);   // keeps the capacity for the next lines
 }
 
@@ -158,6 +208,17 @@ void CListFileWriter::Commit()
 {
     Flush();
     errno = 0;
-    if (!m_file.commit())
+    if (m_fd < 0) {
+        if (!m_file.commit())
+            Fail(EIO);
+        return;
+    }
+    if (::fsync(m_fd) != 0 || ::close(std::exchange(m_fd, -1)) != 0
+        || ::rename(m_temp.constData(), m_target.constData()) != 0) {
+        const int err = errno;
+        if (m_fd < 0)
+            ::unlink(m_temp.constData());
+        errno = err;
         Fail(EIO);
+    }
 }

@@ -1,4 +1,4 @@
-// Checksum list files as 8-bit text: read line by line, written so a failed save leaves the old file.
+// Checksum list files as bytes: read line by line, written so a failed save leaves the old file.
 #pragma once
 
 #include "File.h"
@@ -32,13 +32,12 @@ public:
     // Opens `path` for reading; throws CFileException when it cannot.
     explicit CListFileReader(const QString& path);
 
-    // The next line without its line end (LF, or CR LF), each byte as the
-    // character of the same code (U+0000 to U+00FF). False at the end of the
-    // file when nothing is left. Throws CFileException on a read error, and
-    // CListLineTooLong for a line of more than kMaxLineBytes bytes, having
-    // read no more of the file than that line's first kMaxLineBytes + 1
-    // bytes and one chunk.
-    bool ReadString(QString& line);
+    // The next line's bytes without its line end (LF, or CR LF). False at
+    // the end of the file when nothing is left. Throws CFileException on a
+    // read error, and CListLineTooLong for a line of more than kMaxLineBytes
+    // bytes, having read no more of the file than that line's first
+    // kMaxLineBytes + 1 bytes and one chunk.
+    bool ReadString(QByteArray& line);
 
 private:
     bool Refill();
@@ -62,9 +61,8 @@ public:
     explicit CListFileWriter(const QString& path);
     ~CListFileWriter();
 
-    // Appends text, one byte per character when every character is at most
-    // U+00FF; text holding a character above U+00FF cannot be 8-bit, so all
-    // of it is written as UTF-8.
+    // Appends text as the bytes FileName::Encode gives: UTF-8, with each
+    // character reserved for an undecodable byte written as that byte.
     void WriteString(QStringView text);
     // Puts the new file in place; throws CFileException when that fails, in
     // which case the old file is as it was. Without Commit nothing is replaced.
@@ -72,9 +70,13 @@ public:
 
 private:
     void Flush();
+    void Discard();
     [[noreturn]] void Fail(int fallbackErrno);
 
     QString m_path;
-    QSaveFile m_file;
-    QByteArray m_pending;   // bytes not yet handed to m_file
+    QSaveFile m_file;       // the replace, for a path Qt spells exactly
+    QByteArray m_pending;   // bytes not yet handed to the file
+    int m_fd = -1;          // else the temporary file, written directly
+    QByteArray m_temp;      // its name
+    QByteArray m_target;    // the exact bytes of the path it replaces
 };

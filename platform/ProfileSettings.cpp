@@ -83,6 +83,16 @@ QString CProfileSettings::GetProfileString(const QString& section, const QString
     return v.isValid() ? v.toString() : def;
 }
 
+bool CProfileSettings::GetProfileBinary(const QString& section, const QString& entry,
+                                        QByteArray& value) const
+{
+    const QVariant v = m_settings->value(Key(section, entry));
+    if (v.metaType().id() != QMetaType::QByteArray)
+        return false;
+    value = v.toByteArray();
+    return true;
+}
+
 int CProfileSettings::GetProfileInt(const QString& section, const QString& entry, int def) const
 {
     const QVariant v = m_settings ? m_settings->value(Key(section, entry)) : QVariant();
@@ -104,6 +114,12 @@ void CProfileSettings::WriteProfileInt(const QString& section, const QString& en
 {
     if (m_settings)
         m_settings->setValue(Key(section, entry), value);
+}
+
+void CProfileSettings::WriteProfileBinary(const QString& section, const QString& entry,
+                                          const QByteArray& value)
+{
+    m_settings->setValue(Key(section, entry), value);
 }
 
 void CProfileSettings::RemoveSection(const QString& section)

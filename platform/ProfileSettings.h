@@ -1,6 +1,7 @@
 // The profile store that stands in for the registry: QSettings of one organisation and application.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <memory>
 
@@ -27,9 +28,16 @@ public:
     // Integers come back from the file as text, so they are parsed here.
     int GetProfileInt(const QString& section, const QString& entry, int def = 0) const;
 
+    // A stored byte string: true and `value` set only when the value was
+    // written by WriteProfileBinary.
+    bool GetProfileBinary(const QString& section, const QString& entry, QByteArray& value) const;
+
     // Writes are kept in memory until Flush() or destruction; failures are ignored.
     void WriteProfileString(const QString& section, const QString& entry, const QString& value);
     void WriteProfileInt(const QString& section, const QString& entry, int value);
+    // Bytes, stored so that they come back as bytes (in the INI file as
+    // "@ByteArray(...)", which no stored text can be mistaken for).
+    void WriteProfileBinary(const QString& section, const QString& entry, const QByteArray& value);
     // Removes a section with every value in it.
     void RemoveSection(const QString& section);
     // Writes pending changes to the file now, and reads back what other

@@ -1,5 +1,8 @@
 #include "RecentFileList.h"
+#include "FileName.h"
 #include "ProfileSettings.h"
+
+#include <algorithm>
 
 CRecentFileList::CRecentFileList(const QString& section, const QString& entryFormat, int nSize)
     : m_strSectionName(section), m_strEntryFormat(entryFormat), m_nSize(nSize < 0 ? 0 : nSize)
@@ -35,7 +38,12 @@ void CRecentFileList::ReadList(const CProfileSettings& settings)
 {
     m_entries.clear();
     for (int i = 0; i < m_nSize; ++i) {
-        const QString path = settings.GetProfileString(m_strSectionName, EntryName(i));
+        // A path with undecodable bytes was stored as those bytes; any other
+        // as its text, as plain UTF-8 paths always were.
+        QByteArray bytes;
+        const QString path = settings.GetProfileBinary(m_strSectionName, EntryName(i), bytes)
+                                 ? FileName::Decode(bytes)
+                                 : settings.GetProfileString(m_strSectionName, EntryName(i));
         // Gaps close up: the menu shows the stored files in their order.
         if (!path.isEmpty() && !m_entries.contains(path))
             m_entries.append(path);
@@ -45,8 +53,18 @@ void CRecentFileList::ReadList(const CProfileSettings& settings)
 void CRecentFileList::WriteList(CProfileSettings& settings) const
 {
     settings.RemoveSection(m_strSectionName);
-    for (int i = 0; i < m_entries.size(); ++i)
-        settings.WriteProfileString(m_strSectionName, EntryName(i), m_entries[i]);
+    for (int i = 0; i < m_entries.size(); ++i) {
+        const QString& path = m_entries[i];
+        // The settings file is UTF-8 text, which has no form for a character
+        // standing for an undecodable byte: such a path goes in as bytes.
+        const bool plainText = std::none_of(path.begin(), path.end(),
+                                            [](QChar c) { return c.isSurrogate(); })
+                            || FileName::Encode(path) == path.toUtf8();
+        if (plainText)
+            settings.WriteProfileString(m_strSectionName, EntryName(i), path);
+        else
+            settings.WriteProfileBinary(m_strSectionName, EntryName(i), FileName::Encode(path));
+    }
 }
 
 void CRecentFileList::MergeStored(const CProfileSettings& settings)

@@ -3,11 +3,16 @@
 #include "Document.h"
 #include "File.h"
 #include "FileException.h"
+#include "FileName.h"
 #include "ProfileSettings.h"
 #include "RecentFileList.h"
 #include "UiServices.h"
 
 #include <QDir>
+
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
 
 CWinApp::CWinApp(IUiServices& ui, const QString& appName)
     : m_ui(ui), m_strAppName(appName)
@@ -160,8 +165,29 @@ QString CWinApp::FullPath(const QString& path)
         p = p.mid(1, p.size() - 2);
     if (p.isEmpty())
         return QString();
-    // Folded as text, like the path a user typed; no length limit.
-    return QDir::cleanPath(QDir::current().absoluteFilePath(p));
+    // Folded as text, like the path a user typed; no length limit. The
+    // current folder is taken as its bytes: Qt's own text for it would lose
+    // any byte that is not UTF-8.
+    if (!p.startsWith(QLatin1Char('/'))) {
+        QByteArray cwd(4096, '\0');
+        while (!::getcwd(cwd.data(), static_cast<size_t>(cwd.size()))) {
+            if (errno != ERANGE)
+                return QString();
+            cwd.resize(cwd.size() * 2);
+        }
+        cwd.truncate(static_cast<qsizetype>(std::strlen(cwd.constData())));
+        p = FileName::Decode(cwd) + QLatin1Char('/') + p;
+    }
+    return QDir::cleanPath(p);
+}
+
+QStringList CWinApp::ArgumentsFromArgv(int argc, const char* const* argv)
+{
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        if (argv[i])
+            arguments << FileName::Decode(QByteArrayView(argv[i], qsizetype(std::strlen(argv[i]))));
+    return arguments;
 }
 
 CDocument* CWinApp::OpenDocumentFile(const QString& path)
@@ -170,7 +196,9 @@ CDocument* CWinApp::OpenDocumentFile(const QString& path)
     if (strFullPath.isEmpty() || !m_pDocTemplate)
         return nullptr;
 
-    // Already open: the same text, since Linux file names differ by letter case.
+    // Already open: the same text, since Linux file names differ by letter
+    // case. Paths reach here decoded by FileName, and two such texts are
+    // equal exactly when their bytes are.
     if (CDocument* pDoc = m_pDocTemplate->GetDocument(); pDoc && pDoc->GetPathName() == strFullPath) {
         m_pDocTemplate->ActivateFrame();
         return pDoc;

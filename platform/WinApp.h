@@ -38,9 +38,14 @@ public:
     CDocument* OpenDocumentFile(const QString& path);
 
     // The full form of a path as the open route uses it: surrounding double
-    // quotes taken off, a relative path resolved against the current folder,
-    // "." and ".." folded. Empty when there is no path.
+    // quotes taken off, a relative path resolved against the current folder
+    // (its bytes decoded by FileName), "." and ".." folded. Empty when there
+    // is no path.
     static QString FullPath(const QString& path);
+
+    // The process's arguments after the program's name, each decoded from
+    // its bytes by FileName, so a path that is not UTF-8 keeps every byte.
+    static QStringList ArgumentsFromArgv(int argc, const char* const* argv);
 
     // The recent-file entries, most recent first; empty when none are kept.
     QStringList RecentFiles() const;

@@ -1,6 +1,7 @@
 #include "MainFrm.h"
 
 #include "CmdUI.h"
+#include "FileName.h"
 #include "IdleHook.h"
 #include "KeyboardLocks.h"
 #include "Resources.h"
@@ -51,7 +52,7 @@ QStringList LocalFiles(const QMimeData* mime)
         return paths;
     for (const QUrl& url : mime->urls())
         if (url.isLocalFile())
-            paths << url.toLocalFile();
+            paths << FileName::LocalPathOfUrl(url);
     return paths;
 }
 
@@ -352,7 +353,7 @@ void CMainFrame::rebuildRecentFiles()
     for (int i = 0; i < files.size() && i < maxEntries; ++i) {
         const unsigned id = res::ID_FILE_MRU_FILE1 + static_cast<unsigned>(i);
         // The whole path, never cut; a '&' in it is shown, not a mnemonic.
-        QString path = files[i];
+        QString path = FileName::ForDisplay(files[i]);
         path.replace(QLatin1Char('&'), QStringLiteral("&&"));
         auto* action = new QAction(QLatin1Char('&') + QString::number(i + 1) + QLatin1Char(' ') + path,
                                    this);

@@ -1,6 +1,7 @@
 #include "VerdictRoles.h"
 
 #include "CheckList.h"
+#include "FileName.h"
 #include "RowText.h"
 
 #include <QPainter>
@@ -106,7 +107,8 @@ QVariant CVerdictRoles::CellData(const CListCtrl& list, int row, int column, int
             return ModifiedForeground(m_widget.palette());
         return QVariant();
     case Qt::ToolTipRole: {
-        const QString tip = rowtext::ToolTipText(list, row, column);
+        // Undecodable name bytes show as escapes here too, as in the cell.
+        const QString tip = FileName::ForDisplay(rowtext::ToolTipText(list, row, column));
         if (tip.isEmpty())
             return QVariant();
         // A name such as "<b>.txt" must show as written, not as markup.

@@ -36,8 +36,10 @@ int main(int argc, char* argv[])
 
     QtUiServices ui(QApplication::applicationName());
     CvelmoraApp theApp(ui);
-    // Qt has taken its own options out of the arguments already.
-    if (!theApp.InitInstance(QApplication::arguments().mid(1)))
+    // Qt has taken its own options out of argc and argv already. The rest are
+    // read as bytes: QApplication::arguments() decodes them as text and
+    // loses every byte of a name that is not UTF-8.
+    if (!theApp.InitInstance(CWinApp::ArgumentsFromArgv(argc, argv)))
         return theApp.ExitInstance();
 
     ui.SetMainWindow(theApp.GetMainWnd());

@@ -1,8 +1,8 @@
 #include "QtUiServices.h"
+#include "FileName.h"
 
 #include <QApplication>
 #include <QFileDialog>
-#include <QFileInfo>
 
 namespace {
 
@@ -79,8 +79,9 @@ std::optional<FileDialogResult> QtUiServices::DoModalFileDialog(const FileDialog
     const QStringList files = dialog.selectedFiles();
     if (files.isEmpty() || files.first().isEmpty())
         return std::nullopt;
-    const QString path = files.first();
-    return FileDialogResult{path, QFileInfo(path).fileName()};
+    // Qt's text for the chosen path, taken back to the file's own bytes.
+    const QString path = FileName::ExactPathOfQtText(files.first());
+    return FileDialogResult{path, path.mid(path.lastIndexOf(QLatin1Char('/')) + 1)};
 }
 
 QMessageBox::Icon QtUiServices::IconFromType(unsigned type)
@@ -96,7 +97,9 @@ QMessageBox::Icon QtUiServices::IconFromType(unsigned type)
 
 int QtUiServices::MessageBox(const QString& caption, const QString& text, unsigned type)
 {
-    QMessageBox box(IconFromType(type), caption, text, QMessageBox::Ok, parentWindow());
+    // A path's undecodable bytes are shown as escapes, as in the list.
+    QMessageBox box(IconFromType(type), caption, FileName::ForDisplay(text), QMessageBox::Ok,
+                    parentWindow());
     box.setWindowModality(Qt::ApplicationModal);
     box.setTextFormat(Qt::PlainText);   // paths are shown as they are, never as markup
     box.exec();

@@ -3,6 +3,7 @@
 #include "BlockedFifoWriter.h"
 #include "CommandLineInfo.h"
 #include "DocTemplate.h"
+#include "FileName.h"
 #include "Document.h"
 #include "ProfileSettings.h"
 #include "RecentFileList.h"
@@ -25,7 +26,9 @@
 #include <ostream>
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -805,6 +808,101 @@ TEST_F(OpenRoute, UnregisterOfAStoreLeftAloneFailsWithStatusOne)
     ASSERT_EQ(m_ui.boxes.size(), 1u);
     EXPECT_EQ(m_ui.boxes[0].text, CWinApp::UnregisterFailedText());
     EXPECT_TRUE(QFileInfo(ConfFile()).exists());
+
+// ---- names that are not UTF-8 ------------------------------------------------
+
+// A folder with files made by their bytes; removed by their bytes, which
+// QTemporaryDir cannot do for a name that is not UTF-8.
+class ByteNames : public OpenRoute
+{
+protected:
+    void TearDown() override
+    {
+        for (const QByteArray& p : m_made)
+            ::unlink(p.constData());
+        for (auto it = m_dirs.rbegin(); it != m_dirs.rend(); ++it)
+            ::rmdir(it->constData());
+        OpenRoute::TearDown();
+    }
+    QByteArray Dir() const { return QFile::encodeName(m_dir.path()); }
+    QByteArray MakeDir(const QByteArray& name)
+    {
+        const QByteArray path = Dir() + '/' + name;
+        EXPECT_EQ(::mkdir(path.constData(), 0755), 0);
+        m_dirs.push_back(path);
+        return path;
+    }
+    // Creates the file and returns its path as bytes.
+    QByteArray Make(const QByteArray& path)
+    {
+        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        EXPECT_GE(fd, 0) << path.toStdString();
+        ::close(fd);
+        m_made.push_back(path);
+        return path;
+    }
+    std::vector<QByteArray> m_made, m_dirs;
+};
+
+TEST_F(ByteNames, CommandLineBytesOpenTheFileTheyName)
+{
+    // velmora $'caf\xe9.md5', next to its UTF-8 twin.
+    const QByteArray latin1 = Make(Dir() + "/caf\xe9.md5");
+    Make(Dir() + "/caf\xc3\xa9.md5");
+    const char* argv[] = {"velmora", latin1.constData()};
+    const QStringList args = CWinApp::ArgumentsFromArgv(2, argv);
+    ASSERT_EQ(args.size(), 1);
+    EXPECT_EQ(FileName::Encode(args[0]), latin1);
+
+    TestApp app(m_ui, m_r);
+    ASSERT_TRUE(app.InitInstance(args));
+    EXPECT_TRUE(m_ui.boxes.empty()) << m_ui.boxes[0].text.toStdString();
+    EXPECT_EQ(FileName::Encode(app.Doc()->GetPathName()), latin1);
+    // The same bytes again are the file already open.
+    m_r.calls.clear();
+    app.OpenDocumentFile(args[0]);
+    EXPECT_EQ(m_r.calls, (std::vector<std::string>{"activate"}));
+}
+
+TEST_F(ByteNames, ARelativePathResolvesInAFolderWhoseNameIsNotUtf8)
+{
+    const QByteArray folder = MakeDir("d\xff");
+    const QByteArray file = Make(folder + "/caf\xe9.md5");
+    const char* argv[] = {"velmora", "-Embedding", "caf\xe9.md5"};
+    char old[4096];
+    ASSERT_TRUE(::getcwd(old, sizeof old));
+    ASSERT_EQ(::chdir(folder.constData()), 0);
+    const QString full = CWinApp::FullPath(CWinApp::ArgumentsFromArgv(3, argv)[1]);
+    ASSERT_EQ(::chdir(old), 0);
+    EXPECT_EQ(FileName::Encode(full), file);
+}
+
+TEST_F(ByteNames, RecentFilesKeepTheBytesAndPlainPathsStayText)
+{
+    const QByteArray latin1 = Make(Dir() + "/caf\xe9.md5");
+    const QByteArray utf8 = Make(Dir() + "/caf\xc3\xa9.md5");
+    {
+        TestApp app(m_ui, m_r);
+        ASSERT_TRUE(app.InitInstance({}));
+        app.OpenDocumentFile(FileName::Decode(utf8));
+        app.OpenDocumentFile(FileName::Decode(latin1));
+        app.ExitInstance();
+    }
+    // In the file: the UTF-8 path as the text it always was, the other as
+    // its bytes.
+    const QByteArray conf = ReadConf();
+    EXPECT_TRUE(conf.contains("File2=" + utf8 + "\n")) << conf.toStdString();
+    EXPECT_TRUE(conf.contains("File1=@ByteArray(")) << conf.toStdString();
+    EXPECT_FALSE(conf.contains(latin1)) << conf.toStdString();
+
+    TestApp again(m_ui, m_r);
+    ASSERT_TRUE(again.InitInstance({}));
+    ASSERT_EQ(again.RecentFiles().size(), 2);
+    EXPECT_EQ(FileName::Encode(again.RecentFiles()[0]), latin1);
+    EXPECT_EQ(FileName::Encode(again.RecentFiles()[1]), utf8);
+    again.OnOpenRecentFile(0);
+    EXPECT_TRUE(m_ui.boxes.empty()) << m_ui.boxes[0].text.toStdString();
+    EXPECT_EQ(FileName::Encode(again.Doc()->GetPathName()), latin1);
 }
 
 TEST(ProfileSettings, IntegersFromTextAndDefaults)

@@ -1,6 +1,8 @@
 // The whole program as it starts: CvelmoraApp::InitInstance with argument lists,
 // the real windows offscreen, boxes recorded by the scripted services.
 #include "AboutDlg.h"
+#include "FileName.h"
+#include "MD5Checksum.h"
 #include "MainFrm.h"
 #include "Resources.h"
 #include "ScriptedUiServices.h"
@@ -30,7 +32,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <functional>
+#include <unistd.h>
 #include <memory>
 #include <sys/stat.h>
 
@@ -146,6 +150,10 @@ protected:
         QList<QUrl> urls;
         for (const QString& p : paths)
             urls << QUrl::fromLocalFile(p);
+        DropUrls(urls);
+    }
+    void DropUrls(const QList<QUrl>& urls)
+    {
         QMimeData mime;
         mime.setUrls(urls);
         QWindow* window = Frame()->windowHandle();
@@ -323,6 +331,29 @@ TEST_F(AppTest, DroppingThreeFilesPutsTheLastOnTopAndMakesThemMostRecent)
     ASSERT_EQ(menu.entries.size(), 4);
     EXPECT_TRUE(menu.entries[0].endsWith(c));
     EXPECT_TRUE(m_ui.boxes.empty());
+}
+
+TEST_F(AppTest, DroppingANameThatIsNotUtf8OpensThatFileNotItsTwin)
+{
+    StartEmpty();
+    // A file manager sends the name's bytes percent-encoded.
+    const QByteArray dir = QFile::encodeName(m_files.path());
+    const QByteArray latin1 = dir + "/caf\xe9.txt";
+    File(QString::fromUtf8("caf\xc3\xa9.txt"), "the UTF-8 twin");
+    const int fd = ::open(latin1.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    DropUrls({QUrl::fromEncoded("file://" + latin1.toPercentEncoding("/"))});
+    EXPECT_TRUE(m_ui.boxes.empty()) << m_ui.boxes[0].text.toStdString();
+    ASSERT_EQ(List().GetItemCount(), 1);
+    EXPECT_EQ(FileName::Encode(List().GetItemText(0, 0)), latin1);
+    // The row digests the empty Latin-1 file, not its twin.
+    EXPECT_EQ(CMD5Checksum::DigestFile(List().GetItemText(0, 0)),
+              QStringLiteral("d41d8cd98f00b204e9800998ecf8427e"));
+    ::unlink(latin1.constData());
+    EXPECT_EQ(List().GetItemText(0, 1), QString::fromUtf16(u"caf\xdce9.txt"));
+    // The view shows the byte as an escape; the cell keeps it.
+    EXPECT_EQ(List().data(List().index(0, 1), Qt::DisplayRole).toString(), QStringLiteral("caf\\xE9.txt"));
 }
 
 TEST_F(AppTest, DroppingTheOpenFileAgainAddsNoRowAndKeepsTheRecentList)
@@ -760,6 +791,39 @@ TEST_F(SecondProcess, RecentFilesAndPreviewPagesRoundTrip)
     EXPECT_EQ(check.value("File2").toString(), one);
     check.endGroup();
     EXPECT_EQ(check.value("Settings/PreviewPages").toInt(), 5);
+}
+
+TEST_F(SecondProcess, ACommandLinePathThatIsNotUtf8OpensAndIsRememberedAsItsBytes)
+{
+    // velmora -p $'<folder>/caf\xe9.md5': argv holds the byte 0xE9.
+    const QByteArray dir = QFile::encodeName(m_files.path());
+    const QByteArray latin1 = dir + "/caf\xe9.md5";
+    const int fd = ::open(latin1.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_config.path());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral("sh"), {QStringLiteral("-c"),
+                                   QStringLiteral("exec \"$0\" -p \"$1/$(printf 'caf\\351.md5')\""),
+                                   QStringLiteral(VELMORA_BINARY), m_files.path()});
+    const bool ended = p.waitForFinished(20000);
+    if (!ended) {
+        p.kill();
+        p.waitForFinished();
+    }
+    ::unlink(latin1.constData());
+    ASSERT_TRUE(ended) << "velmora did not end (a box about the file?)";
+    EXPECT_EQ(p.exitCode(), 0);
+
+    QFile raw(Conf());
+    ASSERT_TRUE(raw.open(QIODevice::ReadOnly));
+    const QByteArray text = raw.readAll();
+    EXPECT_TRUE(text.contains("File1=@ByteArray(")) << text.constData();
+    QSettings check(Conf(), QSettings::IniFormat);
+    EXPECT_EQ(check.value("Recent File List/File1").toByteArray(), latin1);
 }
 
 TEST_F(SecondProcess, PolicyKeepsTheStoredListAndUnregisterRemovesTheStore)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "CheckList.h"
+#include "FileName.h"
 #include "ListCtrl.h"
 #include "ScriptedUiServices.h"
 #include "velmoraDoc.h"
@@ -18,6 +19,12 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <algorithm>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 // Lets GoogleTest print QStrings in failure messages.
@@ -37,20 +44,31 @@ inline const QByteArray kMessageDigest = "message digest";
 inline const QString kDigestMessageDigest = QStringLiteral("f96b697d7cb7938d525a2f31aaf161d0");
 inline const QString kDigestEmpty = QStringLiteral("d41d8cd98f00b204e9800998ecf8427e");
 
+// Files are written and read by their exact bytes (FileName::Encode), so a
+// name that is not UTF-8 reaches the file it names.
 inline void WriteFile(const QString& path, const QByteArray& bytes)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
-    ASSERT_EQ(f.write(bytes), bytes.size());
+    const QByteArray native = FileName::Encode(path);
+    const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0) << native.toStdString();
+    const ssize_t put = ::write(fd, bytes.constData(), static_cast<size_t>(bytes.size()));
+    ::close(fd);
+    ASSERT_EQ(put, bytes.size());
 }
 
 inline QByteArray ReadFile(const QString& path)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    const int fd = ::open(FileName::Encode(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
         return QByteArray("<cannot open>");
-    return f.readAll();
+    QByteArray all;
+    char buf[65536];
+    ssize_t got;
+    while ((got = ::read(fd, buf, sizeof buf)) > 0)
+        all.append(buf, got);
+    ::close(fd);
+    return all;
 }
 
 // One row's four cells, in column order.
@@ -111,10 +129,41 @@ inline void ExpectFileDialog(const FileDialogRequest& r, const FileDialogRequest
 }
 
 // A private folder, and the commands on a fresh list and document.
+// The names in folder `dir`, as bytes, without "." and "..".
+inline QList<QByteArray> RawEntries(const QByteArray& dir)
+{
+    QList<QByteArray> names;
+    if (DIR* d = ::opendir(dir.constData())) {
+        while (const dirent* e = ::readdir(d))
+            if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, ".."))
+                names << QByteArray(e->d_name);
+        ::closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Removes what is in folder `dir`, and the folder itself unless `keep`.
+inline void RemoveTree(const QByteArray& dir, bool keep = true)
+{
+    for (const QByteArray& name : RawEntries(dir)) {
+        const QByteArray path = dir + '/' + name;
+        struct stat st {};
+        if (::lstat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode))
+            RemoveTree(path, false);
+        else
+            ::unlink(path.constData());
+    }
+    if (!keep)
+        ::rmdir(dir.constData());
+}
+
 class CheckFixture : public ::testing::Test
 {
 protected:
     void SetUp() override { ASSERT_TRUE(m_tmp.isValid()); }
+    // QTemporaryDir cannot remove a name that is not UTF-8; the bytes can.
+    void TearDown() override { RemoveTree(QFile::encodeName(m_tmp.path()), false); }
 
     // The private folder with its trailing '/'.
     QString Dir() const { return m_tmp.path() + QLatin1Char('/'); }

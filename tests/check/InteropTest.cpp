@@ -4,6 +4,8 @@
 
 #include <QProcess>
 
+#include <map>
+
 using namespace checktest;
 
 namespace {
@@ -57,8 +59,8 @@ TEST_F(Md5sum, AListWrittenByMd5sumVerifiesWithLfAndWithCrLf)
         for (int row = 0; row < 4; ++row)
             EXPECT_TRUE(m_list.GetItemText(row, 2).startsWith("File not Modify  "))
                 << m_list.GetItemText(row, 0).toStdString();
-        // The name cell keeps the list's bytes, one character per byte.
-        EXPECT_EQ(Rows(m_list)[3].name, QString::fromLatin1("r\xc3\xa9sum\xc3\xa9.pdf"));
+        // The name cell shows the name as the list's UTF-8 spells it.
+        EXPECT_EQ(Rows(m_list)[3].name, QString::fromUtf8("r\xc3\xa9sum\xc3\xa9.pdf"));
         EXPECT_EQ(Rows(m_list)[3].path, PathOf(QString::fromUtf8("r\xc3\xa9sum\xc3\xa9.pdf")));
     }
 }
@@ -94,6 +96,138 @@ TEST_F(Md5sum, AListLoadedAndSavedAgainStillPassesMd5sumCheckAfterARun)
     QByteArray out;
     EXPECT_EQ(Shell("md5sum -c --strict MD5SUMS.again", &out), 0) << out.toStdString();
     EXPECT_EQ(out.count(": OK\n"), 4) << out.toStdString();
+}
+
+// Names as Linux has them: each a real file with contents of its own, in one
+// folder, listed by md5sum.
+struct NamedFile {
+    const char* label;
+    QByteArray name;       // the bytes on disk
+    QByteArray contents;
+};
+
+const NamedFile kNamedFiles[] = {
+    {"ascii", "plain.txt", "ascii contents"},
+    {"utf8", "caf\xc3\xa9.txt", "the UTF-8 twin"},
+    {"latin1", "caf\xe9.txt", "the Latin-1 name"},
+    {"emoji", "\xf0\x9f\x98\x80 smile.txt", "emoji"},
+    {"cyrillic", "\xd1\x84\xd0\xb0\xd0\xb9\xd0\xbb.txt", "cyrillic"},
+    {"mixed", "\xc3\xa9t\xc3\xa9\xff.txt", "valid UTF-8 and a stray 0xFF"},
+};
+
+class Md5sumNames : public Md5sum
+{
+protected:
+    void MakeNamedFiles()
+    {
+        for (const NamedFile& f : kNamedFiles)
+            WriteFile(PathOfBytes(f.name), f.contents);
+    }
+    QString PathOfBytes(const QByteArray& name) const
+    {
+        return Dir() + FileName::Decode(name);
+    }
+    // md5sum -c's verdict per name, "OK" or "FAILED", keyed by the name's bytes.
+    std::map<QByteArray, QByteArray> CheckWithMd5sum(const char* list)
+    {
+        QByteArray out;
+        Shell(QStringLiteral("md5sum -c %1").arg(QLatin1String(list)), &out);
+        std::map<QByteArray, QByteArray> verdicts;
+        for (const QByteArray& line : out.split('\n')) {
+            const qsizetype colon = line.lastIndexOf(": ");
+            if (colon > 0)
+                verdicts[line.left(colon)] = line.mid(colon + 2);
+        }
+        return verdicts;
+    }
+    // Our verdict per row, keyed by the name's bytes.
+    std::map<QByteArray, QByteArray> Verdicts() const
+    {
+        std::map<QByteArray, QByteArray> verdicts;
+        for (const Row& r : Rows(m_list))
+            verdicts[FileName::Encode(r.name)] =
+                r.md5.startsWith(QStringLiteral("File not Modify  ")) ? "OK"
+                : r.md5 == CCheckList::ModifiedText()                 ? "FAILED"
+                                                                      : "?";
+        return verdicts;
+    }
+};
+
+TEST_F(Md5sumNames, EachNameVerifiesAgainstExactlyItsOwnFileAsMd5sumSays)
+{
+    MakeNamedFiles();
+    ASSERT_EQ(Shell("md5sum -- *.txt > MD5SUMS"), 0);
+    // The UTF-8 twin changes after the list was made; its Latin-1 twin does not.
+    WriteFile(PathOfBytes("caf\xc3\xa9.txt"), "changed");
+
+    m_ui.AnswerFileDialog(PathOf("MD5SUMS"));
+    m_commands.OnOpenListFile();
+    ASSERT_EQ(m_list.GetItemCount(), int(std::size(kNamedFiles)));
+    // The cells hold the decoded names; a row's path is the folder plus it.
+    for (const Row& r : Rows(m_list))
+        EXPECT_EQ(r.path, Dir() + r.name);
+    m_commands.OnRunCheck();
+    ASSERT_TRUE(m_ui.boxes.empty()) << m_ui.boxes[0].text.toStdString();
+
+    const std::map<QByteArray, QByteArray> ours = Verdicts();
+    EXPECT_EQ(ours, CheckWithMd5sum("MD5SUMS"));
+    ASSERT_EQ(ours.size(), std::size(kNamedFiles));
+    for (const NamedFile& f : kNamedFiles) {
+        SCOPED_TRACE(f.label);
+        EXPECT_EQ(ours.at(f.name), f.name == "caf\xc3\xa9.txt" ? "FAILED" : "OK");
+    }
+    // A pass carries the digest of the row's own file, never its twin's.
+    for (int row = 0; row < m_list.GetItemCount(); ++row) {
+        if (m_list.GetItemText(row, 2).startsWith(QStringLiteral("File not Modify  "))) {
+            EXPECT_EQ(m_list.GetItemText(row, 2).mid(17), m_list.GetItemText(row, 3));
+        }
+    }
+}
+
+TEST_F(Md5sumNames, AListSavedFromFilesOpenedByPathGivesMd5sumOurVerdicts)
+{
+    // Rows as the open route makes them (a drop, a command-line path), then
+    // digested with no list pending and saved: bare digests md5sum can check.
+    MakeNamedFiles();
+    for (const NamedFile& f : kNamedFiles)
+        OpenRoute(PathOfBytes(f.name));
+    m_commands.OnRunCheck();
+    ASSERT_TRUE(m_ui.boxes.empty()) << m_ui.boxes[0].text.toStdString();
+    SaveTo(PathOf("MD5SUMS"));
+    const QByteArray saved = ReadFile(PathOf("MD5SUMS"));
+    for (const NamedFile& f : kNamedFiles)
+        EXPECT_TRUE(saved.contains("  " + f.name + "\r\n")) << f.label;
+    // md5sum reads CR LF lines, so our save is its input as it stands.
+    std::map<QByteArray, QByteArray> all;
+    for (const NamedFile& f : kNamedFiles)
+        all[f.name] = "OK";
+    EXPECT_EQ(CheckWithMd5sum("MD5SUMS"), all);
+
+    // One file changes: md5sum and a run of the saved list agree on which.
+    WriteFile(PathOfBytes("caf\xe9.txt"), "changed");
+    m_ui.AnswerFileDialog(PathOf("MD5SUMS"));
+    m_commands.OnOpenListFile();
+    m_commands.OnRunCheck();
+    all["caf\xe9.txt"] = "FAILED";
+    EXPECT_EQ(CheckWithMd5sum("MD5SUMS"), all);
+    EXPECT_EQ(Verdicts(), all);
+}
+
+TEST_F(Md5sumNames, OpenSingleFileSavesTheNameAsItsBytesOnDisk)
+{
+    MakeNamedFiles();
+    // The dialog gives the path as the codec decodes it (Qt's text taken back
+    // to the file's bytes).
+    for (const QByteArray& name : {QByteArray("caf\xc3\xa9.txt"), QByteArray("caf\xe9.txt")}) {
+        m_ui.AnswerFileDialog(PathOfBytes(name));
+        m_commands.OnOpenSingleFile();
+    }
+    SaveTo(PathOf("MD5SUMS"));
+    QByteArray out;
+    EXPECT_EQ(Shell("md5sum -c --strict MD5SUMS", &out), 0) << out.toStdString();
+    const QByteArray saved = ReadFile(PathOf("MD5SUMS"));
+    EXPECT_TRUE(saved.contains("  caf\xc3\xa9.txt\r\n")) << saved.toStdString();
+    EXPECT_TRUE(saved.contains("  caf\xe9.txt\r\n")) << saved.toStdString();
 }
 
 } // namespace

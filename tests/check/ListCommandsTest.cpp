@@ -68,14 +68,22 @@ INSTANTIATE_TEST_SUITE_P(
                  {{"A.TXT", "A.TXT", "", D1.toUpper()}}, true},
         OpenCase{"EmptyLinesAreRows", "\n\n", {{"", "", "", ""}, {"", "", "", ""}}, true},
         OpenCase{"EmptyFile", "", {}, false},
-        // A name that is valid UTF-8: the path decodes it as Linux does, the
-        // name cell keeps one character per byte so a save writes the same bytes.
+        // A name that is valid UTF-8: both cells hold the text Linux shows.
         OpenCase{"Utf8Name", kD1 + "  r\xc3\xa9sum\xc3\xa9.pdf\n",
                  {{QString::fromUtf8("r\xc3\xa9sum\xc3\xa9.pdf"),
-                   QString::fromLatin1("r\xc3\xa9sum\xc3\xa9.pdf"), "", D1}}, true},
-        // Not UTF-8: one character per byte in both cells.
+                   QString::fromUtf8("r\xc3\xa9sum\xc3\xa9.pdf"), "", D1}}, true},
+        // Not UTF-8: the stray byte 0xE9 becomes its reserved character,
+        // U+DCE9, in both cells.
         OpenCase{"Latin1Name", kD1 + "  caf\xe9.txt\n",
-                 {{QString::fromLatin1("caf\xe9.txt"), QString::fromLatin1("caf\xe9.txt"), "", D1}},
+                 {{QString::fromUtf16(u"caf\xdce9.txt"), QString::fromUtf16(u"caf\xdce9.txt"), "", D1}}, true},
+        // Valid UTF-8 and a stray 0xFF in one name.
+        OpenCase{"MixedName", kD1 + "  \xc3\xa9t\xc3\xa9\xff.txt\n",
+                 {{QString::fromUtf16(u"\u00e9t\u00e9\xdcff.txt"), QString::fromUtf16(u"\u00e9t\u00e9\xdcff.txt"), "", D1}},
+                 true},
+        // The expected digest is cut by bytes too, and goes through the same
+        // codec: the cut splits the last "é", whose first byte stays stray.
+        OpenCase{"NonAsciiDigestField", "\xc3\xa9" + QByteArray(29, '0') + "\xc3\xa9 n\n",
+                 {{"n", "n", "", QString::fromUtf16(u"\u00e9") + QString(29, QLatin1Char('0')) + QChar(0xdcc3)}},
                  true}),
     [](const ::testing::TestParamInfo<OpenCase>& param) { return std::string(param.param.name); });
 
@@ -216,16 +224,15 @@ INSTANTIATE_TEST_SUITE_P(
         SaveCase{"DigestsAndVerdictsVerbatim",
                  {{"/p/a", "a", D1, ""}, {"/p/b", "b", kPassed, D1}, {"/p/c", "c", "File Modify", D2}},
                  kD1 + "  a\r\n" + kPassed.toLatin1() + "  b\r\nFile Modify  c\r\n"},
-        SaveCase{"EightBitNamesByteForByte",
-                 {{"/p/x", QString::fromLatin1("caf\xe9 r\xc3\xa9sum\xc3\xa9"), D1, ""}},
-                 kD1 + "  caf\xe9 r\xc3\xa9sum\xc3\xa9\r\n"},
-        // A name above U+00FF goes out as UTF-8, all of it; the other rows
-        // keep their line ends.
-        SaveCase{"WideNamesAsUtf8",
+        // Names go out as their bytes: UTF-8 for text, and the byte itself
+        // for a character that stands for an undecodable byte. The other
+        // rows keep their line ends.
+        SaveCase{"NamesAsTheirBytes",
                  {{"/p/1", "one", D1, ""},
                   {"/p/2", QString::fromUtf8("\xd1\x84\xd0\xb0\xd0\xb9\xd0\xbb-\xc3\xa9.txt"), D2, ""},
-                  {"/p/3", "three", "", ""}},
-                 kD1 + "  one\r\n" + kD2 + "  \xd1\x84\xd0\xb0\xd0\xb9\xd0\xbb-\xc3\xa9.txt\r\n  three\r\n"}),
+                  {"/p/3", QString::fromUtf16(u"caf\xdce9 \u00e9\xdcff"), "", ""}},
+                 kD1 + "  one\r\n" + kD2 + "  \xd1\x84\xd0\xb0\xd0\xb9\xd0\xbb-\xc3\xa9.txt\r\n"
+                     + "  caf\xe9 \xc3\xa9\xff\r\n"}),
     [](const ::testing::TestParamInfo<SaveCase>& param) { return std::string(param.param.name); });
 
 TEST_F(SaveList, CancelWritesNothing)
@@ -261,7 +268,10 @@ TEST_F(SaveList, ReloadingASavedListGivesTheRowsReversedWithTheirDigestsAsExpect
 TEST_F(SaveList, ALoadedListSavesItsNamesByteForByte)
 {
     const QByteArray names[] = {"plain.txt", "caf\xe9.txt", "r\xc3\xa9sum\xc3\xa9.pdf",
-                                QByteArray("odd\x01\x7f\xff", 6)};
+                                QByteArray("odd\x01\x7f\xff", 6), "\xf0\x9f\x98\x80 smile",
+                                "\xd1\x84\xd0\xb0\xd0\xb9\xd0\xbb.txt", "\xc3\xa9t\xc3\xa9\xff.txt",
+                                "\xe2\x82 cut", "\xed\xb3\xa9 surrogate form", "a\\b sub/dir",
+                                "\xef\xbb\xbf bom", " \xc3"};
     QByteArray list, expected;
     for (const QByteArray& n : names) {
         list += kD1 + "  " + n + "\n";

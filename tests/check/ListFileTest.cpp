@@ -1,20 +1,22 @@
-// The checksum-list reader and writer: line ends, 8-bit characters, lines of
-// any length, and a save that never leaves a half-written file.
+// The checksum-list reader and writer: line ends, bytes kept as they are,
+// lines of any length, and a save that never leaves a half-written file.
 #include "CheckTestSupport.h"
 #include "FileException.h"
+#include "FileName.h"
 #include "ListFile.h"
 
 #include <QDir>
+#include <QFile>
 
 using namespace checktest;
 
 namespace {
 
-QStringList ReadAll(const QString& path)
+QList<QByteArray> ReadAll(const QString& path)
 {
     CListFileReader reader(path);
-    QStringList lines;
-    QString line;
+    QList<QByteArray> lines;
+    QByteArray line;
     while (reader.ReadString(line))
         lines << line;
     return lines;
@@ -25,7 +27,7 @@ class ListFiles : public CheckFixture {};
 struct ReadCase {
     const char* name;
     QByteArray bytes;
-    QStringList lines;
+    QList<QByteArray> lines;
 };
 
 // A case shows by its name in test lists and failure messages; its bytes
@@ -44,7 +46,7 @@ TEST_P(ListFileReader, CutsLinesAsTheListFormatSays)
     EXPECT_EQ(ReadAll(PathOf("list")), c.lines);
 }
 
-const QString kBig(300000, QLatin1Char('q'));   // longer than the reader's chunk
+const QByteArray kBig(300000, 'q');   // longer than the reader's chunk
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, ListFileReader,
@@ -56,13 +58,12 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"EmptyLinesAreLines", "\n\r\n\n", {"", "", ""}},
         ReadCase{"LoneCrStaysInTheLine", "a\rb\n\rc\r", {"a\rb", "\rc\r"}},
         ReadCase{"CrCrLfKeepsOneCr", "a\r\r\n", {"a\r"}},
-        ReadCase{"BytesAreLatin1", QByteArray("\xe9\xff\x80\x01", 4) + "\n",
-                 {QString(QChar(0xe9)) + QChar(0xff) + QChar(0x80) + QChar(0x01)}},
-        ReadCase{"Utf8IsNotDecoded", "\xc3\xa9\n", {QString(QChar(0xc3)) + QChar(0xa9)}},
-        ReadCase{"NulIsACharacter", QByteArray("a\0b\n", 4), {QString(QLatin1String("a\0b", 3))}},
-        ReadCase{"ByteOrderMarkIsKept", "\xef\xbb\xbfx\n",
-                 {QString(QChar(0xef)) + QChar(0xbb) + QChar(0xbf) + QLatin1Char('x')}},
-        ReadCase{"LongLines", kBig.toLatin1() + "\r\n" + kBig.toLatin1() + "x", {kBig, kBig + "x"}}),
+        ReadCase{"BytesAreKept", QByteArray("\xe9\xff\x80\x01", 4) + "\n",
+                 {QByteArray("\xe9\xff\x80\x01", 4)}},
+        ReadCase{"Utf8IsKept", "\xc3\xa9\n", {"\xc3\xa9"}},
+        ReadCase{"NulIsAByte", QByteArray("a\0b\n", 4), {QByteArray("a\0b", 3)}},
+        ReadCase{"ByteOrderMarkIsKept", "\xef\xbb\xbfx\n", {"\xef\xbb\xbfx"}},
+        ReadCase{"LongLines", kBig + "\r\n" + kBig + "x", {kBig, kBig + "x"}}),
     [](const ::testing::TestParamInfo<ReadCase>& param) { return std::string(param.param.name); });
 
 TEST_F(ListFiles, ReaderJoinsALineEndSplitAcrossTheReadChunks)
@@ -75,9 +76,9 @@ TEST_F(ListFiles, ReaderJoinsALineEndSplitAcrossTheReadChunks)
         first += '\r';
         const QByteArray bytes = first + "\nnext\r\n";
         WriteFile(PathOf("split"), bytes);
-        const QStringList lines = ReadAll(PathOf("split"));
+        const QList<QByteArray> lines = ReadAll(PathOf("split"));
         ASSERT_EQ(lines.size(), 2);
-        EXPECT_EQ(lines[0], QString(size - 1, QLatin1Char('a')));
+        EXPECT_EQ(lines[0], QByteArray(size - 1, 'a'));
         EXPECT_EQ(lines[1], "next");
     }
 }
@@ -142,17 +143,39 @@ TEST_F(ListFiles, ReaderRefusesAMissingFileAndAFolder)
     EXPECT_THROW(CListFileReader reader(m_tmp.path()), CFileException);
 }
 
-TEST_F(ListFiles, WriterWritesOneBytePerCharacterAndUtf8OnlyForTextThatNeedsIt)
+TEST_F(ListFiles, WriterWritesTextAsUtf8AndReservedCharactersAsTheirBytes)
 {
     {
         CListFileWriter writer(PathOf("out"));
-        writer.WriteString(QString(QChar(0xe9)) + QChar(0xff) + QChar(0));
+        writer.WriteString(QString(QChar(0xe9)) + QChar(0xff) + QChar(0));   // U+00E9 U+00FF NUL
         writer.WriteString(u"|");
-        writer.WriteString(QString::fromUtf8("\xc3\xa9\xd1\x84"));   // U+00E9 U+0444
-        writer.WriteString(u"\r\n");
+        writer.WriteString(QString::fromUtf8("\xd1\x84\xf0\x9f\x98\x80"));   // U+0444, an emoji
+        writer.WriteString(u"|caf\xdce9|\xd800|\r\n");   // byte 0xE9; a lone high surrogate
         writer.Commit();
     }
-    EXPECT_EQ(ReadFile(PathOf("out")), QByteArray("\xe9\xff\0|\xc3\xa9\xd1\x84\r\n", 10));
+    EXPECT_EQ(ReadFile(PathOf("out")),
+              QByteArray("\xc3\xa9\xc3\xbf\0|\xd1\x84\xf0\x9f\x98\x80|caf\xe9|\xef\xbf\xbd|\r\n", 24));
+}
+
+TEST_F(ListFiles, WriterReplacesAFileWhoseNameIsNotUtf8)
+{
+    // Qt cannot spell this path; the bytes of it are written to all the same.
+    const QByteArray dirBytes = QFile::encodeName(m_tmp.path());
+    const QByteArray target = dirBytes + "/caf\xe9.md5";
+    WriteFile(FileName::Decode(target), "old\n");
+    {
+        CListFileWriter writer(FileName::Decode(target));
+        writer.WriteString(u"unsaved");
+        EXPECT_EQ(RawEntries(dirBytes).size(), 2);   // the old file and the new one
+    }
+    EXPECT_EQ(ReadFile(FileName::Decode(target)), "old\n");
+    {
+        CListFileWriter writer(FileName::Decode(target));
+        writer.WriteString(u"new\r\n");
+        writer.Commit();
+    }
+    EXPECT_EQ(ReadFile(FileName::Decode(target)), "new\r\n");
+    EXPECT_EQ(RawEntries(dirBytes), QList<QByteArray>{"caf\xe9.md5"});
 }
 
 TEST_F(ListFiles, WriterReplacesTheFileOnlyOnCommit)

@@ -446,6 +446,12 @@ TEST_F(FrameTest, DroppedLocalFilesReachTheHandlerInOrder)
     ASSERT_TRUE(WaitFor([&] { return drops.size() == 1u; }));
     EXPECT_EQ(drops[0], (QStringList{"/tmp/one.txt", "/tmp/two words.txt"}));
 
+    // A name's bytes that are not UTF-8 arrive percent-encoded and are kept.
+    drops.clear();
+    EXPECT_TRUE(DropUrls(frame.get(), {QUrl::fromEncoded("file:///tmp/caf%E9%20x.txt")}));
+    ASSERT_TRUE(WaitFor([&] { return drops.size() == 1u; }));
+    EXPECT_EQ(drops[0], QStringList{QString::fromUtf16(u"/tmp/caf\xdce9 x.txt")});
+
     // A handler that throws ends in the error box; the window goes on.
     frame->SetDropHandler([](const QStringList&) { throw std::runtime_error("drop failed"); });
     EXPECT_TRUE(DropUrls(frame.get(), urls));

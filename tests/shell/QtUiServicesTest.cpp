@@ -1,9 +1,11 @@
 // Qt's dialogs behind the user-interface services: icons, captions, file dialog forms.
 #include "QtUiServices.h"
+#include "FileName.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -11,8 +13,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
 
@@ -84,13 +88,14 @@ TEST_F(QtUiServicesTest, MessageBoxIsModalToTheMainWindowWithCaptionTextAndIcon)
         modal = box->isModal();
         QTest::keyClick(box, Qt::Key_Escape);
     }, &answered);
-    // Markup-like text is shown as it is.
-    const int result = ui.MessageBox(QStringLiteral("velmora"), QStringLiteral("/tmp/<b>x</b> was not found."),
+    // Markup-like text is shown as it is; a name's undecodable byte as its escape.
+    const int result = ui.MessageBox(QStringLiteral("velmora"),
+                                     QString::fromUtf16(u"/tmp/<b>x</b>\xdce9 was not found."),
                                      MB_OK | MB_ICONSTOP);
     ASSERT_TRUE(answered);
     EXPECT_EQ(result, IDOK);
     EXPECT_EQ(title, QStringLiteral("velmora"));
-    EXPECT_EQ(text, QStringLiteral("/tmp/<b>x</b> was not found."));
+    EXPECT_EQ(text, QStringLiteral("/tmp/<b>x</b>\\xE9 was not found."));
     EXPECT_EQ(icon, QMessageBox::Critical);
     EXPECT_EQ(parent, &window);
     EXPECT_TRUE(modal);
@@ -128,6 +133,30 @@ TEST_F(QtUiServicesTest, OpenFormTakesAnyTypedNameAndNeverPreselectsAWildcard)
     ASSERT_TRUE(result.has_value());
     EXPECT_EQ(result->pathName, missing);
     EXPECT_EQ(result->fileName, QStringLiteral("not-there.bin"));
+}
+
+TEST_F(QtUiServicesTest, AChosenNameThatIsNotUtf8ComesBackAsItsBytes)
+{
+    // Qt's dialog shows the byte 0xE9 as U+FFFD; the choice still names the
+    // Latin-1 file, not its UTF-8 twin.
+    QTemporaryDir dir;
+    const QByteArray latin1 = QFile::encodeName(dir.path()) + "/caf\xe9.txt";
+    const int fd = ::open(latin1.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    QFile twin(dir.filePath(QString::fromUtf8("caf\xc3\xa9.txt")));
+    ASSERT_TRUE(twin.open(QIODevice::WriteOnly));
+    bool answered = false;
+    WhenModal<QFileDialog>([&](QFileDialog* dialog) {
+        dialog->selectFile(QFile::decodeName(latin1));
+        static_cast<QDialog*>(dialog)->accept();
+    }, &answered);
+    const auto result = ui.DoModalFileDialog(FileDialogRequest{});
+    ::unlink(latin1.constData());
+    ASSERT_TRUE(answered);
+    ASSERT_TRUE(result.has_value());
+    EXPECT_EQ(FileName::Encode(result->pathName), latin1);
+    EXPECT_EQ(result->fileName, QString::fromUtf16(u"caf\xdce9.txt"));
 }
 
 TEST_F(QtUiServicesTest, OpenFormConvertsTheFilterAndCancelGivesNothing)
