@@ -86,7 +86,7 @@ QString CProfileSettings::GetProfileString(const QString& section, const QString
 bool CProfileSettings::GetProfileBinary(const QString& section, const QString& entry,
                                         QByteArray& value) const
 {
-    const QVariant v = m_settings->value(Key(section, entry));
+    const QVariant v = m_settings ? m_settings->value(Key(section, entry)) : QVariant();
     if (v.metaType().id() != QMetaType::QByteArray)
         return false;
     value = v.toByteArray();
@@ -119,7 +119,8 @@ void CProfileSettings::WriteProfileInt(const QString& section, const QString& en
 void CProfileSettings::WriteProfileBinary(const QString& section, const QString& entry,
                                           const QByteArray& value)
 {
-    m_settings->setValue(Key(section, entry), value);
+    if (m_settings)
+        m_settings->setValue(Key(section, entry), value);
 }
 
 void CProfileSettings::RemoveSection(const QString& section)

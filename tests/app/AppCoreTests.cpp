@@ -808,6 +808,7 @@ TEST_F(OpenRoute, UnregisterOfAStoreLeftAloneFailsWithStatusOne)
     ASSERT_EQ(m_ui.boxes.size(), 1u);
     EXPECT_EQ(m_ui.boxes[0].text, CWinApp::UnregisterFailedText());
     EXPECT_TRUE(QFileInfo(ConfFile()).exists());
+}
 
 // ---- names that are not UTF-8 ------------------------------------------------
 

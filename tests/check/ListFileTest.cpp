@@ -115,7 +115,7 @@ TEST_F(ListFiles, ReaderTakesLinesUpToOneMebibyteAndRefusesLonger)
         SCOPED_TRACE(c.name);
         WriteFile(PathOf("list"), c.bytes);
         CListFileReader reader(PathOf("list"));
-        QString line;
+        QByteArray line;
         int read = 0;
         try {
             while (reader.ReadString(line)) {
