@@ -1,5 +1,6 @@
 #include "ListCtrl.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <limits>
@@ -310,7 +311,10 @@ bool CListCtrl::SetItemText(int row, int column, QStringView text)
     FillBlock(updated, h, cells);
     m_pool->Free(target, BlockSize(old));
     target = updated;
-    if (m_bulkDepth == 0 && column < columnCount()) {
+    if (m_bulkDepth == 0 && m_cellChangesDepth > 0) {
+        m_changedFirst = m_changedFirst < 0 ? row : std::min(m_changedFirst, row);
+        m_changedLast = std::max(m_changedLast, row);
+    } else if (m_bulkDepth == 0 && column < columnCount()) {
         const QModelIndex at = index(row, column);
         emit dataChanged(at, at, {Qt::DisplayRole});
     }
@@ -390,6 +394,21 @@ void CListCtrl::BeginBulkUpdate()
 {
     if (m_bulkDepth++ == 0)
         beginResetModel();
+}
+
+void CListCtrl::BeginCellChanges()
+{
+    ++m_cellChangesDepth;
+}
+
+void CListCtrl::EndCellChanges()
+{
+    if (m_cellChangesDepth == 0 || --m_cellChangesDepth > 0)
+        return;
+    const int first = m_changedFirst, last = m_changedLast;
+    m_changedFirst = m_changedLast = -1;
+    if (first >= 0 && columnCount() > 0 && last < GetItemCount())
+        emit dataChanged(index(first, 0), index(last, columnCount() - 1), {Qt::DisplayRole});
 }
 
 void CListCtrl::EndBulkUpdate()

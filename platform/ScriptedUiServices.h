@@ -23,10 +23,16 @@ public:
 
     std::optional<FileDialogResult> DoModalFileDialog(const FileDialogRequest& request) override;
     int MessageBox(const QString& caption, const QString& text, unsigned type) override;
+    // Waits as the default does; asks the task to stop once `stopAfterFiles`
+    // files are done (when set), and records every run.
+    void RunProgress(IProgressTask& task) override;
 
     std::vector<FileDialogRequest> dialogs;  // every dialog asked for, in order
     std::vector<Box> boxes;                  // every box shown, in order
     int unansweredDialogs = 0;               // dialogs shown with no scripted answer (treated as cancel)
+    std::optional<std::int64_t> stopAfterFiles;   // stop each run once this many files are done
+    std::vector<ProgressInfo> progressRuns;  // every task run, as it was when it ended
+    int stopsRequested = 0;                  // stops asked for through stopAfterFiles
 
 private:
     std::deque<std::optional<QString>> m_answers;
