@@ -236,3 +236,138 @@ INSTANTIATE_TEST_SUITE_P(Lists, WorkerCounts,
                          CaseName);
 
 } // namespace
+
+namespace {
+
+class StopAndResume : public Runs
+{
+};
+
+TEST_F(StopAndResume, AStoppedRunFinishedByTheNextEqualsOneUninterruptedRun)
+{
+    const auto setUp = [this] {
+        MakeFilesAndList(300);
+        LoadMD5SUMS();
+        for (int i = 3; i < 300; i += 23)
+            WriteFile(PathOf(names[i]), "changed");
+    };
+    setUp();
+    m_commands.SetWorkerCount(2);
+    m_commands.OnRunCheck();
+    const Outcome whole = Seen();
+    ASSERT_EQ(whole.doc.modifiedCount, 13);
+
+    Reset();
+    setUp();
+    m_commands.SetDigestEngine(SlowEngine([](std::size_t id) { return id % 40 == 7 ? 10 : 0; }));
+    m_ui.stopAfterFiles = 60;
+    m_commands.OnRunCheck();
+    ASSERT_EQ(m_ui.stopsRequested, 1);
+    ASSERT_EQ(m_ui.progressRuns.size(), 1u);
+    const ProgressInfo stopped = m_ui.progressRuns.back();
+    EXPECT_EQ(stopped.filesTotal, 300);
+    EXPECT_GE(stopped.filesDone, 60);
+    EXPECT_LT(stopped.filesDone, 300);
+    // No box; the rows done are the top ones, in row order, the rest pending.
+    EXPECT_TRUE(m_ui.boxes.empty());
+    EXPECT_TRUE(m_doc.m_bVerifyPending);
+    const std::vector<Row> rows = Rows(m_list);
+    for (int row = 0; row < 300; ++row)
+        EXPECT_EQ(rows[row].md5.isEmpty(), row >= stopped.filesDone) << row;
+    EXPECT_EQ(m_doc.m_nPassedCount + m_doc.m_nModifiedCount, stopped.filesDone);
+
+    m_ui.stopAfterFiles.reset();
+    m_commands.OnRunCheck();
+    EXPECT_EQ(Seen(), whole);
+}
+
+TEST_F(StopAndResume, AStopBeforeTheFailingRowIsAppliedShowsNoBoxAndTheNextRunReportsIt)
+{
+    MakeFilesAndList(200);
+    LoadMD5SUMS();
+    QFile::remove(PathOf(names[49]));   // row 150
+    m_commands.SetWorkerCount(2);
+    m_ui.stopAfterFiles = 20;
+    m_commands.OnRunCheck();
+    EXPECT_TRUE(m_ui.boxes.empty());
+    const std::int64_t done = m_ui.progressRuns.back().filesDone;
+    EXPECT_LT(done, 150);
+    EXPECT_TRUE(m_list.GetItemText(static_cast<int>(done), 2).isEmpty());
+
+    m_ui.stopAfterFiles.reset();
+    m_commands.OnRunCheck();
+    ASSERT_EQ(m_ui.boxes.size(), 1u);
+    EXPECT_EQ(m_ui.boxes[0].text, PathOf(names[49]) + kCantOpen);
+    EXPECT_EQ(StateOf(m_doc), (DocState{false, true, 200, 0, 150}));
+    EXPECT_TRUE(m_list.GetItemText(150, 2).isEmpty());
+    EXPECT_TRUE(m_list.GetItemText(199, 2).isEmpty());
+}
+
+TEST_F(StopAndResume, AStoppedSingleFileLeavesItsRowPending)
+{
+    WriteFile(PathOf("one"), QByteArray(3 << 20, 'x'));
+    m_ui.stopAfterFiles = 0;
+    m_ui.AnswerFileDialog(PathOf("one"));
+    m_commands.OnOpenSingleFile();
+    EXPECT_EQ(Rows(m_list), (std::vector<Row>{{PathOf("one"), "one", "", ""}}));
+    EXPECT_TRUE(m_ui.boxes.empty());
+
+    // Not stopped: the digest arrives, and the progress saw the whole file.
+    m_ui.stopAfterFiles.reset();
+    m_ui.AnswerFileDialog(PathOf("one"));
+    m_commands.OnOpenSingleFile();
+    EXPECT_EQ(m_list.GetItemText(0, 2), DigestOf(QByteArray(3 << 20, 'x')));
+    EXPECT_EQ(m_ui.progressRuns.back().bytesDone, 3u << 20);
+    EXPECT_EQ(m_ui.progressRuns.back().bytesTotal, 3u << 20);
+}
+
+TEST_F(StopAndResume, ASlowHeadRowKeepsTheWorkersWithinTheLookAhead)
+{
+    // 3000 rows; the first row handed out takes 300 ms, during which the
+    // other worker must not run through the whole list.
+    QByteArray list;
+    for (int i = 0; i < 3000; ++i)
+        list += kDigestA.toLatin1() + "  a\n";
+    WriteFile(PathOf("a"), kA);
+    WriteFile(PathOf("MD5SUMS"), list);
+    LoadMD5SUMS();
+    std::atomic<std::size_t> furthest{0};
+    std::atomic<bool> headDone{false};
+    m_commands.SetWorkerCount(2);
+    m_commands.SetDigestEngine(SlowEngine([&](std::size_t id) {
+        if (id == 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            headDone = true;
+        } else if (!headDone) {
+            std::size_t seen = furthest.load();
+            while (id > seen && !furthest.compare_exchange_weak(seen, id)) {}
+        }
+        return 0;
+    }));
+    m_commands.OnRunCheck();
+    EXPECT_EQ(StateOf(m_doc), (DocState{false, false, 3000, 0, 3000}));
+    EXPECT_GT(furthest.load(), 100u);
+    EXPECT_LE(furthest.load(), 2u * 512u);
+}
+
+TEST_F(StopAndResume, AnEngineFailureOtherThanAFileErrorLeavesTheCommandAfterTheRowsBeforeIt)
+{
+    MakeFilesAndList(50);
+    LoadMD5SUMS();
+    m_commands.SetWorkerCount(2);
+    m_commands.SetDigestEngine(SlowEngine([](std::size_t id) -> int {
+        if (id == 30)
+            throw std::runtime_error("engine broke");
+        return 0;
+    }));
+    EXPECT_THROW(m_commands.OnRunCheck(), std::runtime_error);
+    EXPECT_TRUE(m_ui.boxes.empty());
+    EXPECT_TRUE(m_doc.m_bVerifyPending);
+    EXPECT_FALSE(m_commands.IsBusy());
+    // Rows before the broken one may be done; it and the rows after stay pending.
+    EXPECT_TRUE(m_list.GetItemText(30, 2).isEmpty());
+    for (int row = 31; row < 50; ++row)
+        EXPECT_TRUE(m_list.GetItemText(row, 2).isEmpty()) << row;
+}
+
+} // namespace
