@@ -1,4 +1,5 @@
 #include "QtUiServices.h"
+#include "ProgressDialog.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -101,4 +102,10 @@ int QtUiServices::MessageBox(const QString& caption, const QString& text, unsign
     box.setTextFormat(Qt::PlainText);   // paths are shown as they are, never as markup
     box.exec();
     return IDOK;
+}
+
+void QtUiServices::RunProgress(IProgressTask& task)
+{
+    CProgressDlg dialog(task, AppName(), parentWindow());
+    dialog.Run();
 }
