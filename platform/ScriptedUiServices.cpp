@@ -35,6 +35,8 @@ void ScriptedUiServices::RunProgress(IProgressTask& task)
 {
     bool stopAsked = false;
     while (task.Pump()) {
+        if (onPump)
+            onPump(task.Progress());
         if (!stopAsked && stopAfterFiles && task.Progress().filesDone >= *stopAfterFiles) {
             task.RequestStop();
             stopAsked = true;

@@ -4,6 +4,7 @@
 #include "UiServices.h"
 
 #include <deque>
+#include <functional>
 #include <vector>
 
 class ScriptedUiServices : public IUiServices
@@ -32,6 +33,7 @@ public:
     int unansweredDialogs = 0;               // dialogs shown with no scripted answer (treated as cancel)
     std::optional<std::int64_t> stopAfterFiles;   // stop each run once this many files are done
     std::vector<ProgressInfo> progressRuns;  // every task run, as it was when it ended
+    std::function<void(const ProgressInfo&)> onPump;   // called after every pump of a task still going
     int stopsRequested = 0;                  // stops asked for through stopAfterFiles
 
 private:
