@@ -123,7 +123,9 @@ public:
         info.bytesTotalFinal = m_nextRow >= m_count && m_job.Queued() == 0;
         info.passed = m_passed;
         info.modified = m_modified;
-        info.currentFile = m_job.CurrentFile();
+        const std::size_t current = m_job.CurrentId();
+        if (current != CDigestJob::kNone)
+            info.currentFile = m_list.GetItemText(static_cast<int>(current), CCheckList::colFilePath);
         return info;
     }
 
@@ -255,6 +257,7 @@ class SingleFileTask final : public IProgressTask
 public:
     SingleFileTask(const QString& path, CDigestJob::Engine engine)
         : m_job(1, std::move(engine))
+        , m_path(path)
     {
         m_job.Add(0, path);
         m_job.EndInput();
@@ -295,7 +298,7 @@ public:
         info.bytesDone = m_job.BytesRead();
         info.bytesTotal = m_job.BytesOpened();
         info.bytesTotalFinal = info.bytesTotal > 0 || m_done;
-        info.currentFile = m_job.CurrentFile();
+        info.currentFile = m_path;
         return info;
     }
 
@@ -305,6 +308,7 @@ public:
 
 private:
     CDigestJob m_job;
+    const QString m_path;
     std::atomic<bool> m_stop{false};
     bool m_done = false;
     std::optional<QString> m_digest;

@@ -83,12 +83,15 @@ void CDigestJob::WorkerMain(Feed& feed)
     WakeLocked(lock);
 }
 
-void CDigestJob::Add(std::size_t id, const QString& path)
+void CDigestJob::Add(std::size_t id, QString path)
 {
+    // The worker gets a text of its own: nothing of it stays shared with
+    // this thread (see m_currentId).
+    path.detach();
     bool start = false;
     {
         std::lock_guard lock(m_mutex);
-        m_queue.emplace_back(id, path);
+        m_queue.emplace_back(id, std::move(path));
         ++m_added;
         // A worker more for each file added, up to the pool's size: a job of
         // one file costs one thread.
@@ -169,7 +172,7 @@ bool CDigestJob::NextFor(Feed& feed, std::size_t& id, QString& path)
             id = m_queue.front().first;
             path = std::move(m_queue.front().second);
             m_queue.pop_front();
-            m_current = path;
+            m_currentId = id;
             ++feed.m_held;
             if (m_queue.size() < m_lowWater && !m_inputEnded)
                 WakeLocked(lock);
@@ -217,10 +220,10 @@ std::uint64_t CDigestJob::BytesOpened() const
     return n;
 }
 
-QString CDigestJob::CurrentFile() const
+std::size_t CDigestJob::CurrentId() const
 {
     std::lock_guard lock(m_mutex);
-    return m_current;
+    return m_currentId;
 }
 
 std::size_t CDigestJob::Queued() const

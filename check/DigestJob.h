@@ -51,7 +51,7 @@ public:
 
     // Queues one file; `id` comes back in its result. Files are handed to
     // the workers in the order they are added.
-    void Add(std::size_t id, const QString& path);
+    void Add(std::size_t id, QString path);
     // No more files will be added: workers end once the queue is empty.
     void EndInput();
     // Workers drop the files they hold and end, within a read or so; results
@@ -78,7 +78,9 @@ public:
     // Progress so far.
     std::uint64_t BytesRead() const;
     std::uint64_t BytesOpened() const;
-    QString CurrentFile() const;
+    // The id of the file handed out last; kNone before the first.
+    std::size_t CurrentId() const;
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
     // How many files are queued and not yet handed out.
     std::size_t Queued() const;
@@ -113,7 +115,10 @@ private:
     std::size_t m_started = 0;            // workers started
     std::size_t m_ended = 0;              // workers ended
     bool m_wakePending = false;           // the window was woken and has not taken results since
-    QString m_current;                    // the file handed out last
+    // The id, not the path, of the file handed out last: a QString shared
+    // between threads is released inside Qt, where ThreadSanitizer cannot
+    // see its reference count.
+    std::size_t m_currentId = kNone;
     std::exception_ptr m_error;           // what ended a worker, other than a file error
     std::function<void()> m_wake;
 
