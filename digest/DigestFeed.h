@@ -21,7 +21,8 @@ public:
     // then finishes or drops the files it holds and returns. (A feed may
     // answer false while the worker holds files and more are still to come,
     // so that it never waits with files in hand; the caller then simply
-    // calls RunDigestFeed again.)
+    // calls RunDigestFeed again. While the worker holds none, Next may wait
+    // for more files.)
     virtual bool Next(std::size_t& id, QString& path) = 0;
     // A file handed out by Next is open; `size` is its length in bytes.
     virtual void Opened(std::size_t id, std::uint64_t size) { (void)id; (void)size; }
