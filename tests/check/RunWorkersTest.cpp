@@ -259,7 +259,11 @@ TEST_F(StopAndResume, AStoppedRunFinishedByTheNextEqualsOneUninterruptedRun)
 
     Reset();
     setUp();
-    m_commands.SetDigestEngine(SlowEngine([](std::size_t id) { return id % 40 == 7 ? 10 : 0; }));
+    // Rows further down are slow, so the stop comes well before the end;
+    // some early ones are slow too, so results come out of order.
+    m_commands.SetDigestEngine(SlowEngine([](std::size_t id) {
+        return id >= 100 ? 3 : id % 40 == 7 ? 10 : 0;
+    }));
     m_ui.stopAfterFiles = 60;
     m_commands.OnRunCheck();
     ASSERT_EQ(m_ui.stopsRequested, 1);
@@ -287,6 +291,8 @@ TEST_F(StopAndResume, AStopBeforeTheFailingRowIsAppliedShowsNoBoxAndTheNextRunRe
     LoadMD5SUMS();
     QFile::remove(PathOf(names[49]));   // row 150
     m_commands.SetWorkerCount(2);
+    // Slow from row 25 on, so the stop comes before row 150 is reached.
+    m_commands.SetDigestEngine(SlowEngine([](std::size_t id) { return id >= 25 ? 5 : 0; }));
     m_ui.stopAfterFiles = 20;
     m_commands.OnRunCheck();
     EXPECT_TRUE(m_ui.boxes.empty());
@@ -295,6 +301,7 @@ TEST_F(StopAndResume, AStopBeforeTheFailingRowIsAppliedShowsNoBoxAndTheNextRunRe
     EXPECT_TRUE(m_list.GetItemText(static_cast<int>(done), 2).isEmpty());
 
     m_ui.stopAfterFiles.reset();
+    m_commands.SetDigestEngine(RunDigestFeed);
     m_commands.OnRunCheck();
     ASSERT_EQ(m_ui.boxes.size(), 1u);
     EXPECT_EQ(m_ui.boxes[0].text, PathOf(names[49]) + kCantOpen);
@@ -306,6 +313,8 @@ TEST_F(StopAndResume, AStopBeforeTheFailingRowIsAppliedShowsNoBoxAndTheNextRunRe
 TEST_F(StopAndResume, AStoppedSingleFileLeavesItsRowPending)
 {
     WriteFile(PathOf("one"), QByteArray(3 << 20, 'x'));
+    // The file waits before it is read, so the stop surely comes first.
+    m_commands.SetDigestEngine(SlowEngine([](std::size_t) { return 300; }));
     m_ui.stopAfterFiles = 0;
     m_ui.AnswerFileDialog(PathOf("one"));
     m_commands.OnOpenSingleFile();
@@ -313,6 +322,7 @@ TEST_F(StopAndResume, AStoppedSingleFileLeavesItsRowPending)
     EXPECT_TRUE(m_ui.boxes.empty());
 
     // Not stopped: the digest arrives, and the progress saw the whole file.
+    m_commands.SetDigestEngine(RunDigestFeed);
     m_ui.stopAfterFiles.reset();
     m_ui.AnswerFileDialog(PathOf("one"));
     m_commands.OnOpenSingleFile();
