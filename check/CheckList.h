@@ -1,11 +1,14 @@
 // The check-list commands: open and save a checksum list, run the check, add and delete rows.
 #pragma once
 
+#include "DigestJob.h"
+
 #include <QString>
 
 #include <cstdint>
 
 class CListCtrl;
+class IProgressTask;
 class CvelmoraDoc;
 class IUiServices;
 
@@ -31,10 +34,15 @@ public:
     void OnSaveListFile();
     // Digests every pending row, comparing with the expected digests while
     // a loaded list is pending. A file that cannot be read shows one box and
-    // ends the run there; the next run resumes with that row.
+    // ends the run there; the next run resumes with that row. The files are
+    // read on worker threads while this (the window's) thread applies their
+    // results in row order through the user-interface services' progress
+    // loop; a stop leaves the rows from the first one without a result on
+    // pending, shows no box and keeps the pending flag.
     void OnRunCheck();
-    // Asks for one file and adds it at the top with its digest. A file that
-    // cannot be digested throws CFileException; its row stays, pending.
+    // Asks for one file and adds it at the top with its digest, read on a
+    // worker under the same progress loop. A file that cannot be digested
+    // throws CFileException; its row stays, pending, as it does after a stop.
     void OnOpenSingleFile();
     // Turns the document's path into a row at the top and sets the file
     // count. The empty start-up document leaves no row.
@@ -56,8 +64,27 @@ public:
     // hexadecimal letters a-f and A-F taken as equal.
     static bool DigestsMatch(const QString& computed, const QString& expected);
 
+    // How many worker threads a run uses; 0 means one per CPU.
+    void SetWorkerCount(unsigned workers) { m_nWorkers = workers; }
+    // The worker count a run would use now (never 0).
+    unsigned WorkerCount() const;
+    // The engine the workers run: RunDigestFeed unless replaced (a test
+    // slows it down this way).
+    void SetDigestEngine(CDigestJob::Engine engine) { m_engine = std::move(engine); }
+
+    // True while a run or a single-file digest is under way.
+    bool IsBusy() const { return m_pActiveTask != nullptr; }
+    // Asks the run under way, if any, to stop (the window is closing).
+    void RequestStop();
+
 private:
+    // Runs `task` through the services' progress loop, known as the active one.
+    void RunTask(IProgressTask& task);
+
     CListCtrl& m_list;
     CvelmoraDoc& m_doc;
     IUiServices& m_ui;
+    unsigned m_nWorkers = 0;              // 0: one per CPU
+    CDigestJob::Engine m_engine = RunDigestFeed;
+    IProgressTask* m_pActiveTask = nullptr;   // the task under way, window's thread only
 };

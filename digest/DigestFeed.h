@@ -17,9 +17,15 @@ public:
 
     // Hands out the next file to digest, in row order across all workers:
     // `id` identifies it in Finished/Failed. False when there is nothing
-    // left or the run has been asked to stop; a worker then finishes or drops
-    // the files it holds and returns.
+    // left for this worker now or the run has been asked to stop; a worker
+    // then finishes or drops the files it holds and returns. (A feed may
+    // answer false while the worker holds files and more are still to come,
+    // so that it never waits with files in hand; the caller then simply
+    // calls RunDigestFeed again. While the worker holds none, Next may wait
+    // for more files.)
     virtual bool Next(std::size_t& id, QString& path) = 0;
+    // A file handed out by Next is open; `size` is its length in bytes.
+    virtual void Opened(std::size_t id, std::uint64_t size) { (void)id; (void)size; }
     // A file handed out by Next has been read to its end: its digest text.
     virtual void Finished(std::size_t id, const QString& digest) = 0;
     // A file handed out by Next could not be opened or read.

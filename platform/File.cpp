@@ -31,6 +31,21 @@ bool OpenForWritingElsewhere(int fd)
 CFile::CFile(const QString& path)
     : m_strFileName(path)
 {
+    // Before the open, so that nothing can leak the descriptor.
+    m_ownBuffer.reset(new unsigned char[kBufferSize]);
+    m_buffer = m_ownBuffer.get();
+    Open(path);
+}
+
+CFile::CFile(const QString& path, unsigned char* buffer)
+    : m_strFileName(path)
+    , m_buffer(buffer)
+{
+    Open(path);
+}
+
+void CFile::Open(const QString& path)
+{
     if (path.isEmpty())
         throw CFileException(CFileException::fileNotFound, ENOENT, path);
     // The name's own bytes. A path that holds NUL, or text no byte string
@@ -49,9 +64,6 @@ CFile::CFile(const QString& path)
     if (!S_ISREG(named.st_mode))
         throw CFileException(CFileException::accessDenied,
                              S_ISDIR(named.st_mode) ? EISDIR : EACCES, path);
-
-    // Before the open, so that nothing can leak the descriptor.
-    m_buffer.reset(new unsigned char[kBufferSize]);
 
     // O_NONBLOCK so that opening a FIFO with no writer returns at once (and
     // a file under another's write lease fails instead of waiting); the file
@@ -83,11 +95,13 @@ CFile::CFile(const QString& path)
         ::close(fd);
         throw CFileException(CFileException::sharingViolation, EAGAIN, path);
     }
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags >= 0)
-        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-    ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    // O_NONBLOCK stays set: reads of a regular file never wait on it, and
+    // clearing it would cost two more system calls per file.
+    // Read-ahead advice pays only for files longer than one buffer.
+    if (static_cast<uint64_t>(st.st_size) > kBufferSize)
+        ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
 
+    m_nLength = static_cast<uint64_t>(st.st_size);
     m_hFile = fd;
 }
 
@@ -108,7 +122,7 @@ void CFile::Fill()
 {
     m_begin = m_end = 0;
     for (;;) {
-        const ssize_t got = ::read(m_hFile, m_buffer.get(), kBufferSize);
+        const ssize_t got = ::read(m_hFile, m_buffer, kBufferSize);
         if (got > 0) {
             m_end = static_cast<size_t>(got);
             return;
@@ -137,7 +151,7 @@ uint32_t CFile::Read(void* buffer, uint32_t count)
                 break;
         }
         const size_t n = std::min<size_t>(count - done, m_end - m_begin);
-        std::memcpy(out + done, m_buffer.get() + m_begin, n);
+        std::memcpy(out + done, m_buffer + m_begin, n);
         m_begin += n;
         done += static_cast<uint32_t>(n);
     }

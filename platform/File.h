@@ -15,6 +15,10 @@ public:
     // The path's bytes are FileName::Encode(path); a path holding NUL or text
     // that does not round-trip through that codec is refused (badPath).
     explicit CFile(const QString& path);
+    // The same, reading through `buffer`, which the caller owns and keeps
+    // alive for the file's life; it must hold kBufferSize bytes. A worker
+    // that digests many files this way allocates its buffer once.
+    CFile(const QString& path, unsigned char* buffer);
     ~CFile();
     CFile(const CFile&) = delete;
     CFile& operator=(const CFile&) = delete;
@@ -27,17 +31,22 @@ public:
     void Close();
 
     const QString& GetFilePath() const { return m_strFileName; }
+    // The file's size in bytes when it was opened.
+    uint64_t GetLength() const { return m_nLength; }
 
     // Size of the internal buffer that serves Read: large reads keep the
     // number of system calls low while callers ask for small pieces.
     static constexpr size_t kBufferSize = 256 * 1024;
 
 private:
+    void Open(const QString& path);
     void Fill();
 
     int m_hFile = -1;                 // the open descriptor, -1 once closed
     QString m_strFileName;            // the path as the caller gave it
-    std::unique_ptr<unsigned char[]> m_buffer; // bytes read ahead from the file
+    std::unique_ptr<unsigned char[]> m_ownBuffer; // m_buffer when the file allocated it
+    unsigned char* m_buffer = nullptr; // bytes read ahead from the file
+    uint64_t m_nLength = 0;           // size at open
     size_t m_begin = 0;               // first byte of m_buffer not yet handed out
     size_t m_end = 0;                 // one past the last valid byte of m_buffer
     bool m_eof = false;               // the OS reported the end of the file

@@ -358,6 +358,12 @@ bool CListCtrl::SetItemText(int row, int column, QStringView text)
 
 void CListCtrl::rowChanged(int row)
 {
+    if (m_bulkDepth == 0 && m_cellChangesDepth > 0) {
+        // Gathered: EndCellChanges announces the touched rows at once.
+        m_changedFirst = m_changedFirst < 0 ? row : std::min(m_changedFirst, row);
+        m_changedLast = std::max(m_changedLast, row);
+        return;
+    }
     if (m_bulkDepth == 0 && columnCount() > 0)
         emit dataChanged(index(row, 0), index(row, columnCount() - 1));
 }
@@ -524,6 +530,22 @@ void CListCtrl::BeginBulkUpdate()
 {
     if (m_bulkDepth++ == 0)
         beginResetModel();
+}
+
+void CListCtrl::BeginCellChanges()
+{
+    ++m_cellChangesDepth;
+}
+
+void CListCtrl::EndCellChanges()
+{
+    if (m_cellChangesDepth == 0 || --m_cellChangesDepth > 0)
+        return;
+    const int first = m_changedFirst, last = m_changedLast;
+    m_changedFirst = m_changedLast = -1;
+    if (first >= 0 && columnCount() > 0 && last < GetItemCount())
+        // Every role: a verdict changes the row's mark and tint as well as its text.
+        emit dataChanged(index(first, 0), index(last, columnCount() - 1));
 }
 
 void CListCtrl::EndBulkUpdate()

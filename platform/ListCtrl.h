@@ -106,6 +106,11 @@ public:
     // of one insert each, so an attached view does not relayout per row.
     void BeginBulkUpdate();
     void EndBulkUpdate();
+    // Cell changes made between these two (a batch of a run's results) are
+    // announced as one change of the rows they touched, without the reset a
+    // bulk update costs (the view keeps its selection and scroll position).
+    void BeginCellChanges();
+    void EndCellChanges();
 
     // QAbstractTableModel
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -133,4 +138,7 @@ private:
     std::vector<Column> m_columns;     // what the header shows
     int m_bulkDepth = 0;               // >0 while a bulk update is open
     const IListRoles* m_roles = nullptr;   // icons, colours, tooltips; not owned
+    int m_cellChangesDepth = 0;        // >0 while cell changes are gathered
+    int m_changedFirst = -1;           // rows touched while gathering, -1 for none
+    int m_changedLast = -1;
 };

@@ -30,3 +30,20 @@ int ScriptedUiServices::MessageBox(const QString& caption, const QString& text, 
     boxes.push_back(Box{caption, text, type});
     return IDOK;
 }
+
+void ScriptedUiServices::RunProgress(IProgressTask& task)
+{
+    bool stopAsked = false;
+    while (task.Pump()) {
+        if (onPump)
+            onPump(task.Progress());
+        if (!stopAsked && stopAfterFiles && task.Progress().filesDone >= *stopAfterFiles) {
+            task.RequestStop();
+            stopAsked = true;
+            ++stopsRequested;
+            continue;   // the next Pump ends the task
+        }
+        task.WaitForWork(std::chrono::milliseconds(100));
+    }
+    progressRuns.push_back(task.Progress());
+}

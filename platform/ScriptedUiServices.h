@@ -4,6 +4,7 @@
 #include "UiServices.h"
 
 #include <deque>
+#include <functional>
 #include <vector>
 
 class ScriptedUiServices : public IUiServices
@@ -23,10 +24,17 @@ public:
 
     std::optional<FileDialogResult> DoModalFileDialog(const FileDialogRequest& request) override;
     int MessageBox(const QString& caption, const QString& text, unsigned type) override;
+    // Waits as the default does; asks the task to stop once `stopAfterFiles`
+    // files are done (when set), and records every run.
+    void RunProgress(IProgressTask& task) override;
 
     std::vector<FileDialogRequest> dialogs;  // every dialog asked for, in order
     std::vector<Box> boxes;                  // every box shown, in order
     int unansweredDialogs = 0;               // dialogs shown with no scripted answer (treated as cancel)
+    std::optional<std::int64_t> stopAfterFiles;   // stop each run once this many files are done
+    std::vector<ProgressInfo> progressRuns;  // every task run, as it was when it ended
+    std::function<void(const ProgressInfo&)> onPump;   // called after every pump of a task still going
+    int stopsRequested = 0;                  // stops asked for through stopAfterFiles
 
 private:
     std::deque<std::optional<QString>> m_answers;

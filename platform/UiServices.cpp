@@ -6,3 +6,9 @@ int IUiServices::AfxMessageBox(const QString& text, unsigned type)
         type |= MB_ICONEXCLAMATION;
     return MessageBox(m_appName, text, type);
 }
+
+void IUiServices::RunProgress(IProgressTask& task)
+{
+    while (task.Pump())
+        task.WaitForWork(std::chrono::milliseconds(100));
+}

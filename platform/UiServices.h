@@ -1,6 +1,8 @@
 // File dialogs and message boxes, as the commands see them; a Qt and a scripted implementation exist.
 #pragma once
 
+#include "ProgressTask.h"
+
 #include <QString>
 #include <optional>
 
@@ -45,6 +47,11 @@ public:
     virtual std::optional<FileDialogResult> DoModalFileDialog(const FileDialogRequest& request) = 0;
     // Shows a modal message box with an OK button; returns the button pressed.
     virtual int MessageBox(const QString& caption, const QString& text, unsigned type) = 0;
+
+    // Runs `task` to its end on this (the window's) thread, pumping it as it
+    // asks. A window shows progress and offers Stop meanwhile; this default,
+    // for use without a window, just waits. Returns when Pump returned false.
+    virtual void RunProgress(IProgressTask& task);
 
     // A box captioned with the application's name; a plain MB_OK box gets the
     // exclamation icon.

@@ -9,6 +9,7 @@
 #include "velmoraDoc.h"
 #include "velmoraView.h"
 
+#include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFontMetrics>
@@ -318,6 +319,22 @@ void CMainFrame::runCommand(const std::function<void()>& work, CommandSource sou
         const QString text = CCommandRoute::MessageForCurrentException(source, &icon);
         m_ui.MessageBox(m_ui.AppName(), text, MB_OK | icon);
     }
+    // A close that came during the command is carried out now it is over.
+    if (m_bCloseAfterCommand && m_nCommandDepth == 1) {
+        m_bCloseAfterCommand = false;
+        QTimer::singleShot(0, this, [this] { close(); });
+    }
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event)
+{
+    if (m_pView && m_pView->GetCheckList().IsBusy()) {
+        m_pView->GetCheckList().RequestStop();
+        m_bCloseAfterCommand = true;
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
 }
 
 void CMainFrame::dispatch(unsigned id, CommandSource source)
@@ -449,7 +466,8 @@ bool CMainFrame::event(QEvent* event)
 
 void CMainFrame::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (m_dropHandler && !LocalFiles(event->mimeData()).isEmpty())
+    // No drop while a command (a run) is under way: rows must not move under it.
+    if (m_dropHandler && m_nCommandDepth == 0 && !LocalFiles(event->mimeData()).isEmpty())
         event->acceptProposedAction();
     else
         event->ignore();
@@ -457,7 +475,7 @@ void CMainFrame::dragEnterEvent(QDragEnterEvent* event)
 
 void CMainFrame::dragMoveEvent(QDragMoveEvent* event)
 {
-    if (m_dropHandler && !LocalFiles(event->mimeData()).isEmpty())
+    if (m_dropHandler && m_nCommandDepth == 0 && !LocalFiles(event->mimeData()).isEmpty())
         event->acceptProposedAction();
     else
         event->ignore();
@@ -466,7 +484,7 @@ void CMainFrame::dragMoveEvent(QDragMoveEvent* event)
 void CMainFrame::dropEvent(QDropEvent* event)
 {
     const QStringList paths = LocalFiles(event->mimeData());
-    if (!m_dropHandler || paths.isEmpty()) {
+    if (!m_dropHandler || m_nCommandDepth > 0 || paths.isEmpty()) {
         event->ignore();
         return;
     }
@@ -475,7 +493,17 @@ void CMainFrame::dropEvent(QDropEvent* event)
     raise();
     // Opened once the drop is over, so boxes the opening shows do not hold
     // up the program the files came from.
+    openDropped(paths);
+}
+
+void CMainFrame::openDropped(const QStringList& paths)
+{
     QTimer::singleShot(0, this, [this, paths] {
+        // A run that began in between is let finish first.
+        if (m_nCommandDepth > 0) {
+            QTimer::singleShot(50, this, [this, paths] { openDropped(paths); });
+            return;
+        }
         if (m_dropHandler)
             runCommand([this, &paths] { m_dropHandler(paths); }, CommandSource::Program);
     });

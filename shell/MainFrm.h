@@ -58,6 +58,9 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    // Closing during a run stops the run first; the window closes once the
+    // run's command has returned.
+    void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -90,6 +93,8 @@ private:
     // and an escaping exception ends in the error box.
     void runCommand(const std::function<void()>& work, CommandSource source);
     void dispatch(unsigned id, CommandSource source);
+    // Opens dropped files once no command is under way.
+    void openDropped(const QStringList& paths);
 
     CvelmoraDoc& m_doc;
     IUiServices& m_ui;
@@ -119,4 +124,5 @@ private:
 
     int m_idleToken = 0;
     int m_nCommandDepth = 0;   // >0 while a command runs (its boxes included)
+    bool m_bCloseAfterCommand = false;   // a close came during a run
 };

@@ -6,6 +6,8 @@
 #include "velmoraDoc.h"
 #include "velmoraView.h"
 
+#include <algorithm>
+
 static_assert(CWinApp::kIdFileNew == res::ID_FILE_NEW);
 static_assert(CWinApp::kIdFirstRecentFile == res::ID_FILE_MRU_FILE1);
 
@@ -61,6 +63,7 @@ bool CvelmoraApp::InitInstance(const QStringList& arguments)
 void CvelmoraApp::OnFrameCreated(CMainFrame& frame)
 {
     frame.SetAppTarget(this);
+    frame.GetActiveView()->GetCheckList().SetWorkerCount(WorkerCount());
     frame.SetRecentFileProvider([this] { return RecentFiles(); });
 }
 
@@ -121,6 +124,16 @@ QString CvelmoraApp::VersionText()
 {
     return res::LoadString(res::AFX_IDS_APP_TITLE) + QLatin1Char(' ')
            + res::GetVersionInfo().productVersion + QLatin1Char('\n');
+}
+
+unsigned CvelmoraApp::WorkerCount() const
+{
+    const CProfileSettings* settings = GetProfileSettings();
+    if (!settings)
+        return 0;
+    const int n = settings->GetProfileInt(QLatin1String(kSettingsSection), QLatin1String(kThreadsEntry), 0);
+    // Absent, 0 or nonsense: one worker per CPU.
+    return n > 0 ? static_cast<unsigned>(std::min(n, 256)) : 0u;
 }
 
 void CvelmoraApp::OnAppAbout()

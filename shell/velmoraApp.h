@@ -35,6 +35,11 @@ public:
     // What "--version" prints: "velmora 1.1.0.1" and a line end.
     static QString VersionText();
 
+    // Worker threads of a run: the setting Settings/Threads; 0 (absent, 0 or
+    // not a positive number) means one per CPU.
+    unsigned WorkerCount() const;
+
+    static constexpr const char* kThreadsEntry = "Threads";
     static constexpr const char* kOrganisation = "应用程序向导生成的本地应用程序";
     static constexpr const char* kContactAddressEntry = "ContactAddress";
     static constexpr int kMaxRecentFiles = 4;

@@ -29,6 +29,9 @@ public:
     CListCtrl& GetListCtrl() { return m_list; }
     const CListCtrl& GetListCtrl() const { return m_list; }
     CvelmoraDoc* GetDocument() const { return &m_doc; }
+    // The commands over the rows, for their settings (worker count) and for
+    // stopping a run when the window closes.
+    CCheckList& GetCheckList() { return m_checkList; }
 
     // Called after the start-up document is created and after every file the
     // open route opens: turns the document's path into a row.

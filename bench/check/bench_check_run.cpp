@@ -1,11 +1,16 @@
-// A verification run through the commands (OnOpenListFile, then OnRunCheck)
-// against `md5sum -c` on the same list of 2,000 page-cached files of 1 KiB to
-// 4 MiB (log-uniform, about 1 GB in all). Runs alternate, median of 3 each.
+// A verification run through the commands (OnOpenListFile, then OnRunCheck,
+// with the run's worker threads) against `md5sum -c` on the same page-cached
+// files, on three sets:
+//   a  2,000 files of 1 KiB to 4 MiB (log-uniform, about 1 GB)   goal <= 0.55x
+//   b  50,000 files of 1 to 64 KiB (log-uniform, about 0.8 GB)    goal <= 0.55x
+//   c  one 1 GiB file and 2,000 files of 1 to 64 KiB             goal <= 0.90x
+// Runs alternate, median of R each.
 //
-//   bench_check_run [--files N] [--repeat R] [--keep]
+//   bench_check_run [--set a|b|c|all] [--threads N] [--repeat R] [--keep]
 //
-// The files go to $TMPDIR (or /tmp)/velmora-bench-run; a set left there by
-// --keep is reused. Goal: our time at most 0.90x md5sum's.
+// --threads is the run's worker count (0, the default: one per CPU). Each
+// set goes to $TMPDIR (or /tmp)/velmora-bench-run-<set> and is removed
+// afterwards unless --keep; a set left there is reused.
 
 #include "BenchClock.h"
 #include "BenchProcess.h"
@@ -38,22 +43,43 @@ bool RunProcess(const std::string& dir, const std::vector<std::string>& args, co
     return run.ok;
 }
 
-// The file sizes: log-uniform from 1 KiB to 4 MiB, so that 2,000 files come to
-// about 1 GB.
-std::vector<size_t> Sizes(int files)
+// `files` sizes, log-uniform from 2^lo to 2^hi bytes.
+std::vector<size_t> LogUniform(int files, double lo, double hi)
 {
     std::mt19937_64 rng(1321);
-    std::uniform_real_distribution<double> exponent(10.0, 22.0);
+    std::uniform_real_distribution<double> exponent(lo, hi);
     std::vector<size_t> sizes;
     for (int i = 0; i < files; ++i)
         sizes.push_back(static_cast<size_t>(std::pow(2.0, exponent(rng))));
     return sizes;
 }
 
+struct Set {
+    char name;
+    const char* what;
+    double goal;               // our time over md5sum's
+    std::vector<size_t> sizes;
+};
+
+Set MakeSetSpec(char name)
+{
+    switch (name) {
+    case 'a':
+        return {'a', "2,000 files of 1 KiB to 4 MiB", 0.55, LogUniform(2000, 10.0, 22.0)};
+    case 'b':
+        return {'b', "50,000 files of 1 to 64 KiB", 0.55, LogUniform(50000, 10.0, 16.0)};
+    default: {
+        std::vector<size_t> sizes = LogUniform(2000, 10.0, 16.0);
+        sizes.insert(sizes.begin(), size_t(1) << 30);
+        return {'c', "one 1 GiB file and 2,000 files of 1 to 64 KiB", 0.90, sizes};
+    }
+    }
+}
+
 std::string FileName(int i)
 {
     char name[32];
-    std::snprintf(name, sizeof name, "data/%02d/f%05d.bin", i % 50, i);
+    std::snprintf(name, sizeof name, "data/%03d/f%05d.bin", i % 100, i);
     return name;
 }
 
@@ -101,25 +127,13 @@ bool MakeSet(const std::string& dir, const std::vector<size_t>& sizes)
     return RunProcess(dir, args, list.c_str());
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+// Measures one set; false when something failed.
+bool RunSet(const Set& set, unsigned threads, int repeat, bool keep)
 {
-    int files = 2000;
-    int repeat = 3;
-    bool keep = false;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--files") == 0 && i + 1 < argc)
-            files = std::max(1, std::atoi(argv[++i]));
-        else if (std::strcmp(argv[i], "--repeat") == 0 && i + 1 < argc)
-            repeat = std::max(1, std::atoi(argv[++i]));
-        else if (std::strcmp(argv[i], "--keep") == 0)
-            keep = true;
-    }
-
     const char* tmp = std::getenv("TMPDIR");
-    const std::string dir = std::string(tmp && *tmp ? tmp : "/tmp") + "/velmora-bench-run";
-    const std::vector<size_t> sizes = Sizes(files);
+    const std::string dir = std::string(tmp && *tmp ? tmp : "/tmp") + "/velmora-bench-run-" + set.name;
+    const std::vector<size_t>& sizes = set.sizes;
+    const int files = static_cast<int>(sizes.size());
     size_t total = 0;
     for (size_t s : sizes)
         total += s;
@@ -129,23 +143,24 @@ int main(int argc, char** argv)
         std::fflush(stdout);
         if (!MakeSet(dir, sizes)) {
             std::fprintf(stderr, "bench_check_run: could not make the files in %s\n", dir.c_str());
-            return 1;
+            return false;
         }
     }
 
     // Warm the page cache and check the list once.
     if (!RunProcess(dir, {"md5sum", "--quiet", "-c", "MD5SUMS"}, nullptr)) {
         std::fprintf(stderr, "bench_check_run: md5sum -c failed\n");
-        return 1;
+        return false;
     }
 
     std::vector<bench::Span> oursRuns, refRuns;
     const QString list = QString::fromStdString(dir + "/MD5SUMS");
+    unsigned workers = 0;
     for (int r = 0; r < repeat; ++r) {
         bench::Span ref;
         if (!RunProcess(dir, {"md5sum", "-c", "MD5SUMS"}, nullptr, &ref)) {
             std::fprintf(stderr, "bench_check_run: md5sum -c failed\n");
-            return 1;
+            return false;
         }
         refRuns.push_back(ref);
 
@@ -153,6 +168,8 @@ int main(int argc, char** argv)
         CvelmoraDoc doc;
         ScriptedUiServices ui;
         CCheckList commands(ctrl, doc, ui);
+        commands.SetWorkerCount(threads);
+        workers = commands.WorkerCount();
         ui.AnswerFileDialog(list);
         const bench::Span ours = bench::Measure(
             [&] {
@@ -164,7 +181,7 @@ int main(int argc, char** argv)
         if (!ui.boxes.empty() || doc.m_nPassedCount != files || doc.m_nModifiedCount != 0) {
             std::fprintf(stderr, "bench_check_run: the run did not pass every file (%d of %d)\n",
                          doc.m_nPassedCount, files);
-            return 1;
+            return false;
         }
     }
 
@@ -177,11 +194,44 @@ int main(int argc, char** argv)
     const bench::Span ours = bench::MedianSpan(oursRuns);
     const bench::Span ref = bench::MedianSpan(refRuns);
     const double ratio = ours.wall / ref.wall;
-    std::printf("verification run of %d files, %.2f GB page-cached, median of %d\n", files,
-                static_cast<double>(total) / 1e9, repeat);
+    std::printf("set %c: verification run of %s, %.2f GB page-cached, %u workers, median of %d\n",
+                set.name, set.what, static_cast<double>(total) / 1e9, workers, repeat);
     std::printf("  OnOpenListFile + OnRunCheck: %.3f s (CPU %.3f s)\n", ours.wall, ours.cpu);
     std::printf("  md5sum -c:                   %.3f s (CPU %.3f s)\n", ref.wall, ref.cpu);
-    std::printf("  time ratio %.3fx (goal <= 0.90x)%s, CPU time ratio %.3fx\n", ratio,
-                ratio <= 0.90 ? "" : "  MISSED", ours.cpu / ref.cpu);
-    return 0;
+    std::printf("  time ratio %.3fx (goal <= %.2fx)%s, CPU time ratio %.3fx\n", ratio, set.goal,
+                ratio <= set.goal ? "" : "  MISSED", ours.cpu / ref.cpu);
+    std::fflush(stdout);
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::string sets = "abc";
+    unsigned threads = 0;
+    int repeat = 3;
+    bool keep = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--set") == 0 && i + 1 < argc) {
+            sets = argv[++i];
+            if (sets == "all")
+                sets = "abc";
+        } else if (std::strcmp(argv[i], "--threads") == 0 && i + 1 < argc) {
+            threads = static_cast<unsigned>(std::max(0, std::atoi(argv[++i])));
+        } else if (std::strcmp(argv[i], "--repeat") == 0 && i + 1 < argc) {
+            repeat = std::max(1, std::atoi(argv[++i]));
+        } else if (std::strcmp(argv[i], "--keep") == 0) {
+            keep = true;
+        }
+    }
+    bool ok = true;
+    for (char name : sets) {
+        if (name < 'a' || name > 'c') {
+            std::fprintf(stderr, "bench_check_run: no set '%c' (a, b or c)\n", name);
+            return 1;
+        }
+        ok = RunSet(MakeSetSpec(name), threads, repeat, keep) && ok;
+    }
+    return ok ? 0 : 1;
 }

@@ -1,5 +1,6 @@
 #include "QtUiServices.h"
 #include "FileName.h"
+#include "ProgressDialog.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -104,4 +105,10 @@ int QtUiServices::MessageBox(const QString& caption, const QString& text, unsign
     box.setTextFormat(Qt::PlainText);   // paths are shown as they are, never as markup
     box.exec();
     return IDOK;
+}
+
+void QtUiServices::RunProgress(IProgressTask& task)
+{
+    CProgressDlg dialog(task, AppName(), parentWindow());
+    dialog.Run();
 }

@@ -22,6 +22,9 @@ public:
     std::optional<FileDialogResult> DoModalFileDialog(const FileDialogRequest& request) override;
     // A box with an OK button and the icon of `type`; returns IDOK.
     int MessageBox(const QString& caption, const QString& text, unsigned type) override;
+    // Runs the task under the progress window (CProgressDlg), which shows
+    // once the task has run for half a second.
+    void RunProgress(IProgressTask& task) override;
 
     // Qt's filter for a "Label|pattern|...||" filter, with the patterns
     // meaning what they mean on Windows: "*.*" is every name, and "NAME.*"

@@ -3,6 +3,7 @@
 #include "AboutDlg.h"
 #include "FileName.h"
 #include "MD5Checksum.h"
+#include "DigestFeed.h"
 #include "MainFrm.h"
 #include "Resources.h"
 #include "ScriptedUiServices.h"
@@ -33,10 +34,12 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <chrono>
 #include <functional>
 #include <unistd.h>
 #include <memory>
 #include <sys/stat.h>
+#include <thread>
 
 namespace {
 
@@ -516,6 +519,63 @@ TEST_F(AppTest, ExitAndTheCloseBoxEndWithoutAQuestion)
     Frame()->show();
     EXPECT_TRUE(Frame()->close());
     EXPECT_TRUE(m_ui.boxes.empty());
+}
+
+TEST_F(AppTest, TheThreadsSettingGivesTheRunItsWorkerCount)
+{
+    struct Case { const char* stored; unsigned workers; } cases[] = {
+        {nullptr, 0}, {"0", 0}, {"1", 1}, {"3", 3}, {"-2", 0}, {"many", 0},
+    };
+    for (const Case& c : cases) {
+        RemoveStore();
+        if (c.stored)
+            Seed({{"Settings/Threads", c.stored}});
+        StartEmpty();
+        CCheckList& commands = Frame()->GetActiveView()->GetCheckList();
+        const unsigned expected = c.workers ? c.workers : std::max(1u, std::thread::hardware_concurrency());
+        EXPECT_EQ(commands.WorkerCount(), expected) << (c.stored ? c.stored : "absent");
+        Frame()->close();
+        m_app.reset();
+    }
+}
+
+TEST_F(AppTest, ClosingDuringARunStopsItAndTheEndStillWritesTheRecentFiles)
+{
+    StartEmpty();
+    const QString a = File("a");
+    Drop({a});
+    for (int i = 0; i < 60; ++i)
+        List().InsertItem(0, a);
+    CCheckList& commands = Frame()->GetActiveView()->GetCheckList();
+    commands.SetDigestEngine([](IDigestFeed& feed) {
+        // A slow source: a file every 20 ms.
+        std::size_t id;
+        QString path;
+        while (!feed.StopRequested() && feed.Next(id, path)) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            feed.Finished(id, QStringLiteral("0cc175b9c0f1b6a831c399e269772661"));
+        }
+    });
+    bool busyAtClose = false;
+    bool closed = false;
+    m_ui.onPump = [&](const ProgressInfo& p) {
+        if (closed || p.filesDone < 5)
+            return;
+        closed = true;
+        busyAtClose = commands.IsBusy();
+        Frame()->close();
+    };
+    QAction* run = MenuAction(res::ID_MD5_RUN);
+    ASSERT_NE(run, nullptr);
+    run->trigger();
+    EXPECT_TRUE(busyAtClose);
+    EXPECT_FALSE(commands.IsBusy());
+    EXPECT_TRUE(List().GetItemText(60, 2).isEmpty());   // stopped before the last row
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !Frame()->isVisible(); }, 3000));
+    m_app->ExitInstance();
+    QSettings check(ConfFile(), QSettings::IniFormat);
+    check.beginGroup(QStringLiteral("Recent File List"));
+    EXPECT_EQ(check.value("File1").toString(), a);
 }
 
 // ---- About ---------------------------------------------------------------------

@@ -237,6 +237,40 @@ TEST(ListCtrl, AViewSeesOneSignalPerChangeAndOneResetForABulkUpdate)
     EXPECT_EQ(list.rowCount(), 80);
 }
 
+TEST(ListCtrl, CellChangesInABatchAreAnnouncedOnceOverTheRowsTheyTouched)
+{
+    CListCtrl list;
+    for (int i = 0; i < 4; ++i)
+        list.InsertColumn(i, QStringLiteral("h%1").arg(i), LVCFMT_LEFT, 100);
+    for (int i = 0; i < 10; ++i)
+        list.InsertItem(0, QString::number(i));
+    list.SetItemState(4, LVIS_SELECTED, LVIS_SELECTED);
+    SignalCounts seen(list);
+    QModelIndex first, last;
+    QObject::connect(&list, &QAbstractItemModel::dataChanged,
+                     [&](const QModelIndex& a, const QModelIndex& b) { first = a; last = b; });
+
+    list.BeginCellChanges();
+    list.SetItemText(6, 2, QStringLiteral("x"));
+    list.SetItemText(3, 2, QStringLiteral("y"));
+    list.SetItemText(5, 2, QStringLiteral("z"));
+    EXPECT_EQ(seen.changed, 0);
+    list.EndCellChanges();
+    EXPECT_EQ(seen.changed, 1);
+    EXPECT_EQ(seen.reset, 0);
+    EXPECT_EQ(first.row(), 3);
+    EXPECT_EQ(last.row(), 6);
+    EXPECT_EQ(last.column(), 3);
+    EXPECT_EQ(list.GetItemText(5, 2), "z");
+    EXPECT_TRUE(list.GetItemState(4, LVIS_SELECTED));
+
+    // A batch that changes nothing says nothing; afterwards each change is announced.
+    list.BeginCellChanges();
+    list.EndCellChanges();
+    list.SetItemText(0, 1, QStringLiteral("n"));
+    EXPECT_EQ(seen.changed, 2);
+}
+
 } // namespace
 
 namespace {

@@ -133,4 +133,41 @@ TEST_F(CheckFixture, AFileWithoutLineEndsIsRefusedAfterItsFirstMebibyte)
     EXPECT_EQ(Rows(m_list), before);
 }
 
+// A file of the list whose reading fails part way, while two workers read
+// the rows around it: the run ends at that row with its box, in row order.
+TEST(RunReadError, AFileFailingPartWayEndsTheRunAtItsRowWhateverTheWorkersHaveAhead)
+{
+    ASSERT_TRUE(readfault::Installed());
+    QTemporaryDir tmp;
+    const QString dir = tmp.path() + QLatin1Char('/');
+    QByteArray list;
+    for (int i = 0; i < 40; ++i) {
+        const QByteArray name = "f" + QByteArray::number(i);
+        WriteFile(dir + QString::fromLatin1(name), QByteArray(300000 + i, 'q'));
+        list += QByteArray(32, '0') + "  " + name + "\n";
+    }
+    WriteFile(dir + "MD5SUMS", list);
+    CListCtrl rows;
+    CvelmoraDoc doc;
+    ScriptedUiServices ui;
+    CCheckList commands(rows, doc, ui);
+    commands.SetWorkerCount(2);
+    ui.AnswerFileDialog(dir + "MD5SUMS");
+    commands.OnOpenListFile();
+
+    // f29 is row 10: its first read goes through, the second fails.
+    ASSERT_TRUE(readfault::Arm(QFile::encodeName(dir + "f29").constData(), 1));
+    commands.OnRunCheck();
+    readfault::Disarm();
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].text, dir + "f29Can't Open File Please Check it");
+    EXPECT_EQ(StateOf(doc), (DocState{false, true, 40, 10, 0}));
+    for (int row = 10; row < 40; ++row)
+        EXPECT_TRUE(rows.GetItemText(row, 2).isEmpty()) << row;
+
+    commands.OnRunCheck();
+    EXPECT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(StateOf(doc), (DocState{false, false, 40, 40, 0}));
+}
+
 } // namespace

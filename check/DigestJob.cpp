@@ -1,0 +1,239 @@
+#include "DigestJob.h"
+
+#include <algorithm>
+
+// One worker's feed. Its counters have cache lines of their own, so two
+// workers counting bytes do not slow each other down.
+class CDigestJob::Feed final : public IDigestFeed
+{
+public:
+    explicit Feed(CDigestJob& job) : m_job(job) {}
+
+    bool Next(std::size_t& id, QString& path) override { return m_job.NextFor(*this, id, path); }
+    void Opened(std::size_t, std::uint64_t size) override
+    {
+        m_bytesOpened.fetch_add(size, std::memory_order_relaxed);
+    }
+    void Finished(std::size_t id, const QString& digest) override
+    {
+        --m_held;
+        m_job.Complete(Result{id, digest, std::nullopt});
+    }
+    void Failed(std::size_t id, const CFileException& error) override
+    {
+        --m_held;
+        m_job.Complete(Result{id, QString(), error});
+    }
+    void Read(std::uint64_t bytes) override { m_bytesRead.fetch_add(bytes, std::memory_order_relaxed); }
+    bool StopRequested() const override { return m_job.m_cancel.load(std::memory_order_relaxed); }
+
+    std::size_t m_held = 0;   // handed out and neither finished nor failed; this worker's thread only
+    alignas(64) std::atomic<std::uint64_t> m_bytesRead{0};
+    alignas(64) std::atomic<std::uint64_t> m_bytesOpened{0};
+
+private:
+    CDigestJob& m_job;
+};
+
+CDigestJob::CDigestJob(unsigned workers, Engine engine)
+    : m_nWorkers(std::max(1u, workers))
+    , m_engine(std::move(engine))
+    , m_batch(1)
+{
+}
+
+CDigestJob::~CDigestJob()
+{
+    Cancel();
+    Join();
+}
+
+void CDigestJob::StartWorker()
+{
+    m_feeds.push_back(std::make_unique<Feed>(*this));
+    Feed& feed = *m_feeds.back();
+    {
+        std::lock_guard lock(m_mutex);
+        ++m_started;
+    }
+    m_threads.emplace_back([this, &feed] { WorkerMain(feed); });
+}
+
+void CDigestJob::WorkerMain(Feed& feed)
+{
+    try {
+        for (;;) {
+            m_engine(feed);
+            // The engine also returns when it was told "nothing for now"
+            // while it held files; it goes round again unless all is done.
+            std::lock_guard lock(m_mutex);
+            if (m_cancel.load() || (m_inputEnded && m_queue.empty()))
+                break;
+        }
+    } catch (...) {
+        std::lock_guard lock(m_mutex);
+        if (!m_error)
+            m_error = std::current_exception();
+        m_cancel = true;
+        m_workCv.notify_all();
+    }
+    // The window hears of every worker that ends.
+    std::unique_lock lock(m_mutex);
+    ++m_ended;
+    WakeLocked(lock);
+}
+
+void CDigestJob::Add(std::size_t id, QString path)
+{
+    // The worker gets a text of its own: nothing of it stays shared with
+    // this thread (see m_currentId).
+    path.detach();
+    bool start = false;
+    {
+        std::lock_guard lock(m_mutex);
+        m_queue.emplace_back(id, std::move(path));
+        ++m_added;
+        // A worker more for each file added, up to the pool's size: a job of
+        // one file costs one thread.
+        start = m_threads.size() < m_nWorkers && m_threads.size() < m_added;
+    }
+    m_workCv.notify_one();
+    if (start)
+        StartWorker();
+}
+
+void CDigestJob::EndInput()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_inputEnded = true;
+    }
+    m_workCv.notify_all();
+}
+
+void CDigestJob::Cancel()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_cancel = true;
+    }
+    m_workCv.notify_all();
+}
+
+void CDigestJob::Join()
+{
+    for (std::thread& t : m_threads)
+        if (t.joinable())
+            t.join();
+}
+
+std::vector<CDigestJob::Result> CDigestJob::TakeResults()
+{
+    std::lock_guard lock(m_mutex);
+    m_wakePending = false;
+    std::vector<Result> taken;
+    taken.swap(m_results);
+    // The window keeps up to about four batches in hand; it is worth waking
+    // it when a quarter of that is done or when the queue falls below it.
+    m_batch = std::max<std::size_t>(1, (m_queue.size() + taken.size()) / 4);
+    m_lowWater = m_batch;
+    return taken;
+}
+
+void CDigestJob::Wait(std::chrono::milliseconds timeout)
+{
+    std::unique_lock lock(m_mutex);
+    m_windowCv.wait_for(lock, timeout, [this] { return m_wakePending; });
+}
+
+void CDigestJob::SetWakeHandler(std::function<void()> wake)
+{
+    std::lock_guard lock(m_mutex);
+    m_wake = std::move(wake);
+}
+
+void CDigestJob::WakeLocked(std::unique_lock<std::mutex>&)
+{
+    if (m_wakePending)
+        return;
+    m_wakePending = true;
+    m_windowCv.notify_all();
+    if (m_wake)
+        m_wake();
+}
+
+bool CDigestJob::NextFor(Feed& feed, std::size_t& id, QString& path)
+{
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        if (m_cancel.load())
+            return false;
+        if (!m_queue.empty()) {
+            id = m_queue.front().first;
+            path = std::move(m_queue.front().second);
+            m_queue.pop_front();
+            m_currentId = id;
+            ++feed.m_held;
+            if (m_queue.size() < m_lowWater && !m_inputEnded)
+                WakeLocked(lock);
+            return true;
+        }
+        if (m_inputEnded)
+            return false;
+        // Nothing queued: never wait with files in hand (the window may be
+        // waiting for one of them); finish them first.
+        if (feed.m_held > 0)
+            return false;
+        WakeLocked(lock);
+        m_workCv.wait(lock);
+    }
+}
+
+void CDigestJob::Complete(Result result)
+{
+    std::unique_lock lock(m_mutex);
+    const bool failed = result.error.has_value();
+    m_results.push_back(std::move(result));
+    if (failed || m_results.size() >= m_batch || (m_inputEnded && m_queue.empty()))
+        WakeLocked(lock);
+}
+
+std::exception_ptr CDigestJob::WorkerError() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_error;
+}
+
+std::uint64_t CDigestJob::BytesRead() const
+{
+    std::uint64_t n = 0;
+    for (const auto& f : m_feeds)
+        n += f->m_bytesRead.load(std::memory_order_relaxed);
+    return n;
+}
+
+std::uint64_t CDigestJob::BytesOpened() const
+{
+    std::uint64_t n = 0;
+    for (const auto& f : m_feeds)
+        n += f->m_bytesOpened.load(std::memory_order_relaxed);
+    return n;
+}
+
+std::size_t CDigestJob::CurrentId() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_currentId;
+}
+
+std::size_t CDigestJob::Queued() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_queue.size();
+}
+
+bool CDigestJob::WorkersEnded() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_started > 0 && m_ended == m_started;
+}

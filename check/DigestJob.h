@@ -1,0 +1,128 @@
+// Digests files on a pool of worker threads: paths in from the window's thread, digests and file errors out to it.
+#pragma once
+
+#include "DigestFeed.h"
+#include "FileException.h"
+
+#include <QString>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+// A job in the manner of a background hash job: the window's thread adds
+// files, takes results and may cancel; each worker is a std::thread running
+// the digest engine on a feed of its own. The only shared state is the queue
+// of files in, the list of results out and the flags beside them, all behind
+// one mutex, plus the byte counters, which are atomics.
+//
+// Threads: every member function is called on the window's thread (the one
+// that made the job); the wake handler is the only thing a worker calls out
+// to. Workers never touch anything but the job's own state.
+class CDigestJob
+{
+public:
+    // The engine a worker runs; RunDigestFeed unless a test slows it down.
+    using Engine = std::function<void(IDigestFeed&)>;
+
+    // What became of one file.
+    struct Result {
+        std::size_t id = 0;
+        QString digest;                        // the digest text, when read to its end
+        std::optional<CFileException> error;   // set when it could not be opened or read
+    };
+
+    // Up to `workers` threads (at least one), started as files come in.
+    explicit CDigestJob(unsigned workers, Engine engine = RunDigestFeed);
+    // Cancels what is left and waits for every worker.
+    ~CDigestJob();
+    CDigestJob(const CDigestJob&) = delete;
+    CDigestJob& operator=(const CDigestJob&) = delete;
+
+    // Queues one file; `id` comes back in its result. Files are handed to
+    // the workers in the order they are added.
+    void Add(std::size_t id, QString path);
+    // No more files will be added: workers end once the queue is empty.
+    void EndInput();
+    // Workers drop the files they hold and end, within a read or so; results
+    // already made stay to be taken.
+    void Cancel();
+    // Waits until every worker has ended (call after EndInput or Cancel).
+    void Join();
+
+    // The results made since the last call, in the order they were made.
+    // Also marks the wake-up as seen.
+    std::vector<Result> TakeResults();
+    // Blocks until the job wants the window's attention (results to take,
+    // the queue running low, a worker gone) or `timeout` has passed.
+    void Wait(std::chrono::milliseconds timeout);
+    // `wake` is called, from any thread, each time the job starts wanting
+    // the window's attention (not again until TakeResults). It must be quick
+    // and must not call back into the job.
+    void SetWakeHandler(std::function<void()> wake);
+
+    // An exception other than a file error that ended a worker, or null. The
+    // job cancels itself when one happens.
+    std::exception_ptr WorkerError() const;
+
+    // Progress so far.
+    std::uint64_t BytesRead() const;
+    std::uint64_t BytesOpened() const;
+    // The id of the file handed out last; kNone before the first.
+    std::size_t CurrentId() const;
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+    // How many files are queued and not yet handed out.
+    std::size_t Queued() const;
+    // True once workers were started and every one of them has ended; all
+    // their results are then in hand for TakeResults.
+    bool WorkersEnded() const;
+
+private:
+    class Feed;
+    friend class Feed;
+
+    void StartWorker();
+    void WorkerMain(Feed& feed);
+    // Called by a feed on its worker's thread.
+    bool NextFor(Feed& feed, std::size_t& id, QString& path);
+    void Complete(Result result);
+    // With m_mutex held: asks for the window's attention.
+    void WakeLocked(std::unique_lock<std::mutex>& lock);
+
+    const unsigned m_nWorkers;
+    const Engine m_engine;
+
+    mutable std::mutex m_mutex;
+    std::condition_variable m_workCv;     // workers wait here for files
+    std::condition_variable m_windowCv;   // the window waits here in Wait
+    std::deque<std::pair<std::size_t, QString>> m_queue;   // files not yet handed out
+    std::vector<Result> m_results;        // made and not yet taken
+    std::size_t m_added = 0;              // files added in all
+    std::size_t m_lowWater = 0;           // queue length under which the window is woken
+    std::size_t m_batch = 0;              // results that make a batch worth waking for
+    bool m_inputEnded = false;
+    std::size_t m_started = 0;            // workers started
+    std::size_t m_ended = 0;              // workers ended
+    bool m_wakePending = false;           // the window was woken and has not taken results since
+    // The id, not the path, of the file handed out last: a QString shared
+    // between threads is released inside Qt, where ThreadSanitizer cannot
+    // see its reference count.
+    std::size_t m_currentId = kNone;
+    std::exception_ptr m_error;           // what ended a worker, other than a file error
+    std::function<void()> m_wake;
+
+    std::atomic<bool> m_cancel{false};    // read by workers between reads
+    std::vector<std::unique_ptr<Feed>> m_feeds;
+    std::vector<std::thread> m_threads;
+};

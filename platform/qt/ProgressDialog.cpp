@@ -1,0 +1,149 @@
+#include "ProgressDialog.h"
+
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+QString Size(std::uint64_t bytes)
+{
+    return QLocale::system().formattedDataSize(static_cast<qint64>(bytes), 1, QLocale::DataSizeTraditionalFormat);
+}
+
+} // namespace
+
+CProgressDlg::CProgressDlg(IProgressTask& task, const QString& caption, QWidget* parent)
+    : QDialog(parent)
+    , m_task(task)
+{
+    setObjectName(QStringLiteral("progressDialog"));
+    setWindowTitle(caption);
+    setWindowModality(Qt::ApplicationModal);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+
+    auto* layout = new QVBoxLayout(this);
+    const auto label = [this, layout](const char* name) {
+        auto* l = new QLabel(this);
+        l->setObjectName(QLatin1String(name));
+        l->setTextFormat(Qt::PlainText);   // file names are shown as they are
+        layout->addWidget(l);
+        return l;
+    };
+    m_files = label("progressFiles");
+    m_bytes = label("progressBytes");
+    m_counts = label("progressCounts");
+    m_current = label("progressCurrentFile");
+    m_current->setMinimumWidth(QFontMetrics(font()).averageCharWidth() * 60);
+    m_bar = new QProgressBar(this);
+    m_bar->setObjectName(QStringLiteral("progressBar"));
+    m_bar->setRange(0, 1000);
+    layout->addWidget(m_bar);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    m_stop = new QPushButton(QStringLiteral("Stop"), this);
+    m_stop->setObjectName(QStringLiteral("stopButton"));
+    buttons->addWidget(m_stop);
+    layout->addLayout(buttons);
+    connect(m_stop, &QPushButton::clicked, this, &CProgressDlg::stop);
+
+    m_refresh = new QTimer(this);
+    m_refresh->setInterval(kRefreshMs);
+    connect(m_refresh, &QTimer::timeout, this, [this] {
+        pump();
+        refresh();
+    });
+}
+
+CProgressDlg::~CProgressDlg()
+{
+    m_task.SetWakeHandler({});
+}
+
+void CProgressDlg::Run()
+{
+    // A worker's wake-up becomes one queued pump on this thread; further
+    // wake-ups wait until that pump has run. Queued calls die with `this`.
+    m_task.SetWakeHandler([this] {
+        if (!m_wakePosted.exchange(true))
+            QMetaObject::invokeMethod(this, [this] {
+                m_wakePosted = false;
+                pump();
+            }, Qt::QueuedConnection);
+    });
+    m_refresh->start();
+
+    QEventLoop loop;
+    m_loop = &loop;
+    pump();
+    if (!m_ended) {
+        // Short tasks finish unseen; user input waits meanwhile.
+        QTimer::singleShot(kShowAfterMs, &loop, &QEventLoop::quit);
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    if (!m_ended) {
+        refresh();
+        show();
+        loop.exec();
+        hide();
+    }
+    m_loop = nullptr;
+    m_refresh->stop();
+    m_task.SetWakeHandler({});
+}
+
+void CProgressDlg::pump()
+{
+    if (m_ended)
+        return;
+    if (!m_task.Pump()) {
+        m_ended = true;
+        if (m_loop)
+            m_loop->quit();
+    }
+}
+
+void CProgressDlg::refresh()
+{
+    const ProgressInfo p = m_task.Progress();
+    m_files->setText(QStringLiteral("Files: %1 of %2").arg(p.filesDone).arg(p.filesTotal));
+    m_bytes->setText(p.bytesTotalFinal
+                         ? QStringLiteral("Bytes: %1 of %2").arg(Size(p.bytesDone), Size(p.bytesTotal))
+                         : QStringLiteral("Bytes: %1 of at least %2").arg(Size(p.bytesDone), Size(p.bytesTotal)));
+    m_counts->setText(QStringLiteral("Passed: %1    Modified: %2").arg(p.passed).arg(p.modified));
+    m_current->setText(QFontMetrics(m_current->font())
+                           .elidedText(p.currentFile, Qt::ElideMiddle, m_current->width()));
+    // One file: its bytes; several: the files.
+    int value = 0;
+    if (p.filesTotal > 1)
+        value = static_cast<int>(p.filesDone * 1000 / p.filesTotal);
+    else if (p.bytesTotal > 0)
+        value = static_cast<int>(std::min<std::uint64_t>(p.bytesDone, p.bytesTotal) * 1000 / p.bytesTotal);
+    m_bar->setValue(value);
+}
+
+void CProgressDlg::stop()
+{
+    m_stop->setEnabled(false);
+    m_task.RequestStop();
+    pump();
+}
+
+void CProgressDlg::reject()
+{
+    // Escape stops the task; the dialog goes when the task has ended.
+    stop();
+}
+
+void CProgressDlg::closeEvent(QCloseEvent* event)
+{
+    event->ignore();
+    stop();
+}

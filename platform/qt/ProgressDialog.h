@@ -1,0 +1,56 @@
+// The progress window of a long task: files and bytes done, passed and modified, the current file, and Stop.
+#pragma once
+
+#include "ProgressTask.h"
+
+#include <QDialog>
+
+#include <atomic>
+
+class QEventLoop;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QTimer;
+
+// Runs a task on the window's thread. For the first half second nothing is
+// shown and user input waits (the window still repaints); after that the
+// dialog shows, modal to the whole application, so the main window repaints
+// and resizes but takes no menu, key or drop until the task has ended.
+// Stop, Escape and the dialog's close box ask the task to stop.
+class CProgressDlg : public QDialog
+{
+    Q_OBJECT
+public:
+    CProgressDlg(IProgressTask& task, const QString& caption, QWidget* parent);
+    ~CProgressDlg() override;
+
+    // Pumps the task until it has ended.
+    void Run();
+
+    // How long a task runs before the window shows.
+    static constexpr int kShowAfterMs = 500;
+    // How often the figures are refreshed (and the task pumped at the least).
+    static constexpr int kRefreshMs = 50;
+
+protected:
+    void reject() override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void pump();
+    void refresh();
+    void stop();
+
+    IProgressTask& m_task;
+    QLabel* m_files = nullptr;
+    QLabel* m_bytes = nullptr;
+    QLabel* m_counts = nullptr;
+    QLabel* m_current = nullptr;
+    QProgressBar* m_bar = nullptr;
+    QPushButton* m_stop = nullptr;
+    QTimer* m_refresh = nullptr;
+    QEventLoop* m_loop = nullptr;   // the loop Run is in, while it is
+    bool m_ended = false;           // the task's Pump returned false
+    std::atomic<bool> m_wakePosted{false};   // a pump is queued from a worker's wake-up
+};

@@ -1,0 +1,383 @@
+// The verification run on worker threads: whatever the number of workers,
+// the rows, texts, counters and boxes are those of a one-worker run; a stop
+// leaves a run that the next one finishes as if nothing had happened.
+#include "CheckTestSupport.h"
+#include "DigestFeed.h"
+#include "MD5Checksum.h"
+
+#include <QFile>
+
+#include <chrono>
+#include <functional>
+#include <stdexcept>
+#include <thread>
+
+using namespace checktest;
+
+namespace {
+
+const QString kCantOpen = QStringLiteral("Can't Open File Please Check it");
+
+// A feed that lets the files given by `slow` wait before they are read, so
+// that other workers finish later rows first.
+class SlowFeed final : public IDigestFeed
+{
+public:
+    SlowFeed(IDigestFeed& inner, std::function<int(std::size_t)> delayMs)
+        : m_inner(inner), m_delayMs(std::move(delayMs)) {}
+    bool Next(std::size_t& id, QString& path) override
+    {
+        if (!m_inner.Next(id, path))
+            return false;
+        if (const int ms = m_delayMs(id); ms > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        return true;
+    }
+    void Opened(std::size_t id, std::uint64_t size) override { m_inner.Opened(id, size); }
+    void Finished(std::size_t id, const QString& digest) override { m_inner.Finished(id, digest); }
+    void Failed(std::size_t id, const CFileException& e) override { m_inner.Failed(id, e); }
+    void Read(std::uint64_t bytes) override { m_inner.Read(bytes); }
+    bool StopRequested() const override { return m_inner.StopRequested(); }
+private:
+    IDigestFeed& m_inner;
+    std::function<int(std::size_t)> m_delayMs;
+};
+
+CDigestJob::Engine SlowEngine(std::function<int(std::size_t)> delayMs)
+{
+    return [delayMs](IDigestFeed& feed) {
+        SlowFeed slow(feed, delayMs);
+        RunDigestFeed(slow);
+    };
+}
+
+// Everything a run leaves behind that a user could see.
+struct Outcome {
+    std::vector<Row> rows;
+    DocState doc;
+    std::vector<QString> boxes;
+    bool operator==(const Outcome&) const = default;
+};
+void PrintTo(const Outcome& o, std::ostream* os)
+{
+    *os << o.rows.size() << " rows, ";
+    PrintTo(o.doc, os);
+    for (const QString& b : o.boxes)
+        *os << ", box " << b.toStdString();
+}
+
+class Runs : public CheckFixture
+{
+public:
+    // `count` files of sizes from 0 to a little over two file buffers, and a
+    // list naming them file-0000 first.
+    void MakeFilesAndList(int count, QByteArray (*listLine)(const QString&, int) = nullptr)
+    {
+        QByteArray list;
+        for (int i = 0; i < count; ++i) {
+            const QString name = QStringLiteral("file-%1").arg(i, 4, 10, QLatin1Char('0'));
+            const int size = (i * 7919) % 600000 * (i % 3 == 0) + i;   // many small, some large
+            QByteArray bytes(size, '\0');
+            for (int k = 0; k < size; k += 4096)
+                bytes[k] = static_cast<char>(i + k);
+            WriteFile(PathOf(name), bytes);
+            list += listLine ? listLine(name, i)
+                             : DigestOf(bytes).toLatin1() + "  " + name.toLatin1() + "\n";
+        }
+        WriteFile(PathOf("MD5SUMS"), list);
+        names.clear();
+        for (int i = 0; i < count; ++i)
+            names << QStringLiteral("file-%1").arg(i, 4, 10, QLatin1Char('0'));
+    }
+    static QString DigestOf(const QByteArray& bytes)
+    {
+        CMD5Checksum md5;
+        md5.Update(reinterpret_cast<const unsigned char*>(bytes.constData()),
+                   static_cast<uint32_t>(bytes.size()));
+        return md5.Final();
+    }
+    void LoadMD5SUMS()
+    {
+        m_ui.AnswerFileDialog(PathOf("MD5SUMS"));
+        m_commands.OnOpenListFile();
+    }
+    Outcome Seen() const
+    {
+        Outcome o{Rows(m_list), StateOf(m_doc), {}};
+        for (const auto& b : m_ui.boxes)
+            o.boxes.push_back(b.text);
+        return o;
+    }
+    // Back to an empty list and document, with the dialogs and boxes forgotten.
+    void Reset()
+    {
+        m_list.DeleteAllItems();
+        m_doc.m_bVerifyPending = false;
+        m_doc.m_bFirstUpdateDone = false;
+        m_doc.SetPathName(QString());
+        m_doc.m_nFileCount = m_doc.m_nModifiedCount = m_doc.m_nPassedCount = 0;
+        m_ui.boxes.clear();
+        m_ui.progressRuns.clear();
+        m_ui.stopAfterFiles.reset();
+    }
+
+    // For the cases' set-up and checks.
+    CListCtrl& ListCtrl() { return m_list; }
+    CCheckList& Commands() { return m_commands; }
+    CvelmoraDoc& Document() { return m_doc; }
+    void OpenRouteOf(const QString& path) { OpenRoute(path); }
+    using CheckFixture::PathOf;
+
+    QStringList names;
+};
+
+// One list state a run starts from.
+struct RunCase {
+    const char* name;
+    std::function<void(Runs&)> setUp;   // builds the files and the rows
+    DocState doc;                       // the document after the run
+    int boxes;                          // boxes the run shows
+};
+
+std::vector<RunCase> Cases();
+
+class WorkerCounts : public Runs, public ::testing::WithParamInterface<std::tuple<std::size_t, unsigned>>
+{
+};
+
+TEST_P(WorkerCounts, GiveExactlyTheRowsCountersAndBoxesOfOneWorker)
+{
+    const RunCase c = Cases()[std::get<0>(GetParam())];
+    const unsigned workers = std::get<1>(GetParam());
+
+    c.setUp(*this);
+    m_commands.SetWorkerCount(1);
+    m_commands.OnRunCheck();
+    const Outcome one = Seen();
+    EXPECT_EQ(one.doc, c.doc) << c.name;
+    EXPECT_EQ(static_cast<int>(one.boxes.size()), c.boxes) << c.name;
+
+    Reset();
+    c.setUp(*this);
+    m_commands.SetWorkerCount(workers);
+    // Early rows are slow, so with several workers later rows are done first.
+    m_commands.SetDigestEngine(SlowEngine([](std::size_t id) { return id % 50 == 1 ? 20 : 0; }));
+    m_commands.OnRunCheck();
+    EXPECT_EQ(Seen(), one) << c.name;
+}
+
+std::vector<RunCase> Cases()
+{
+    return {
+        {"all pass", [](Runs& t) {
+             t.MakeFilesAndList(120);
+             t.LoadMD5SUMS();
+             }, {false, false, 120, 0, 120}, 0},
+        {"some modified", [](Runs& t) {
+             t.MakeFilesAndList(120);
+             t.LoadMD5SUMS();
+             for (int i = 5; i < 120; i += 17)
+                 WriteFile(t.PathOf(t.names[i]), "changed");
+             }, {false, false, 120, 7, 113}, 0},
+        {"a missing file in the middle", [](Runs& t) {
+             t.MakeFilesAndList(300);
+             t.LoadMD5SUMS();
+             // Row 0 is the last file of the list; the missing one is row 200.
+             QFile::remove(t.PathOf(t.names[99]));
+             }, {false, true, 300, 0, 200}, 1},
+        {"upper-case digests", [](Runs& t) {
+             t.MakeFilesAndList(60);
+             QByteArray list = ReadFile(t.PathOf("MD5SUMS"));
+             QByteArray upperList;
+             for (const QByteArray& line : list.split('\n'))
+                 if (!line.isEmpty())
+                     upperList += line.left(32).toUpper() + line.mid(32) + "\n";
+             WriteFile(t.PathOf("MD5SUMS"), upperList);
+             t.LoadMD5SUMS();
+             }, {false, false, 60, 0, 60}, 0},
+        {"rows already digested", [](Runs& t) {
+             t.MakeFilesAndList(90);
+             t.LoadMD5SUMS();
+             for (int row = 0; row < 90; row += 4)
+                 t.ListCtrl().SetItemText(row, 2, row % 8 ? QStringLiteral("File Modify") : QStringLiteral("   "));
+             QFile::remove(t.PathOf(t.names[89]));   // row 0: already set, never read
+             }, {false, false, 90, 0, 67}, 0},
+        {"single-file rows without expected digest", [](Runs& t) {
+             t.MakeFilesAndList(40);
+             t.Commands().OnInitialUpdate();
+             t.LoadMD5SUMS();
+             for (int i = 0; i < 40; i += 3)
+                 t.OpenRouteOf(t.PathOf(t.names[i]));
+             }, {true, false, 54, 14, 40}, 0},
+        {"rows without a list", [](Runs& t) {
+             t.MakeFilesAndList(40);
+             t.Commands().OnInitialUpdate();
+             for (int i = 0; i < 40; ++i)
+                 t.OpenRouteOf(t.PathOf(t.names[i]));
+             }, {true, false, 40, 0, 0}, 0},
+        {"an empty list", [](Runs& t) {
+             t.Document().m_bVerifyPending = true;
+             }, {false, false, 0, 0, 0}, 0},
+    };
+}
+
+std::string CaseName(const ::testing::TestParamInfo<std::tuple<std::size_t, unsigned>>& info)
+{
+    std::string name = Cases()[std::get<0>(info.param)].name;
+    for (char& ch : name)
+        if (!std::isalnum(static_cast<unsigned char>(ch)))
+            ch = '_';
+    return name + "_" + std::to_string(std::get<1>(info.param)) + "_workers";
+}
+
+INSTANTIATE_TEST_SUITE_P(Lists, WorkerCounts,
+                         ::testing::Combine(::testing::Range<std::size_t>(0, 8),
+                                            ::testing::Values(1u, 2u, 8u)),
+                         CaseName);
+
+} // namespace
+
+namespace {
+
+class StopAndResume : public Runs
+{
+};
+
+TEST_F(StopAndResume, AStoppedRunFinishedByTheNextEqualsOneUninterruptedRun)
+{
+    const auto setUp = [this] {
+        MakeFilesAndList(300);
+        LoadMD5SUMS();
+        for (int i = 3; i < 300; i += 23)
+            WriteFile(PathOf(names[i]), "changed");
+    };
+    setUp();
+    m_commands.SetWorkerCount(2);
+    m_commands.OnRunCheck();
+    const Outcome whole = Seen();
+    ASSERT_EQ(whole.doc.modifiedCount, 13);
+
+    Reset();
+    setUp();
+    // Rows further down are slow, so the stop comes well before the end;
+    // some early ones are slow too, so results come out of order.
+    m_commands.SetDigestEngine(SlowEngine([](std::size_t id) {
+        return id >= 100 ? 3 : id % 40 == 7 ? 10 : 0;
+    }));
+    m_ui.stopAfterFiles = 60;
+    m_commands.OnRunCheck();
+    ASSERT_EQ(m_ui.stopsRequested, 1);
+    ASSERT_EQ(m_ui.progressRuns.size(), 1u);
+    const ProgressInfo stopped = m_ui.progressRuns.back();
+    EXPECT_EQ(stopped.filesTotal, 300);
+    EXPECT_GE(stopped.filesDone, 60);
+    EXPECT_LT(stopped.filesDone, 300);
+    // No box; the rows done are the top ones, in row order, the rest pending.
+    EXPECT_TRUE(m_ui.boxes.empty());
+    EXPECT_TRUE(m_doc.m_bVerifyPending);
+    const std::vector<Row> rows = Rows(m_list);
+    for (int row = 0; row < 300; ++row)
+        EXPECT_EQ(rows[row].md5.isEmpty(), row >= stopped.filesDone) << row;
+    EXPECT_EQ(m_doc.m_nPassedCount + m_doc.m_nModifiedCount, stopped.filesDone);
+
+    m_ui.stopAfterFiles.reset();
+    m_commands.OnRunCheck();
+    EXPECT_EQ(Seen(), whole);
+}
+
+TEST_F(StopAndResume, AStopBeforeTheFailingRowIsAppliedShowsNoBoxAndTheNextRunReportsIt)
+{
+    MakeFilesAndList(200);
+    LoadMD5SUMS();
+    QFile::remove(PathOf(names[49]));   // row 150
+    m_commands.SetWorkerCount(2);
+    // Slow from row 25 on, so the stop comes before row 150 is reached.
+    m_commands.SetDigestEngine(SlowEngine([](std::size_t id) { return id >= 25 ? 5 : 0; }));
+    m_ui.stopAfterFiles = 20;
+    m_commands.OnRunCheck();
+    EXPECT_TRUE(m_ui.boxes.empty());
+    const std::int64_t done = m_ui.progressRuns.back().filesDone;
+    EXPECT_LT(done, 150);
+    EXPECT_TRUE(m_list.GetItemText(static_cast<int>(done), 2).isEmpty());
+
+    m_ui.stopAfterFiles.reset();
+    m_commands.SetDigestEngine(RunDigestFeed);
+    m_commands.OnRunCheck();
+    ASSERT_EQ(m_ui.boxes.size(), 1u);
+    EXPECT_EQ(m_ui.boxes[0].text, PathOf(names[49]) + kCantOpen);
+    EXPECT_EQ(StateOf(m_doc), (DocState{false, true, 200, 0, 150}));
+    EXPECT_TRUE(m_list.GetItemText(150, 2).isEmpty());
+    EXPECT_TRUE(m_list.GetItemText(199, 2).isEmpty());
+}
+
+TEST_F(StopAndResume, AStoppedSingleFileLeavesItsRowPending)
+{
+    WriteFile(PathOf("one"), QByteArray(3 << 20, 'x'));
+    // The file waits before it is read, so the stop surely comes first.
+    m_commands.SetDigestEngine(SlowEngine([](std::size_t) { return 300; }));
+    m_ui.stopAfterFiles = 0;
+    m_ui.AnswerFileDialog(PathOf("one"));
+    m_commands.OnOpenSingleFile();
+    EXPECT_EQ(Rows(m_list), (std::vector<Row>{{PathOf("one"), "one", "", ""}}));
+    EXPECT_TRUE(m_ui.boxes.empty());
+
+    // Not stopped: the digest arrives, and the progress saw the whole file.
+    m_commands.SetDigestEngine(RunDigestFeed);
+    m_ui.stopAfterFiles.reset();
+    m_ui.AnswerFileDialog(PathOf("one"));
+    m_commands.OnOpenSingleFile();
+    EXPECT_EQ(m_list.GetItemText(0, 2), DigestOf(QByteArray(3 << 20, 'x')));
+    EXPECT_EQ(m_ui.progressRuns.back().bytesDone, 3u << 20);
+    EXPECT_EQ(m_ui.progressRuns.back().bytesTotal, 3u << 20);
+}
+
+TEST_F(StopAndResume, ASlowHeadRowKeepsTheWorkersWithinTheLookAhead)
+{
+    // 3000 rows; the first row handed out takes 300 ms, during which the
+    // other worker must not run through the whole list.
+    QByteArray list;
+    for (int i = 0; i < 3000; ++i)
+        list += kDigestA.toLatin1() + "  a\n";
+    WriteFile(PathOf("a"), kA);
+    WriteFile(PathOf("MD5SUMS"), list);
+    LoadMD5SUMS();
+    std::atomic<std::size_t> furthest{0};
+    std::atomic<bool> headDone{false};
+    m_commands.SetWorkerCount(2);
+    m_commands.SetDigestEngine(SlowEngine([&](std::size_t id) {
+        if (id == 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            headDone = true;
+        } else if (!headDone) {
+            std::size_t seen = furthest.load();
+            while (id > seen && !furthest.compare_exchange_weak(seen, id)) {}
+        }
+        return 0;
+    }));
+    m_commands.OnRunCheck();
+    EXPECT_EQ(StateOf(m_doc), (DocState{false, false, 3000, 0, 3000}));
+    EXPECT_GT(furthest.load(), 100u);
+    EXPECT_LE(furthest.load(), 2u * 512u);
+}
+
+TEST_F(StopAndResume, AnEngineFailureOtherThanAFileErrorLeavesTheCommandAfterTheRowsBeforeIt)
+{
+    MakeFilesAndList(50);
+    LoadMD5SUMS();
+    m_commands.SetWorkerCount(2);
+    m_commands.SetDigestEngine(SlowEngine([](std::size_t id) -> int {
+        if (id == 30)
+            throw std::runtime_error("engine broke");
+        return 0;
+    }));
+    EXPECT_THROW(m_commands.OnRunCheck(), std::runtime_error);
+    EXPECT_TRUE(m_ui.boxes.empty());
+    EXPECT_TRUE(m_doc.m_bVerifyPending);
+    EXPECT_FALSE(m_commands.IsBusy());
+    // Rows before the broken one may be done; it and the rows after stay pending.
+    EXPECT_TRUE(m_list.GetItemText(30, 2).isEmpty());
+    for (int row = 31; row < 50; ++row)
+        EXPECT_TRUE(m_list.GetItemText(row, 2).isEmpty()) << row;
+}
+
+} // namespace

@@ -1,0 +1,90 @@
+// The scalar engine loop over a feed: each file handed out is finished with
+// its digest or failed with its file exception, files larger than the read
+// buffer included, and a stop gives up the file in hand.
+#include "DigestFeed.h"
+#include "File.h"
+#include "MD5Checksum.h"
+#include "TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <optional>
+#include <vector>
+
+namespace {
+
+// A feed over a fixed list of paths that records what comes back.
+class ListFeed : public IDigestFeed
+{
+public:
+    explicit ListFeed(QStringList paths) : m_paths(std::move(paths)) {}
+
+    bool Next(std::size_t& id, QString& path) override
+    {
+        if (m_next >= static_cast<std::size_t>(m_paths.size()))
+            return false;
+        id = m_next++;
+        path = m_paths[static_cast<qsizetype>(id)];
+        return true;
+    }
+    void Opened(std::size_t id, std::uint64_t size) override { opened[id] = size; }
+    void Finished(std::size_t id, const QString& digest) override { digests[id] = digest; }
+    void Failed(std::size_t id, const CFileException& e) override { failures.emplace(id, e.m_cause); }
+    void Read(std::uint64_t bytes) override
+    {
+        bytesRead += bytes;
+        if (stopAfterBytes && bytesRead >= *stopAfterBytes)
+            stop = true;
+    }
+    bool StopRequested() const override { return stop; }
+
+    std::map<std::size_t, QString> digests;
+    std::map<std::size_t, int> failures;
+    std::map<std::size_t, std::uint64_t> opened;
+    std::uint64_t bytesRead = 0;
+    std::optional<std::uint64_t> stopAfterBytes;
+    bool stop = false;
+
+private:
+    QStringList m_paths;
+    std::size_t m_next = 0;
+};
+
+TEST(RunDigestFeed, DigestsEveryFileInTurnAndReportsTheOnesThatCannotBeRead)
+{
+    QTemporaryDir tmp;
+    const QString d = tmp.path() + QLatin1Char('/');
+    const QByteArray big(int(CFile::kBufferSize) * 2 + 7, 'a');
+    testfiles::Write(d + "empty", "");
+    testfiles::Write(d + "abc", "abc");
+    testfiles::Write(d + "big", big);
+    ListFeed feed({d + "abc", d + "missing", d + "empty", d + "big", tmp.path()});
+    RunDigestFeed(feed);
+
+    EXPECT_EQ(feed.digests, (std::map<std::size_t, QString>{
+                                {0, "900150983cd24fb0d6963f7d28e17f72"},
+                                {2, "d41d8cd98f00b204e9800998ecf8427e"},
+                                {3, CMD5Checksum::DigestFile(d + "big")}}));
+    EXPECT_EQ(feed.failures, (std::map<std::size_t, int>{{1, CFileException::fileNotFound},
+                                                         {4, CFileException::accessDenied}}));
+    EXPECT_EQ(feed.opened[3], std::uint64_t(big.size()));
+    EXPECT_EQ(feed.bytesRead, std::uint64_t(big.size()) + 3);
+}
+
+TEST(RunDigestFeed, AStopGivesUpTheFileInHandWithoutFinishingIt)
+{
+    QTemporaryDir tmp;
+    const QString d = tmp.path() + QLatin1Char('/');
+    testfiles::Write(d + "big", QByteArray(8 << 20, 'z'));
+    testfiles::Write(d + "after", "x");
+    ListFeed feed({d + "big", d + "after"});
+    feed.stopAfterBytes = 2 << 20;
+    RunDigestFeed(feed);
+    EXPECT_TRUE(feed.digests.empty());
+    EXPECT_TRUE(feed.failures.empty());
+    EXPECT_LT(feed.bytesRead, std::uint64_t(8 << 20));
+    EXPECT_EQ(feed.opened.count(1), 0u);
+}
+
+} // namespace

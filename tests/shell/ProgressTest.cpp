@@ -1,0 +1,192 @@
+// The progress window of a slow run: it shows over the main window with the
+// figures of the run, Stop ends the run leaving the rest pending, and
+// closing the main window during a run stops it and then closes.
+#include "DigestFeed.h"
+#include "QtUiServices.h"
+#include "ShellFixture.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+// Every file handed out waits a little before it is read: a slow source.
+class SlowFeed final : public IDigestFeed
+{
+public:
+    explicit SlowFeed(IDigestFeed& inner) : m_inner(inner) {}
+    bool Next(std::size_t& id, QString& path) override
+    {
+        if (!m_inner.Next(id, path))
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(40));
+        return true;
+    }
+    void Opened(std::size_t id, std::uint64_t size) override { m_inner.Opened(id, size); }
+    void Finished(std::size_t id, const QString& digest) override { m_inner.Finished(id, digest); }
+    void Failed(std::size_t id, const CFileException& e) override { m_inner.Failed(id, e); }
+    void Read(std::uint64_t bytes) override { m_inner.Read(bytes); }
+    bool StopRequested() const override { return m_inner.StopRequested(); }
+private:
+    IDigestFeed& m_inner;
+};
+
+class ProgressWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_tmp.isValid());
+        m_frame = std::make_unique<CMainFrame>(m_doc, m_ui);
+        m_ui.SetMainWindow(m_frame.get());
+        m_doc.OnNewDocument();
+        view()->OnInitialUpdate();
+        m_frame->show();
+        m_frame->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(m_frame.get()));
+
+        // 100 files of "a", slow to read: about two seconds with two workers.
+        for (int i = 0; i < 100; ++i) {
+            const QString path = m_tmp.path() + QStringLiteral("/f%1").arg(i);
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("a");
+            list().InsertItem(0, path);
+        }
+        view()->GetCheckList().SetWorkerCount(2);
+        view()->GetCheckList().SetDigestEngine([](IDigestFeed& feed) {
+            SlowFeed slow(feed);
+            RunDigestFeed(slow);
+        });
+    }
+    void TearDown() override { m_frame.reset(); }
+
+    CvelmoraView* view() const { return m_frame->GetActiveView(); }
+    CListCtrl& list() const { return view()->GetListCtrl(); }
+    static QDialog* progressDialog()
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("progressDialog") && w->isVisible())
+                return qobject_cast<QDialog*>(w);
+        return nullptr;
+    }
+    int digestedRows() const
+    {
+        int n = 0;
+        for (int row = 0; row < list().GetItemCount(); ++row)
+            n += !list().GetItemText(row, 2).isEmpty();
+        return n;
+    }
+    // Starts the run as the toolbar button does; returns when the run is over.
+    void run()
+    {
+        QToolBar* bar = m_frame->findChild<QToolBar*>(QStringLiteral("mainToolBar"));
+        for (QAction* a : bar->actions())
+            if (a->data().toUInt() == res::ID_MD5_RUN) {
+                a->trigger();
+                return;
+            }
+        ADD_FAILURE() << "no toolbar button for the run";
+    }
+
+    QTemporaryDir m_tmp;
+    CvelmoraDoc m_doc;
+    QtUiServices m_ui;
+    std::unique_ptr<CMainFrame> m_frame;
+};
+
+TEST_F(ProgressWindow, ShowsForASlowRunWithItsFiguresAndStopEndsTheRun)
+{
+    bool seen = false;
+    QString files, counts, current;
+    int barValue = -1;
+    bool menuBlocked = false;
+    // Watches for the window from inside the run, then presses Stop.
+    QTimer watch;
+    QElapsedTimer since;
+    since.start();
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        QDialog* dialog = progressDialog();
+        if (!dialog) {
+            if (since.elapsed() > 8000)
+                watch.stop();
+            return;
+        }
+        if (digestedRows() < 10)
+            return;   // let some rows be applied first
+        watch.stop();
+        seen = true;
+        files = dialog->findChild<QLabel*>(QStringLiteral("progressFiles"))->text();
+        counts = dialog->findChild<QLabel*>(QStringLiteral("progressCounts"))->text();
+        current = dialog->findChild<QLabel*>(QStringLiteral("progressCurrentFile"))->text();
+        barValue = dialog->findChild<QProgressBar*>(QStringLiteral("progressBar"))->value();
+        menuBlocked = QApplication::activeModalWidget() == dialog;
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("stopButton")), Qt::LeftButton);
+    });
+    watch.start(20);
+    since.restart();
+    run();
+
+    ASSERT_TRUE(seen);
+    EXPECT_TRUE(menuBlocked);
+    EXPECT_TRUE(files.startsWith(QLatin1String("Files: "))) << files.toStdString();
+    EXPECT_TRUE(files.endsWith(QLatin1String(" of 100"))) << files.toStdString();
+    EXPECT_EQ(counts, QStringLiteral("Passed: 0    Modified: 0"));
+    EXPECT_TRUE(current.contains(QLatin1String("/f"))) << current.toStdString();
+    EXPECT_GT(barValue, 0);
+    // Stopped part way: no box, the top rows done, the rest pending.
+    EXPECT_EQ(progressDialog(), nullptr);
+    const int done = digestedRows();
+    EXPECT_GE(done, 10);
+    EXPECT_LT(done, 100);
+    for (int row = 0; row < 100; ++row)
+        EXPECT_EQ(list().GetItemText(row, 2).isEmpty(), row >= done) << row;
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_FALSE(view()->GetCheckList().IsBusy());
+}
+
+TEST_F(ProgressWindow, EscapeStopsTheRunAndClosingTheMainWindowStopsItThenCloses)
+{
+    QTimer watch;
+    int step = 0;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        QDialog* dialog = progressDialog();
+        if (!dialog || !QTest::qWaitForWindowExposed(dialog, 100))
+            return;
+        watch.stop();
+        step = 1;
+        m_frame->close();   // during the run: stops it first
+        step = m_frame->isVisible() ? 2 : 3;
+    });
+    watch.start(20);
+    run();
+    EXPECT_EQ(step, 2);   // the close waited for the run
+    EXPECT_LT(digestedRows(), 100);
+    EXPECT_TRUE(WaitFor([this] { return !m_frame->isVisible(); }));
+
+    // Escape in the window stops as Stop does.
+    QObject::disconnect(&watch, &QTimer::timeout, nullptr, nullptr);
+    m_frame->show();
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (QDialog* dialog = progressDialog()) {
+            watch.stop();
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        }
+    });
+    const int before = digestedRows();
+    watch.start(20);
+    run();
+    EXPECT_GT(digestedRows(), before);
+    EXPECT_LT(digestedRows(), 100);
+    EXPECT_EQ(progressDialog(), nullptr);
+}
+
+} // namespace
