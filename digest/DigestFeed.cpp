@@ -1,6 +1,7 @@
 #include "DigestFeed.h"
 
 #include "File.h"
+#include "MD5Lanes.h"
 #include "MD5Checksum.h"
 
 #include <memory>
@@ -16,7 +17,7 @@ constexpr std::uint64_t kReportEvery = 1024 * 1024;
 // The scalar engine: one file at a time through CMD5Checksum. The file
 // layer's read-ahead buffer belongs to this call and serves every file it
 // digests, so a worker allocates once however many files it reads.
-void RunDigestFeed(IDigestFeed& feed)
+void RunDigestFeedScalar(IDigestFeed& feed)
 {
     const std::unique_ptr<unsigned char[]> fileBuffer(new unsigned char[CFile::kBufferSize]);
     std::size_t id = 0;
@@ -59,4 +60,12 @@ void RunDigestFeed(IDigestFeed& feed)
             return;   // the file handed out is dropped, neither finished nor failed
         feed.Finished(id, digest);
     }
+}
+
+void RunDigestFeed(IDigestFeed& feed)
+{
+    if (MD5LanesAvailable())
+        RunDigestFeedLanes(feed);
+    else
+        RunDigestFeedScalar(feed);
 }

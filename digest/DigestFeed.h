@@ -38,6 +38,9 @@ public:
 };
 
 // Digests the feed's files until Next returns false or a stop is requested,
-// with the fastest engine this CPU has. Files handed out and not finished
-// when a stop comes are neither Finished nor Failed.
+// with the fastest engine this CPU has: the multi-lane engine where the CPU
+// has SIMD lanes (see MD5Lanes.h), else RunDigestFeedScalar. Files handed out
+// and not finished when a stop comes are neither Finished nor Failed.
 void RunDigestFeed(IDigestFeed& feed);
+// The same, one file at a time through CMD5Checksum.
+void RunDigestFeedScalar(IDigestFeed& feed);

@@ -232,6 +232,7 @@ struct Lane {
     std::size_t id = 0;            // the feed's id for the file
     uint64_t length = 0;           // bytes of the file read so far
     unsigned char* buf = nullptr;  // kLaneRead + kLaneSlack bytes of its own
+    unsigned char* fileBuf = nullptr; // CFile::kBufferSize bytes for the file layer, reused by every file
     size_t begin = 0;              // first byte of buf not yet digested
     size_t end = 0;                // one past the last byte of buf read or padded
     bool busy = false;             // holds a file
@@ -247,10 +248,13 @@ public:
     LaneDriver(IDigestFeed& feed, const MD5LanesEngine& engine)
         : m_feed(feed), m_engine(&engine),
           m_memory(new unsigned char[size_t(engine.width) * (kLaneRead + kLaneSlack)]()),
+          m_fileMemory(new unsigned char[size_t(engine.width) * CFile::kBufferSize]),
           m_lanes(size_t(engine.width))
     {
-        for (size_t i = 0; i < m_lanes.size(); ++i)
+        for (size_t i = 0; i < m_lanes.size(); ++i) {
             m_lanes[i].buf = m_memory.get() + i * (kLaneRead + kLaneSlack);
+            m_lanes[i].fileBuf = m_fileMemory.get() + i * CFile::kBufferSize;
+        }
     }
 
     void Run()
@@ -305,12 +309,13 @@ private:
         QString path;
         while (!Stopping() && m_feed.Next(id, path)) {
             try {
-                lane.file = std::make_unique<CFile>(path);
+                lane.file = std::make_unique<CFile>(path, lane.fileBuf);
             } catch (const CFileException& e) {
                 if (!Report([&] { m_feed.Failed(id, e); }))
                     return false;
                 continue;
             }
+            m_feed.Opened(id, lane.file->GetLength());
             lane.id = id;
             lane.length = 0;
             lane.begin = lane.end = 0;
@@ -433,6 +438,7 @@ private:
     const MD5LanesEngine* m_engine;            // the path of the lanes
     const MD5LanesEngine& m_scalar = *MD5LanesEngineFor(MD5Isa::scalar); // for the last few streams
     std::unique_ptr<unsigned char[]> m_memory; // every lane's buffer, side by side
+    std::unique_ptr<unsigned char[]> m_fileMemory; // the file layer's buffer of every lane
     std::vector<Lane> m_lanes;
     MD5LaneState m_state {};
     bool m_more = true;                        // the feed may still hand out files

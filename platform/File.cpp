@@ -136,6 +136,17 @@ void CFile::Fill()
     }
 }
 
+size_t CFile::ReadDirect(unsigned char* out, size_t count)
+{
+    for (;;) {
+        const ssize_t got = ::read(m_hFile, out, count);
+        if (got >= 0)
+            return static_cast<size_t>(got);
+        if (errno != EINTR)
+            throw CFileException::FromErrno(errno, m_strFileName);
+    }
+}
+
 uint32_t CFile::Read(void* buffer, uint32_t count)
 {
     if (m_hFile < 0)
@@ -146,6 +157,17 @@ uint32_t CFile::Read(void* buffer, uint32_t count)
         if (m_begin == m_end) {
             if (m_eof)
                 break;
+            if (count - done >= kDirectRead) {
+                // A large request goes straight into the caller's memory:
+                // copying it through our buffer would only cost time.
+                const size_t got = ReadDirect(out + done, count - done);
+                if (got == 0) {
+                    m_eof = true;
+                    break;
+                }
+                done += static_cast<uint32_t>(got);
+                continue;
+            }
             Fill();
             if (m_begin == m_end)
                 break;

@@ -37,10 +37,15 @@ public:
     // Size of the internal buffer that serves Read: large reads keep the
     // number of system calls low while callers ask for small pieces.
     static constexpr size_t kBufferSize = 256 * 1024;
+    // Requests at least this large bypass the internal buffer when it is
+    // empty (a lane of the multi-lane engine reads 64 KiB at a time).
+    static constexpr size_t kDirectRead = 64 * 1024;
 
 private:
     void Open(const QString& path);
     void Fill();
+    // One read() of up to `count` bytes into `out`; 0 at the end of the file.
+    size_t ReadDirect(unsigned char* out, size_t count);
 
     int m_hFile = -1;                 // the open descriptor, -1 once closed
     QString m_strFileName;            // the path as the caller gave it

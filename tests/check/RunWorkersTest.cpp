@@ -3,6 +3,7 @@
 // leaves a run that the next one finishes as if nothing had happened.
 #include "CheckTestSupport.h"
 #include "DigestFeed.h"
+#include "MD5Lanes.h"
 #include "MD5Checksum.h"
 
 #include <QFile>
@@ -234,6 +235,47 @@ INSTANTIATE_TEST_SUITE_P(Lists, WorkerCounts,
                          ::testing::Combine(::testing::Range<std::size_t>(0, 8),
                                             ::testing::Values(1u, 2u, 8u)),
                          CaseName);
+
+// Each path of the multi-lane engine gives exactly what the scalar engine
+// gives, case by case; a path this CPU lacks is skipped.
+class EnginePaths : public Runs, public ::testing::WithParamInterface<std::tuple<std::size_t, MD5Isa>>
+{
+};
+
+TEST_P(EnginePaths, GiveExactlyTheRowsCountersAndBoxesOfTheScalarEngine)
+{
+    const RunCase c = Cases()[std::get<0>(GetParam())];
+    const MD5LanesEngine* engine = MD5LanesEngineFor(std::get<1>(GetParam()));
+    if (!engine)
+        GTEST_SKIP() << "this CPU has no such path";
+
+    c.setUp(*this);
+    m_commands.SetWorkerCount(1);
+    m_commands.SetDigestEngine(RunDigestFeedScalar);
+    m_commands.OnRunCheck();
+    const Outcome scalar = Seen();
+
+    Reset();
+    c.setUp(*this);
+    m_commands.SetWorkerCount(2);
+    m_commands.SetDigestEngine([engine](IDigestFeed& feed) { RunDigestFeedLanes(feed, *engine); });
+    m_commands.OnRunCheck();
+    EXPECT_EQ(Seen(), scalar) << c.name << " on " << engine->name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Lists, EnginePaths,
+                         ::testing::Combine(::testing::Range<std::size_t>(0, 8),
+                                            ::testing::Values(MD5Isa::scalar, MD5Isa::avx2,
+                                                              MD5Isa::avx512)),
+                         [](const auto& param) {
+                             std::string name = Cases()[std::get<0>(param.param)].name;
+                             for (char& ch : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(ch)))
+                                     ch = '_';
+                             const MD5Isa isa = std::get<1>(param.param);
+                             return name + (isa == MD5Isa::scalar ? "_scalar"
+                                            : isa == MD5Isa::avx2 ? "_avx2" : "_avx512");
+                         });
 
 } // namespace
 

@@ -1,6 +1,7 @@
-// The scalar engine loop over a feed: each file handed out is finished with
-// its digest or failed with its file exception, files larger than the read
-// buffer included, and a stop gives up the file in hand.
+// The engine loops over a feed, the scalar one and the one the CPU picks:
+// each file handed out is finished with its digest or failed with its file
+// exception, files larger than the read buffer included, and a stop gives up
+// the files in hand.
 #include "DigestFeed.h"
 #include "File.h"
 #include "MD5Checksum.h"
@@ -10,6 +11,7 @@
 
 #include <map>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -51,7 +53,15 @@ private:
     std::size_t m_next = 0;
 };
 
-TEST(RunDigestFeed, DigestsEveryFileInTurnAndReportsTheOnesThatCannotBeRead)
+struct FeedEngine {
+    const char* name;
+    void (*run)(IDigestFeed&);
+    bool oneAtATime;   // opens a file only when the one before is done
+};
+
+class EngineLoops : public ::testing::TestWithParam<FeedEngine> {};
+
+TEST_P(EngineLoops, DigestEveryFileInTurnAndReportTheOnesThatCannotBeRead)
 {
     QTemporaryDir tmp;
     const QString d = tmp.path() + QLatin1Char('/');
@@ -60,7 +70,7 @@ TEST(RunDigestFeed, DigestsEveryFileInTurnAndReportsTheOnesThatCannotBeRead)
     testfiles::Write(d + "abc", "abc");
     testfiles::Write(d + "big", big);
     ListFeed feed({d + "abc", d + "missing", d + "empty", d + "big", tmp.path()});
-    RunDigestFeed(feed);
+    GetParam().run(feed);
 
     EXPECT_EQ(feed.digests, (std::map<std::size_t, QString>{
                                 {0, "900150983cd24fb0d6963f7d28e17f72"},
@@ -72,7 +82,7 @@ TEST(RunDigestFeed, DigestsEveryFileInTurnAndReportsTheOnesThatCannotBeRead)
     EXPECT_EQ(feed.bytesRead, std::uint64_t(big.size()) + 3);
 }
 
-TEST(RunDigestFeed, AStopGivesUpTheFileInHandWithoutFinishingIt)
+TEST_P(EngineLoops, AStopGivesUpTheFileInHandWithoutFinishingIt)
 {
     QTemporaryDir tmp;
     const QString d = tmp.path() + QLatin1Char('/');
@@ -80,11 +90,21 @@ TEST(RunDigestFeed, AStopGivesUpTheFileInHandWithoutFinishingIt)
     testfiles::Write(d + "after", "x");
     ListFeed feed({d + "big", d + "after"});
     feed.stopAfterBytes = 2 << 20;
-    RunDigestFeed(feed);
-    EXPECT_TRUE(feed.digests.empty());
+    GetParam().run(feed);
+    EXPECT_EQ(feed.digests.count(0), 0u);
     EXPECT_TRUE(feed.failures.empty());
     EXPECT_LT(feed.bytesRead, std::uint64_t(8 << 20));
-    EXPECT_EQ(feed.opened.count(1), 0u);
+    if (GetParam().oneAtATime) {
+        // The next file is never opened; a multi-lane engine takes it
+        // beside the large one and may finish it before the stop.
+        EXPECT_TRUE(feed.digests.empty());
+        EXPECT_EQ(feed.opened.count(1), 0u);
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, EngineLoops,
+                         ::testing::Values(FeedEngine{"scalar", RunDigestFeedScalar, true},
+                                           FeedEngine{"chosen", RunDigestFeed, false}),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 } // namespace

@@ -63,8 +63,9 @@ protected:
         }
         view()->GetCheckList().SetWorkerCount(2);
         view()->GetCheckList().SetDigestEngine([](IDigestFeed& feed) {
+            // One file at a time, so the rows follow the slow source steadily.
             SlowFeed slow(feed);
-            RunDigestFeed(slow);
+            RunDigestFeedScalar(slow);
         });
     }
     void TearDown() override { m_frame.reset(); }
@@ -120,8 +121,11 @@ TEST_F(ProgressWindow, ShowsForASlowRunWithItsFiguresAndStopEndsTheRun)
                 watch.stop();
             return;
         }
-        if (digestedRows() < 10)
-            return;   // let some rows be applied first
+        // Let some rows be applied first, and the window show them (it
+        // refreshes on a timer of its own, so the rows may run ahead of it).
+        if (digestedRows() < 10
+            || dialog->findChild<QProgressBar*>(QStringLiteral("progressBar"))->value() == 0)
+            return;
         watch.stop();
         seen = true;
         files = dialog->findChild<QLabel*>(QStringLiteral("progressFiles"))->text();
