@@ -1,8 +1,8 @@
 // A verification run through the commands (OnOpenListFile, then OnRunCheck,
 // with the run's worker threads) against `md5sum -c` on the same page-cached
 // files, on three sets:
-//   a  2,000 files of 1 KiB to 4 MiB (log-uniform, about 1 GB)   goal <= 0.55x
-//   b  50,000 files of 1 to 64 KiB (log-uniform, about 0.8 GB)    goal <= 0.55x
+//   a  2,000 files of 1 KiB to 4 MiB (log-uniform, about 1 GB)   goal <= 0.30x
+//   b  50,000 files of 1 to 64 KiB (log-uniform, about 0.8 GB)    goal <= 0.30x
 //   c  one 1 GiB file and 2,000 files of 1 to 64 KiB             goal <= 0.90x
 // Runs alternate, median of R each.
 //
@@ -16,6 +16,7 @@
 #include "BenchProcess.h"
 #include "CheckList.h"
 #include "ListCtrl.h"
+#include "MD5Lanes.h"
 #include "ScriptedUiServices.h"
 #include "velmoraDoc.h"
 
@@ -65,9 +66,9 @@ Set MakeSetSpec(char name)
 {
     switch (name) {
     case 'a':
-        return {'a', "2,000 files of 1 KiB to 4 MiB", 0.55, LogUniform(2000, 10.0, 22.0)};
+        return {'a', "2,000 files of 1 KiB to 4 MiB", 0.30, LogUniform(2000, 10.0, 22.0)};
     case 'b':
-        return {'b', "50,000 files of 1 to 64 KiB", 0.55, LogUniform(50000, 10.0, 16.0)};
+        return {'b', "50,000 files of 1 to 64 KiB", 0.30, LogUniform(50000, 10.0, 16.0)};
     default: {
         std::vector<size_t> sizes = LogUniform(2000, 10.0, 16.0);
         sizes.insert(sizes.begin(), size_t(1) << 30);
@@ -194,8 +195,8 @@ bool RunSet(const Set& set, unsigned threads, int repeat, bool keep)
     const bench::Span ours = bench::MedianSpan(oursRuns);
     const bench::Span ref = bench::MedianSpan(refRuns);
     const double ratio = ours.wall / ref.wall;
-    std::printf("set %c: verification run of %s, %.2f GB page-cached, %u workers, median of %d\n",
-                set.name, set.what, static_cast<double>(total) / 1e9, workers, repeat);
+    std::printf("set %c: verification run of %s, %.2f GB page-cached, %u workers, MD5 path %s, median of %d\n",
+                set.name, set.what, static_cast<double>(total) / 1e9, workers, MD5LanesIsaName(), repeat);
     std::printf("  OnOpenListFile + OnRunCheck: %.3f s (CPU %.3f s)\n", ours.wall, ours.cpu);
     std::printf("  md5sum -c:                   %.3f s (CPU %.3f s)\n", ref.wall, ref.cpu);
     std::printf("  time ratio %.3fx (goal <= %.2fx)%s, CPU time ratio %.3fx\n", ratio, set.goal,
