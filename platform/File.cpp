@@ -118,6 +118,17 @@ void CFile::Close()
     }
 }
 
+void CFile::NoteRead(size_t got, size_t asked)
+{
+    m_nRead += got;
+    // A short read that ends exactly at the size the file had when it was
+    // opened is its end: the read of nothing that would confirm it costs a
+    // system call per file, a tenth of the work on a list of small files.
+    // A file that grew since reads on, as its size no longer matches.
+    if (got < asked && m_nRead == m_nLength)
+        m_eof = true;
+}
+
 void CFile::Fill()
 {
     m_begin = m_end = 0;
@@ -125,6 +136,7 @@ void CFile::Fill()
         const ssize_t got = ::read(m_hFile, m_buffer, kBufferSize);
         if (got > 0) {
             m_end = static_cast<size_t>(got);
+            NoteRead(m_end, kBufferSize);
             return;
         }
         if (got == 0) {
@@ -140,8 +152,10 @@ size_t CFile::ReadDirect(unsigned char* out, size_t count)
 {
     for (;;) {
         const ssize_t got = ::read(m_hFile, out, count);
-        if (got >= 0)
+        if (got >= 0) {
+            NoteRead(static_cast<size_t>(got), count);
             return static_cast<size_t>(got);
+        }
         if (errno != EINTR)
             throw CFileException::FromErrno(errno, m_strFileName);
     }

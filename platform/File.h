@@ -44,6 +44,9 @@ public:
 private:
     void Open(const QString& path);
     void Fill();
+    // Counts `got` bytes of a read that asked for `asked`, and notes the end
+    // of the file when the read stopped short at its size.
+    void NoteRead(size_t got, size_t asked);
     // One read() of up to `count` bytes into `out`; 0 at the end of the file.
     size_t ReadDirect(unsigned char* out, size_t count);
 
@@ -52,6 +55,7 @@ private:
     std::unique_ptr<unsigned char[]> m_ownBuffer; // m_buffer when the file allocated it
     unsigned char* m_buffer = nullptr; // bytes read ahead from the file
     uint64_t m_nLength = 0;           // size at open
+    uint64_t m_nRead = 0;             // bytes the OS has handed over so far
     size_t m_begin = 0;               // first byte of m_buffer not yet handed out
     size_t m_end = 0;                 // one past the last valid byte of m_buffer
     bool m_eof = false;               // the OS reported the end of the file

@@ -39,7 +39,7 @@ TEST_F(CFileTest, ReadsTheWholeFileInOrder)
 {
     const qsizetype buf = qsizetype(CFile::kBufferSize);
     for (const qsizetype size : {qsizetype(0), qsizetype(1), qsizetype(1024), buf, buf + 1, 3 * buf + 5})
-        for (const uint32_t request : {1u, 1000u, 1024u, uint32_t(buf) + 7u}) {
+        for (const uint32_t request : {1u, 1000u, 1024u, uint32_t(CFile::kDirectRead), uint32_t(buf) + 7u}) {
             SCOPED_TRACE(testing::Message() << "size " << size << ", request " << request);
             CFile file(Make(size));
             QByteArray got;
@@ -54,6 +54,27 @@ TEST_F(CFileTest, ReadsTheWholeFileInOrder)
             EXPECT_EQ(got, m_bytes);
             EXPECT_EQ(file.Read(chunk.data(), request), 0u);
         }
+}
+
+// The size at open only spares the read that would find the end: bytes
+// appended after the open are still read, through the buffer or straight
+// into the caller's memory alike.
+TEST_F(CFileTest, BytesAppendedAfterTheOpenAreReadToo)
+{
+    for (const uint32_t request : {1024u, uint32_t(CFile::kDirectRead)}) {
+        SCOPED_TRACE(testing::Message() << "request " << request);
+        const QString path = Make(5000);
+        CFile file(path);
+        QFile more(path);
+        ASSERT_TRUE(more.open(QIODevice::Append));
+        ASSERT_EQ(more.write("tail"), 4);
+        more.close();
+        QByteArray got;
+        std::vector<char> chunk(request);
+        while (const uint32_t n = file.Read(chunk.data(), request))
+            got.append(chunk.data(), n);
+        EXPECT_EQ(got, m_bytes + "tail");
+    }
 }
 
 TEST_F(CFileTest, ReadAfterCloseThrowsAndCloseTwiceIsHarmless)
