@@ -49,11 +49,6 @@ private:
     CListCtrl& m_list;
 };
 
-// How many files a run keeps handed out ahead of the first row whose result
-// is not applied yet, per worker. It bounds the paths queued and the results
-// held, whatever the length of the list, and is far enough ahead that
-// workers do not run dry between two visits of the window's thread.
-constexpr std::size_t kLookAheadPerWorker = 512;
 
 // The verification run's window side: hands the pending rows' paths to the
 // job in row order, a look-ahead at a time, and applies the results in row
@@ -67,7 +62,7 @@ public:
         : m_list(list)
         , m_doc(doc)
         , m_job(workers, std::move(engine))
-        , m_lookAhead(kLookAheadPerWorker * std::max(1u, workers))
+        , m_lookAhead(CCheckList::kLookAheadPerWorker * std::max(1u, workers))
         , m_count(list.GetItemCount())   // the number of rows is taken once
     {
         for (int row = 0; row < m_count; ++row)

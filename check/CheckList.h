@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <cstddef>
 #include <cstdint>
 
 class CListCtrl;
@@ -55,6 +56,13 @@ public:
     // The box for a file with an over-long line: "<path> is not a checksum
     // list: line N is longer than 1 MiB."
     static QString NotAListText(const QString& path, int64_t line);
+
+    // How many files a run keeps handed out ahead of the first row whose
+    // result is not applied yet, per worker. It bounds the paths queued and
+    // the results held (a few hundred bytes each) whatever the length of the
+    // list, and is far enough ahead that one large file at the head does not
+    // leave the other workers idle behind it for long.
+    static constexpr std::size_t kLookAheadPerWorker = 4096;
     // The name part of a path: the text after its last '/'.
     static QString NamePart(const QString& path);
     // The digest of a pass: "File not Modify  " and the digest text.

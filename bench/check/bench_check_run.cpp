@@ -30,6 +30,7 @@
 #include <random>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -148,6 +149,9 @@ bool RunSet(const Set& set, unsigned threads, int repeat, bool keep)
         }
     }
 
+    // Nothing of the set's writing may still be going to disk while either
+    // side is timed.
+    ::sync();
     // Warm the page cache and check the list once.
     if (!RunProcess(dir, {"md5sum", "--quiet", "-c", "MD5SUMS"}, nullptr)) {
         std::fprintf(stderr, "bench_check_run: md5sum -c failed\n");

@@ -375,10 +375,12 @@ TEST_F(StopAndResume, AStoppedSingleFileLeavesItsRowPending)
 
 TEST_F(StopAndResume, ASlowHeadRowKeepsTheWorkersWithinTheLookAhead)
 {
-    // 3000 rows; the first row handed out takes 300 ms, during which the
-    // other worker must not run through the whole list.
+    // More rows than two workers may run ahead; the first row handed out
+    // takes 300 ms, during which the other worker must not run through the
+    // whole list.
+    const int rows = static_cast<int>(4 * CCheckList::kLookAheadPerWorker) + 1000;
     QByteArray list;
-    for (int i = 0; i < 3000; ++i)
+    for (int i = 0; i < rows; ++i)
         list += kDigestA.toLatin1() + "  a\n";
     WriteFile(PathOf("a"), kA);
     WriteFile(PathOf("MD5SUMS"), list);
@@ -397,9 +399,9 @@ TEST_F(StopAndResume, ASlowHeadRowKeepsTheWorkersWithinTheLookAhead)
         return 0;
     }));
     m_commands.OnRunCheck();
-    EXPECT_EQ(StateOf(m_doc), (DocState{false, false, 3000, 0, 3000}));
+    EXPECT_EQ(StateOf(m_doc), (DocState{false, false, rows, 0, rows}));
     EXPECT_GT(furthest.load(), 100u);
-    EXPECT_LE(furthest.load(), 2u * 512u);
+    EXPECT_LE(furthest.load(), 2u * CCheckList::kLookAheadPerWorker);
 }
 
 TEST_F(StopAndResume, AnEngineFailureOtherThanAFileErrorLeavesTheCommandAfterTheRowsBeforeIt)
