@@ -222,13 +222,19 @@ std::vector<RunCase> Cases()
     };
 }
 
-std::string CaseName(const ::testing::TestParamInfo<std::tuple<std::size_t, unsigned>>& info)
+// A case's name as a test name: letters and digits, '_' for the rest.
+std::string CaseLabel(std::size_t index)
 {
-    std::string name = Cases()[std::get<0>(info.param)].name;
+    std::string name = Cases()[index].name;
     for (char& ch : name)
         if (!std::isalnum(static_cast<unsigned char>(ch)))
             ch = '_';
-    return name + "_" + std::to_string(std::get<1>(info.param)) + "_workers";
+    return name;
+}
+
+std::string CaseName(const ::testing::TestParamInfo<std::tuple<std::size_t, unsigned>>& info)
+{
+    return CaseLabel(std::get<0>(info.param)) + "_" + std::to_string(std::get<1>(info.param)) + "_workers";
 }
 
 INSTANTIATE_TEST_SUITE_P(Lists, WorkerCounts,
@@ -268,13 +274,10 @@ INSTANTIATE_TEST_SUITE_P(Lists, EnginePaths,
                                             ::testing::Values(MD5Isa::scalar, MD5Isa::avx2,
                                                               MD5Isa::avx512)),
                          [](const auto& param) {
-                             std::string name = Cases()[std::get<0>(param.param)].name;
-                             for (char& ch : name)
-                                 if (!std::isalnum(static_cast<unsigned char>(ch)))
-                                     ch = '_';
                              const MD5Isa isa = std::get<1>(param.param);
-                             return name + (isa == MD5Isa::scalar ? "_scalar"
-                                            : isa == MD5Isa::avx2 ? "_avx2" : "_avx512");
+                             return CaseLabel(std::get<0>(param.param))
+                                    + (isa == MD5Isa::scalar ? "_scalar"
+                                       : isa == MD5Isa::avx2 ? "_avx2" : "_avx512");
                          });
 
 } // namespace
