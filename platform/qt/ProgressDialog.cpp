@@ -1,4 +1,5 @@
 #include "ProgressDialog.h"
+#include "FileName.h"
 
 #include <QCloseEvent>
 #include <QEventLoop>
@@ -119,7 +120,8 @@ void CProgressDlg::refresh()
                          : QStringLiteral("Bytes: %1 of at least %2").arg(Size(p.bytesDone), Size(p.bytesTotal)));
     m_counts->setText(QStringLiteral("Passed: %1    Modified: %2").arg(p.passed).arg(p.modified));
     m_current->setText(QFontMetrics(m_current->font())
-                           .elidedText(p.currentFile, Qt::ElideMiddle, m_current->width()));
+                           .elidedText(FileName::ForDisplay(p.currentFile), Qt::ElideMiddle,
+                                       m_current->width()));
     // One file: its bytes; several: the files.
     int value = 0;
     if (p.filesTotal > 1)
