@@ -174,6 +174,14 @@ QByteArray Encode(QStringView text)
     return out;
 }
 
+bool SpelledByQt(QStringView text)
+{
+    for (const QChar c : text)
+        if (c.isSurrogate())
+            return Encode(text) == text.toUtf8();
+    return true;
+}
+
 bool RoundTrips(QStringView text)
 {
     bool surrogate = false;

@@ -54,6 +54,11 @@ void EncodeAppend(QByteArray& out, QStringView text);
 // Decode and for any text without surrogates.
 bool RoundTrips(QStringView text);
 
+// True when Qt's own spelling of `text` (plain UTF-8, as QFile, QSaveFile
+// and QSettings write it) is exactly Encode(text): always for text without
+// an undecodable byte.
+bool SpelledByQt(QStringView text);
+
 // The local path of a file: URL, from the URL's own bytes: the percent-
 // encoded path decoded by this codec, so "file:///tmp/caf%E9.txt" names the
 // file whose name holds the byte 0xE9 (QUrl::toLocalFile would read the

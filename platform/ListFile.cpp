@@ -95,26 +95,12 @@ bool CListFileReader::ReadString(QByteArray& line)
     }
 }
 
-namespace {
-
-// Whether Qt's file functions reach the same bytes as FileName::Encode: they
-// encode text as plain UTF-8, which holds no lone surrogate.
-bool QtSpellsExactly(const QString& path)
-{
-    for (const QChar c : path)
-        if (c.isSurrogate())
-            return FileName::Encode(path) == path.toUtf8();
-    return true;
-}
-
-} // namespace
-
 CListFileWriter::CListFileWriter(const QString& path)
     : m_path(path), m_file(path)
 {
     m_pending.reserve(kFlushAt + 4096);
     errno = 0;
-    if (QtSpellsExactly(path)) {
+    if (FileName::SpelledByQt(path)) {
         if (!m_file.open(QIODevice::WriteOnly))
             Fail(EACCES);
         return;

@@ -2,7 +2,6 @@
 #include "FileName.h"
 #include "ProfileSettings.h"
 
-#include <algorithm>
 
 CRecentFileList::CRecentFileList(const QString& section, const QString& entryFormat, int nSize)
     : m_strSectionName(section), m_strEntryFormat(entryFormat), m_nSize(nSize < 0 ? 0 : nSize)
@@ -57,10 +56,7 @@ void CRecentFileList::WriteList(CProfileSettings& settings) const
         const QString& path = m_entries[i];
         // The settings file is UTF-8 text, which has no form for a character
         // standing for an undecodable byte: such a path goes in as bytes.
-        const bool plainText = std::none_of(path.begin(), path.end(),
-                                            [](QChar c) { return c.isSurrogate(); })
-                            || FileName::Encode(path) == path.toUtf8();
-        if (plainText)
+        if (FileName::SpelledByQt(path))
             settings.WriteProfileString(m_strSectionName, EntryName(i), path);
         else
             settings.WriteProfileBinary(m_strSectionName, EntryName(i), FileName::Encode(path));
