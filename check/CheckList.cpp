@@ -23,32 +23,24 @@ const QString kSaveListFilter =
     QStringLiteral("MD5SUMS Files (MD5SUM*.*)|MD5SUMS.*|AllFiles (*.*)|*.*||");
 const QString kCantOpen = QStringLiteral("Can't Open File Please Check it");
 
-// Spares a list the per-row announcements while many rows go in, and ends
-// the bulk update on every way out.
-class BulkUpdate
+// Opens one of the list's ways of gathering announcements and closes it on
+// every way out.
+template <void (CListCtrl::*Begin)(), void (CListCtrl::*End)()>
+class ListScope
 {
 public:
-    explicit BulkUpdate(CListCtrl& list) : m_list(list) { m_list.BeginBulkUpdate(); }
-    ~BulkUpdate() { m_list.EndBulkUpdate(); }
-    BulkUpdate(const BulkUpdate&) = delete;
-    BulkUpdate& operator=(const BulkUpdate&) = delete;
+    explicit ListScope(CListCtrl& list) : m_list(list) { (m_list.*Begin)(); }
+    ~ListScope() { (m_list.*End)(); }
+    ListScope(const ListScope&) = delete;
+    ListScope& operator=(const ListScope&) = delete;
 private:
     CListCtrl& m_list;
 };
 
-
+// Spares a list the per-row announcements while many rows go in.
+using BulkUpdate = ListScope<&CListCtrl::BeginBulkUpdate, &CListCtrl::EndBulkUpdate>;
 // Keeps an attached view from hearing of each cell a batch of results sets.
-class CellChanges
-{
-public:
-    explicit CellChanges(CListCtrl& list) : m_list(list) { m_list.BeginCellChanges(); }
-    ~CellChanges() { m_list.EndCellChanges(); }
-    CellChanges(const CellChanges&) = delete;
-    CellChanges& operator=(const CellChanges&) = delete;
-private:
-    CListCtrl& m_list;
-};
-
+using CellChanges = ListScope<&CListCtrl::BeginCellChanges, &CListCtrl::EndCellChanges>;
 
 // The verification run's window side: hands the pending rows' paths to the
 // job in row order, a look-ahead at a time, and applies the results in row

@@ -2,7 +2,6 @@
 #include "FileName.h"
 #include "ProfileSettings.h"
 
-
 CRecentFileList::CRecentFileList(const QString& section, const QString& entryFormat, int nSize)
     : m_strSectionName(section), m_strEntryFormat(entryFormat), m_nSize(nSize < 0 ? 0 : nSize)
 {
