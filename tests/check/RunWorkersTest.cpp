@@ -4,6 +4,7 @@
 #include "CheckTestSupport.h"
 #include "DigestFeed.h"
 #include "MD5Lanes.h"
+#include "SlowFeed.h"
 #include "MD5Checksum.h"
 
 #include <QFile>
@@ -18,31 +19,6 @@ using namespace checktest;
 namespace {
 
 const QString kCantOpen = QStringLiteral("Can't Open File Please Check it");
-
-// A feed that lets the files given by `slow` wait before they are read, so
-// that other workers finish later rows first.
-class SlowFeed final : public IDigestFeed
-{
-public:
-    SlowFeed(IDigestFeed& inner, std::function<int(std::size_t)> delayMs)
-        : m_inner(inner), m_delayMs(std::move(delayMs)) {}
-    bool Next(std::size_t& id, QString& path) override
-    {
-        if (!m_inner.Next(id, path))
-            return false;
-        if (const int ms = m_delayMs(id); ms > 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-        return true;
-    }
-    void Opened(std::size_t id, std::uint64_t size) override { m_inner.Opened(id, size); }
-    void Finished(std::size_t id, const QString& digest) override { m_inner.Finished(id, digest); }
-    void Failed(std::size_t id, const CFileException& e) override { m_inner.Failed(id, e); }
-    void Read(std::uint64_t bytes) override { m_inner.Read(bytes); }
-    bool StopRequested() const override { return m_inner.StopRequested(); }
-private:
-    IDigestFeed& m_inner;
-    std::function<int(std::size_t)> m_delayMs;
-};
 
 CDigestJob::Engine SlowEngine(std::function<int(std::size_t)> delayMs)
 {

@@ -4,6 +4,7 @@
 #include "DigestFeed.h"
 #include "QtUiServices.h"
 #include "ShellFixture.h"
+#include "SlowFeed.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -13,31 +14,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
-#include <chrono>
-#include <thread>
-
 namespace {
-
-// Every file handed out waits a little before it is read: a slow source.
-class SlowFeed final : public IDigestFeed
-{
-public:
-    explicit SlowFeed(IDigestFeed& inner) : m_inner(inner) {}
-    bool Next(std::size_t& id, QString& path) override
-    {
-        if (!m_inner.Next(id, path))
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(40));
-        return true;
-    }
-    void Opened(std::size_t id, std::uint64_t size) override { m_inner.Opened(id, size); }
-    void Finished(std::size_t id, const QString& digest) override { m_inner.Finished(id, digest); }
-    void Failed(std::size_t id, const CFileException& e) override { m_inner.Failed(id, e); }
-    void Read(std::uint64_t bytes) override { m_inner.Read(bytes); }
-    bool StopRequested() const override { return m_inner.StopRequested(); }
-private:
-    IDigestFeed& m_inner;
-};
 
 class ProgressWindow : public ::testing::Test
 {
@@ -63,8 +40,9 @@ protected:
         }
         view()->GetCheckList().SetWorkerCount(2);
         view()->GetCheckList().SetDigestEngine([](IDigestFeed& feed) {
-            // One file at a time, so the rows follow the slow source steadily.
-            SlowFeed slow(feed);
+            // Every file waits a little before it is read, one file at a
+            // time, so the rows follow the slow source steadily.
+            SlowFeed slow(feed, [](std::size_t) { return 40; });
             RunDigestFeedScalar(slow);
         });
     }
