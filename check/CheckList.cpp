@@ -337,18 +337,21 @@ void CCheckList::OnOpenListFile()
     const std::optional<FileDialogResult> chosen = m_ui.DoModalFileDialog(request);
     if (!chosen)
         return;
+    LoadListFile(chosen->pathName);
+}
 
+bool CCheckList::LoadListFile(const QString& listPath)
+{
     // Open before emptying the list, so a list that cannot be read costs nothing.
     std::optional<CListFileReader> reader;
     try {
-        reader.emplace(chosen->pathName);
+        reader.emplace(listPath);
     } catch (const CFileException& e) {
         m_ui.AfxMessageBox(e.GetErrorMessage(), MB_OK | MB_ICONEXCLAMATION);
-        return;
+        return false;
     }
 
     // The folder comes from the chosen path itself, with its trailing '/'.
-    const QString& listPath = chosen->pathName;
     const QString folder = listPath.left(listPath.lastIndexOf(QLatin1Char('/')) + 1);
 
     // The rows are built aside and replace the old ones only once the whole
@@ -385,7 +388,7 @@ void CCheckList::OnOpenListFile()
         }
     } catch (const CListLineTooLong& e) {
         m_ui.AfxMessageBox(NotAListText(listPath, e.m_nLine), MB_OK | MB_ICONEXCLAMATION);
-        return;
+        return false;
     }
     reader.reset();
     bulk.reset();
@@ -394,6 +397,7 @@ void CCheckList::OnOpenListFile()
     if (m_list.GetItemCount() > 0)
         m_doc.m_bVerifyPending = true;
     m_doc.m_nFileCount = m_list.GetItemCount();
+    return true;
 }
 
 void CCheckList::OnSaveListFile()

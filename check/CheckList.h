@@ -29,6 +29,9 @@ public:
     // 1 MiB, shows one box and changes nothing; a read error part way throws
     // CFileException and also changes nothing.
     void OnOpenListFile();
+    // Loads the list at `listPath` as OnOpenListFile does once a file is
+    // chosen, with the same boxes on failure. True when the rows were replaced.
+    bool LoadListFile(const QString& listPath);
     // Asks for a file name and writes the rows as a checksum list, replacing
     // the file only once all of it is written; a failure shows one box
     // naming the file and the reason, and the old file stays.
