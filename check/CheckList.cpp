@@ -1,24 +1,29 @@
 #include "CheckList.h"
 
+#include "Algorithms.h"
 #include "FileException.h"
 #include "FileName.h"
 #include "ListCtrl.h"
 #include "ListFile.h"
-#include "ProgressTask.h"
+#include "ListLine.h"
+#include "RowState.h"
+#include "SingleFileDigest.h"
 #include "UiServices.h"
+#include "VerificationRun.h"
 #include "velmoraDoc.h"
 
 #include <algorithm>
-#include <atomic>
-#include <deque>
 #include <optional>
 #include <thread>
-#include <unordered_map>
+#include <vector>
 
 namespace {
 
-const QString kOpenListFilter =
-    QStringLiteral("MD5SUMS File (MD5SUM*.*)|MD5SUMS.*|All Files (*.*)|*.*||");
+// MD5 lists first, as always; then the lists of every algorithm, then anything.
+const QString kOpenListFilter = QStringLiteral(
+    "MD5SUMS File (MD5SUM*.*)|MD5SUMS.*|"
+    "Checksum lists|MD5SUMS;SHA*SUMS;B2SUMS;CHECKSUM*;*.md5;*.sha1;*.sha256;*.sha512;*.b2|"
+    "All files|*||");
 const QString kSaveListFilter =
     QStringLiteral("MD5SUMS Files (MD5SUM*.*)|MD5SUMS.*|AllFiles (*.*)|*.*||");
 const QString kCantOpen = QStringLiteral("Can't Open File Please Check it");
@@ -39,251 +44,6 @@ private:
 
 // Spares a list the per-row announcements while many rows go in.
 using BulkUpdate = ListScope<&CListCtrl::BeginBulkUpdate, &CListCtrl::EndBulkUpdate>;
-// Keeps an attached view from hearing of each cell a batch of results sets.
-using CellChanges = ListScope<&CListCtrl::BeginCellChanges, &CListCtrl::EndCellChanges>;
-
-// The verification run's window side: hands the pending rows' paths to the
-// job in row order, a look-ahead at a time, and applies the results in row
-// order. Lives on the window's thread; the job's workers never see a row.
-class RunCheckTask final : public IProgressTask
-{
-public:
-    enum class End { none, completed, failed, stopped, exception };
-
-    RunCheckTask(CListCtrl& list, CvelmoraDoc& doc, unsigned workers, CDigestJob::Engine engine)
-        : m_list(list)
-        , m_doc(doc)
-        , m_job(workers, std::move(engine))
-        , m_lookAhead(CCheckList::kLookAheadPerWorker * std::max(1u, workers))
-        , m_count(list.GetItemCount())   // the number of rows is taken once
-    {
-        for (int row = 0; row < m_count; ++row)
-            if (m_list.GetItemText(row, CCheckList::colMD5).isEmpty())
-                ++m_filesTotal;
-    }
-
-    bool Pump() override
-    {
-        if (m_end != End::none)
-            return false;
-        try {
-            return PumpOnce();
-        } catch (...) {
-            // Nothing may leave through the progress loop; the command
-            // throws it again once the loop is over.
-            m_job.Cancel();
-            m_job.Join();
-            m_exception = std::current_exception();
-            m_end = End::exception;
-            return false;
-        }
-    }
-    void WaitForWork(std::chrono::milliseconds timeout) override { m_job.Wait(timeout); }
-    void RequestStop() override { m_stop = true; }
-    void SetWakeHandler(std::function<void()> wake) override { m_job.SetWakeHandler(std::move(wake)); }
-    ProgressInfo Progress() const override
-    {
-        ProgressInfo info;
-        info.filesDone = m_filesDone;
-        info.filesTotal = m_filesTotal;
-        info.bytesDone = m_job.BytesRead();
-        info.bytesTotal = m_job.BytesOpened();
-        info.bytesTotalFinal = m_nextRow >= m_count && m_job.Queued() == 0;
-        info.passed = m_passed;
-        info.modified = m_modified;
-        const std::size_t current = m_job.CurrentId();
-        if (current != CDigestJob::kNone)
-            info.currentFile = m_list.GetItemText(static_cast<int>(current), CCheckList::colFilePath);
-        return info;
-    }
-
-    End Outcome() const { return m_end; }
-    const CFileException& Failure() const { return *m_failure; }
-    std::exception_ptr Exception() const { return m_exception; }
-
-private:
-    bool PumpOnce()
-    {
-        // Known before the results are taken, so none can come after.
-        const bool workersEnded = m_job.WorkersEnded();
-        if (m_stop) {
-            // What is in hand is applied up to the first row without a
-            // result; everything from there on stays pending.
-            m_job.Cancel();
-            m_job.Join();
-            Apply(true);
-            m_end = End::stopped;
-            return false;
-        }
-        if (!Apply(false)) {
-            m_job.Cancel();
-            m_job.Join();
-            m_end = End::failed;
-            return false;
-        }
-        if (const std::exception_ptr error = m_job.WorkerError()) {
-            m_job.Cancel();
-            m_job.Join();
-            Apply(true);
-            std::rethrow_exception(error);
-        }
-        Refill();
-        if (m_inFlight.empty() && m_nextRow >= m_count) {
-            m_job.EndInput();
-            m_job.Join();
-            m_end = End::completed;
-            return false;
-        }
-        if (workersEnded) {
-            // The workers are gone with rows still unanswered (an engine
-            // that gave files up): those rows stay pending, as after a stop.
-            m_job.Join();
-            m_end = End::stopped;
-            return false;
-        }
-        return true;
-    }
-
-    // Applies the results in hand in row order, up to the first row still
-    // without one. False at a row whose file could not be read (the run
-    // ends there; while stopping it ends silently).
-    bool Apply(bool stopping)
-    {
-        for (CDigestJob::Result& r : m_job.TakeResults()) {
-            const std::size_t id = r.id;
-            m_ready.emplace(id, std::move(r));
-        }
-        CellChanges batch(m_list);
-        while (!m_inFlight.empty()) {
-            const auto it = m_ready.find(static_cast<std::size_t>(m_inFlight.front()));
-            if (it == m_ready.end())
-                return true;
-            if (it->second.error) {
-                if (!stopping)
-                    m_failure = it->second.error;
-                return false;
-            }
-            ApplyRow(m_inFlight.front(), it->second.digest);
-            m_ready.erase(it);
-            m_inFlight.pop_front();
-            ++m_filesDone;
-        }
-        return true;
-    }
-
-    void ApplyRow(int row, const QString& digest)
-    {
-        m_list.SetItemDigest(row, digest);   // kept when a verdict takes the cell
-        if (!m_doc.m_bVerifyPending) {
-            m_list.SetItemText(row, CCheckList::colMD5, digest);
-        } else if (CCheckList::DigestsMatch(digest, m_list.GetItemText(row, CCheckList::colVerifyMD5))) {
-            m_list.SetItemText(row, CCheckList::colMD5, CCheckList::PassedText(digest));
-            ++m_doc.m_nPassedCount;
-            ++m_passed;
-        } else {
-            m_list.SetItemText(row, CCheckList::colMD5, CCheckList::ModifiedText());
-            ++m_doc.m_nModifiedCount;
-            ++m_modified;
-        }
-    }
-
-    // Hands out pending rows until the look-ahead is full; rows already
-    // digested are passed over without reading their files.
-    void Refill()
-    {
-        while (m_inFlight.size() < m_lookAhead && m_nextRow < m_count) {
-            const int row = m_nextRow++;
-            if (!m_list.GetItemText(row, CCheckList::colMD5).isEmpty())
-                continue;   // digested or verified before
-            m_job.Add(static_cast<std::size_t>(row), m_list.GetItemText(row, CCheckList::colFilePath));
-            m_inFlight.push_back(row);
-        }
-        if (m_nextRow >= m_count)
-            m_job.EndInput();
-    }
-
-    CListCtrl& m_list;
-    CvelmoraDoc& m_doc;
-    CDigestJob m_job;
-    const std::size_t m_lookAhead;
-    const int m_count;
-    int m_nextRow = 0;                  // the next row to look at for handing out
-    std::deque<int> m_inFlight;         // rows handed out and not applied, in row order
-    std::unordered_map<std::size_t, CDigestJob::Result> m_ready;   // results ahead of the first gap
-    std::int64_t m_filesTotal = 0;
-    std::int64_t m_filesDone = 0;
-    std::int32_t m_passed = 0;
-    std::int32_t m_modified = 0;
-    std::atomic<bool> m_stop{false};
-    End m_end = End::none;
-    std::optional<CFileException> m_failure;
-    std::exception_ptr m_exception;
-};
-
-// Open Single File's digest: one file on one worker.
-class SingleFileTask final : public IProgressTask
-{
-public:
-    SingleFileTask(const QString& path, CDigestJob::Engine engine)
-        : m_job(1, std::move(engine))
-        , m_path(path)
-    {
-        m_job.Add(0, path);
-        m_job.EndInput();
-    }
-
-    bool Pump() override
-    {
-        if (m_done)
-            return false;
-        if (m_stop) {
-            m_job.Cancel();
-            m_job.Join();
-            m_done = true;   // the row stays pending
-            return false;
-        }
-        const bool workersEnded = m_job.WorkersEnded();
-        std::vector<CDigestJob::Result> results = m_job.TakeResults();
-        if (!results.empty()) {
-            if (results.front().error)
-                m_failure = results.front().error;
-            else
-                m_digest = results.front().digest;
-        } else if (!(m_exception = m_job.WorkerError()) && !workersEnded) {
-            return true;
-        }
-        m_job.Join();
-        m_done = true;
-        return false;
-    }
-    void WaitForWork(std::chrono::milliseconds timeout) override { m_job.Wait(timeout); }
-    void RequestStop() override { m_stop = true; }
-    void SetWakeHandler(std::function<void()> wake) override { m_job.SetWakeHandler(std::move(wake)); }
-    ProgressInfo Progress() const override
-    {
-        ProgressInfo info;
-        info.filesDone = m_digest ? 1 : 0;
-        info.filesTotal = 1;
-        info.bytesDone = m_job.BytesRead();
-        info.bytesTotal = m_job.BytesOpened();
-        info.bytesTotalFinal = info.bytesTotal > 0 || m_done;
-        info.currentFile = m_path;
-        return info;
-    }
-
-    const std::optional<QString>& Digest() const { return m_digest; }
-    const std::optional<CFileException>& Failure() const { return m_failure; }
-    std::exception_ptr Exception() const { return m_exception; }
-
-private:
-    CDigestJob m_job;
-    const QString m_path;
-    std::atomic<bool> m_stop{false};
-    bool m_done = false;
-    std::optional<QString> m_digest;
-    std::optional<CFileException> m_failure;
-    std::exception_ptr m_exception;
-};
 
 } // namespace
 
@@ -307,25 +67,6 @@ QString CCheckList::PassedText(const QString& digest)
 QString CCheckList::ModifiedText()
 {
     return QStringLiteral("File Modify");
-}
-
-bool CCheckList::DigestsMatch(const QString& computed, const QString& expected)
-{
-    if (computed.size() != expected.size())
-        return false;
-    for (qsizetype i = 0; i < computed.size(); ++i) {
-        const char16_t a = computed[i].unicode();
-        const char16_t b = expected[i].unicode();
-        if (a == b)
-            continue;
-        const auto lowerHexLetter = [](char16_t c) -> char16_t {
-            return (c >= u'A' && c <= u'F') ? static_cast<char16_t>(c - u'A' + u'a') : c;
-        };
-        const char16_t la = lowerHexLetter(a);
-        if (la < u'a' || la > u'f' || la != lowerHexLetter(b))
-            return false;
-    }
-    return true;
 }
 
 void CCheckList::OnOpenListFile()
@@ -352,59 +93,122 @@ bool CCheckList::LoadListFile(const QString& listPath)
     }
 
     // The folder comes from the chosen path itself, with its trailing '/'.
-    const QString folder = listPath.left(listPath.lastIndexOf(QLatin1Char('/')) + 1);
+    const qsizetype slash = listPath.lastIndexOf(QLatin1Char('/'));
+    const QString folder = listPath.left(slash + 1);
+    const ListHints hints = HintsForListName(QStringView(listPath).sliced(slash + 1));
 
     // The rows are built aside and replace the old ones only once the whole
     // file has been read: a file that turns out to be no list, or a read
     // error, leaves the rows and the document as they were.
     CListCtrl staged;
     std::optional<BulkUpdate> bulk(std::in_place, staged);
-    // Each line is cut by bytes, and each part decoded on its own: the name
-    // keeps every byte the list gave, whatever the digest field holds.
+    // Plain lines are rows only while the list has no line of today's
+    // forms; which lines were plain is kept until the end decides.
+    std::vector<bool> rowPlain;       // per row made, in file order: from a plain line
+    std::int64_t skippedLines = 0;    // plain lines read once the list was known modern
+    bool modern = false;
+    // Each part of a line is decoded on its own: the name keeps every byte
+    // the list gave, whatever the digest field holds.
     QByteArray line;
     QString text, expectedText, nameText;
-    QString path = folder;
+    QString path;
     try {
         while (reader->ReadString(line)) {
             const QByteArrayView bytes(line);
+            const ListLine parsed = ParseListLine(bytes, hints);
+            if (parsed.MarksModernList())
+                modern = true;
+            else if (modern && parsed.form == LineForm::Plain) {
+                ++skippedLines;   // counted, never a row
+                continue;
+            }
             QStringView expected, name;
-            if (FileName::IsAscii(bytes)) {
+            if (!parsed.Escaped() && FileName::IsAscii(bytes)) {
                 // One character per byte: the whole line is widened once and
                 // cut in place, as fast as a list of plain names can be read.
                 FileName::DecodeInto(text, bytes);
-                expected = QStringView(text).left(32);
-                name = QStringView(text).mid(std::min<qsizetype>(34, text.size()));
+                expected = QStringView(text).sliced(parsed.expectedAt, parsed.expectedSize);
+                name = QStringView(text).sliced(parsed.nameAt, parsed.nameSize);
             } else {
-                FileName::DecodeInto(expectedText, bytes.first(std::min<qsizetype>(32, bytes.size())));
-                FileName::DecodeInto(nameText, bytes.sliced(std::min<qsizetype>(34, bytes.size())));
+                FileName::DecodeInto(expectedText, parsed.Expected(bytes));
+                FileName::DecodeInto(nameText, parsed.Name(bytes));
                 expected = expectedText;
                 name = nameText;
             }
-            path.resize(folder.size());
-            path += name;
+            // A name the list gives from the root is the path as it stands.
+            if (name.startsWith(QLatin1Char('/'))) {
+                path = name.toString();
+            } else {
+                path = folder;
+                path += name;
+            }
             staged.InsertItem(0, path);
             staged.SetItemText(0, colFileName, name);
             staged.SetItemText(0, colVerifyMD5, expected);
+            if (parsed.algorithm != Algorithm::MD5)
+                rowstate::SetAlgorithm(staged, 0, parsed.algorithm);
+            rowPlain.push_back(parsed.form == LineForm::Plain);
         }
     } catch (const CListLineTooLong& e) {
         m_ui.AfxMessageBox(NotAListText(listPath, e.m_nLine), MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
     reader.reset();
+
+    std::int64_t skipped = skippedLines;
+    if (modern) {
+        // Comments, blank lines and signature armour of a list of today's
+        // forms: the rows they made before its first such line go again.
+        // Row r (0 the top) came from the (n - 1 - r)th line that made a row.
+        const int n = staged.GetItemCount();
+        skipped += std::count(rowPlain.begin(), rowPlain.end(), true);
+        staged.DeleteItemsIf([&](int row) { return rowPlain[static_cast<std::size_t>(n - 1 - row)]; });
+    }
     bulk.reset();
 
     m_list.SwapRows(staged);
     if (m_list.GetItemCount() > 0)
         m_doc.m_bVerifyPending = true;
     m_doc.m_nFileCount = m_list.GetItemCount();
+    m_doc.m_nSkippedLines = skipped;
     return true;
 }
 
+namespace {
+
+// The name a save proposes: the list name of the one algorithm of the rows
+// that hold a digest (MD5SUMS when there are none), CHECKSUMS when they mix.
+struct SaveShape {
+    QString fileName;
+    bool mixed = false;
+};
+
+SaveShape ShapeOfSave(const CListCtrl& list)
+{
+    std::optional<Algorithm> only;
+    bool mixed = false;
+    const int count = list.GetItemCount();
+    for (int row = 0; row < count && !mixed; ++row) {
+        if (rowstate::StateOf(list, row) == RowState::Pending)
+            continue;
+        const Algorithm a = rowstate::AlgorithmOf(list, row);
+        if (only && *only != a)
+            mixed = true;
+        only = a;
+    }
+    if (mixed)
+        return {QStringLiteral("CHECKSUMS"), true};
+    return {QString::fromLatin1(AlgorithmInfoOf(only.value_or(Algorithm::MD5)).listName), false};
+}
+
+} // namespace
+
 void CCheckList::OnSaveListFile()
 {
+    const SaveShape shape = ShapeOfSave(m_list);
     FileDialogRequest request;
     request.bOpenFileDialog = false;
-    request.fileName = QStringLiteral("MD5SUMS");
+    request.fileName = shape.fileName;
     request.flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
     request.filter = kSaveListFilter;
     const std::optional<FileDialogResult> chosen = m_ui.DoModalFileDialog(request);
@@ -417,9 +221,25 @@ void CCheckList::OnSaveListFile()
         CListFileWriter writer(chosen->pathName);
         const int count = m_list.GetItemCount();
         for (int row = 0; row < count; ++row) {
-            writer.WriteString(m_list.GetItemText(row, colMD5));
-            writer.WriteString(u"  ");
-            writer.WriteString(m_list.GetItemText(row, colFileName));
+            const QString name = m_list.GetItemText(row, colFileName);
+            // A name with a line end or a backslash takes md5sum's escaped
+            // form, so the line stays one line and reads back as written.
+            const bool escape = NeedsEscape(name);
+            if (escape)
+                writer.WriteString(u"\\");
+            const std::optional<Digest> digest = rowstate::ComputedDigestOf(m_list, row);
+            if (shape.mixed && digest && rowstate::StateOf(m_list, row) == RowState::Digested) {
+                // Lists of mixed algorithms say each line's algorithm.
+                writer.WriteString(TagName(digest->algorithm()));
+                writer.WriteString(u" (");
+                writer.WriteString(escape ? EscapeName(name) : name);
+                writer.WriteString(u") = ");
+                writer.WriteString(digest->Hex());
+            } else {
+                writer.WriteString(m_list.GetItemText(row, colMD5));
+                writer.WriteString(u"  ");
+                writer.WriteString(escape ? EscapeName(name) : name);
+            }
             writer.WriteString(u"\r\n");
         }
         writer.Commit();
@@ -453,21 +273,22 @@ void CCheckList::RunTask(IProgressTask& task)
 
 void CCheckList::OnRunCheck()
 {
-    RunCheckTask run(m_list, m_doc, WorkerCount(), m_engine);
+    CVerificationRun run(m_list, m_doc, WorkerCount(), m_engine,
+                         kLookAheadPerWorker * std::max(1u, WorkerCount()), m_algorithm);
     RunTask(run);
+    if (run.Exception())
+        std::rethrow_exception(run.Exception());
     switch (run.Outcome()) {
-    case RunCheckTask::End::completed:
+    case CVerificationRun::End::completed:
         m_doc.m_bVerifyPending = false;
         break;
-    case RunCheckTask::End::failed:
+    case CVerificationRun::End::failed:
         // The next run resumes with the failing row.
         m_ui.AfxMessageBox(run.Failure().m_strFileName + kCantOpen, MB_OK);
         break;
-    case RunCheckTask::End::none:       // never left so by the progress loop
-    case RunCheckTask::End::stopped:
+    case CVerificationRun::End::none:       // never left so by the progress loop
+    case CVerificationRun::End::stopped:
         break;
-    case RunCheckTask::End::exception:
-        std::rethrow_exception(run.Exception());
     }
 }
 
@@ -484,8 +305,9 @@ void CCheckList::OnOpenSingleFile()
     const QString& path = chosen->pathName;
     m_list.InsertItem(0, path);
     m_list.SetItemText(0, colFileName, NamePart(path));
+    rowstate::SetAlgorithm(m_list, 0, m_algorithm);
 
-    SingleFileTask digest(path, m_engine);
+    CSingleFileDigest digest(path, m_algorithm, m_engine);
     RunTask(digest);
     if (digest.Exception())
         std::rethrow_exception(digest.Exception());
@@ -493,14 +315,15 @@ void CCheckList::OnOpenSingleFile()
     // it, and the row stays pending for the next run. So does a stop.
     if (digest.Failure())
         throw *digest.Failure();
-    if (digest.Digest())
-        m_list.SetItemText(0, colMD5, *digest.Digest());
+    if (digest.Result())
+        rowstate::SetResult(m_list, 0, RowState::Digested, *digest.Result());
 }
 
 void CCheckList::OnInitialUpdate()
 {
     const QString path = m_doc.GetPathName();
     m_list.InsertItem(0, path);
+    rowstate::SetAlgorithm(m_list, 0, m_algorithm);
     if (path.contains(QLatin1Char('/')))
         m_list.SetItemText(0, colFileName, NamePart(path));
     if (!m_doc.m_bFirstUpdateDone) {

@@ -1,6 +1,7 @@
 // The check-list commands: open and save a checksum list, run the check, add and delete rows.
 #pragma once
 
+#include "Digest.h"
 #include "DigestJob.h"
 
 #include <QString>
@@ -71,9 +72,6 @@ public:
     // The digest of a pass: "File not Modify  " and the digest text.
     static QString PassedText(const QString& digest);
     static QString ModifiedText();
-    // True when the computed and expected digests are the same text, with the
-    // hexadecimal letters a-f and A-F taken as equal.
-    static bool DigestsMatch(const QString& computed, const QString& expected);
 
     // How many worker threads a run uses; 0 means one per CPU.
     void SetWorkerCount(unsigned workers) { m_nWorkers = workers; }
@@ -82,6 +80,11 @@ public:
     // The engine the workers run: RunDigestFeed unless replaced (a test
     // slows it down this way).
     void SetDigestEngine(CDigestJob::Engine engine) { m_engine = std::move(engine); }
+
+    // The algorithm of new digests: Open Single File's, and the run's for
+    // rows with no expected digest. MD5 unless set.
+    void SetAlgorithm(Algorithm algorithm) { m_algorithm = algorithm; }
+    Algorithm GetAlgorithm() const { return m_algorithm; }
 
     // True while a run or a single-file digest is under way.
     bool IsBusy() const { return m_pActiveTask != nullptr; }
@@ -97,5 +100,6 @@ private:
     IUiServices& m_ui;
     unsigned m_nWorkers = 0;              // 0: one per CPU
     CDigestJob::Engine m_engine = RunDigestFeed;
+    Algorithm m_algorithm = Algorithm::MD5;   // of new digests
     IProgressTask* m_pActiveTask = nullptr;   // the task under way, window's thread only
 };

@@ -9,12 +9,12 @@ class CDigestJob::Feed final : public IDigestFeed
 public:
     explicit Feed(CDigestJob& job) : m_job(job) {}
 
-    bool Next(std::size_t& id, QString& path) override { return m_job.NextFor(*this, id, path); }
+    bool Next(FeedFile& file) override { return m_job.NextFor(*this, file); }
     void Opened(std::size_t, std::uint64_t size) override
     {
         m_bytesOpened.fetch_add(size, std::memory_order_relaxed);
     }
-    void Finished(std::size_t id, const QString& digest) override
+    void Finished(std::size_t id, const Digest& digest) override
     {
         --m_held;
         m_job.Complete(Result{id, digest, std::nullopt});
@@ -22,7 +22,7 @@ public:
     void Failed(std::size_t id, const CFileException& error) override
     {
         --m_held;
-        m_job.Complete(Result{id, QString(), error});
+        m_job.Complete(Result{id, Digest(), error});
     }
     void Read(std::uint64_t bytes) override { m_bytesRead.fetch_add(bytes, std::memory_order_relaxed); }
     bool StopRequested() const override { return m_job.m_cancel.load(std::memory_order_relaxed); }
@@ -83,7 +83,7 @@ void CDigestJob::WorkerMain(Feed& feed)
     WakeLocked(lock);
 }
 
-void CDigestJob::Add(std::size_t id, QString path)
+void CDigestJob::Add(std::size_t id, QString path, Algorithm algorithm)
 {
     // The worker gets a text of its own: nothing of it stays shared with
     // this thread (see m_currentId).
@@ -91,7 +91,7 @@ void CDigestJob::Add(std::size_t id, QString path)
     bool start = false;
     {
         std::lock_guard lock(m_mutex);
-        m_queue.emplace_back(id, std::move(path));
+        m_queue.push_back(FeedFile{id, std::move(path), algorithm});
         ++m_added;
         // A worker more for each file added, up to the pool's size: a job of
         // one file costs one thread.
@@ -162,17 +162,16 @@ void CDigestJob::WakeLocked(std::unique_lock<std::mutex>&)
         m_wake();
 }
 
-bool CDigestJob::NextFor(Feed& feed, std::size_t& id, QString& path)
+bool CDigestJob::NextFor(Feed& feed, FeedFile& file)
 {
     std::unique_lock lock(m_mutex);
     for (;;) {
         if (m_cancel.load())
             return false;
         if (!m_queue.empty()) {
-            id = m_queue.front().first;
-            path = std::move(m_queue.front().second);
+            file = std::move(m_queue.front());
             m_queue.pop_front();
-            m_currentId = id;
+            m_currentId = file.id;
             ++feed.m_held;
             if (m_queue.size() < m_lowWater && !m_inputEnded)
                 WakeLocked(lock);

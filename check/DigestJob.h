@@ -38,7 +38,7 @@ public:
     // What became of one file.
     struct Result {
         std::size_t id = 0;
-        QString digest;                        // the digest text, when read to its end
+        Digest digest;                         // the digest, when read to its end
         std::optional<CFileException> error;   // set when it could not be opened or read
     };
 
@@ -49,9 +49,9 @@ public:
     CDigestJob(const CDigestJob&) = delete;
     CDigestJob& operator=(const CDigestJob&) = delete;
 
-    // Queues one file; `id` comes back in its result. Files are handed to
-    // the workers in the order they are added.
-    void Add(std::size_t id, QString path);
+    // Queues one file to digest with `algorithm`; `id` comes back in its
+    // result. Files are handed to the workers in the order they are added.
+    void Add(std::size_t id, QString path, Algorithm algorithm = Algorithm::MD5);
     // No more files will be added: workers end once the queue is empty.
     void EndInput();
     // Workers drop the files they hold and end, within a read or so; results
@@ -95,7 +95,7 @@ private:
     void StartWorker();
     void WorkerMain(Feed& feed);
     // Called by a feed on its worker's thread.
-    bool NextFor(Feed& feed, std::size_t& id, QString& path);
+    bool NextFor(Feed& feed, FeedFile& file);
     void Complete(Result result);
     // With m_mutex held: asks for the window's attention.
     void WakeLocked(std::unique_lock<std::mutex>& lock);
@@ -106,7 +106,7 @@ private:
     mutable std::mutex m_mutex;
     std::condition_variable m_workCv;     // workers wait here for files
     std::condition_variable m_windowCv;   // the window waits here in Wait
-    std::deque<std::pair<std::size_t, QString>> m_queue;   // files not yet handed out
+    std::deque<FeedFile> m_queue;         // files not yet handed out
     std::vector<Result> m_results;        // made and not yet taken
     std::size_t m_added = 0;              // files added in all
     std::size_t m_lowWater = 0;           // queue length under which the window is woken

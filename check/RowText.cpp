@@ -1,26 +1,13 @@
 #include "RowText.h"
 
+#include "Algorithms.h"
 #include "CheckList.h"
 #include "ListCtrl.h"
+#include "RowState.h"
 
 namespace rowtext {
 
 namespace {
-
-const QString kPassedPrefix = CCheckList::PassedText(QString());
-
-bool IsDigestText(QStringView text)
-{
-    if (text.size() != 32)
-        return false;
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        const bool hex = (u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'f') || (u >= u'A' && u <= u'F');
-        if (!hex)
-            return false;
-    }
-    return true;
-}
 
 // The first `count` characters of `text`, one fewer when the cut would split
 // a surrogate pair.
@@ -65,25 +52,10 @@ QString ToolTipLines(QStringView text)
 
 } // namespace
 
-Verdict VerdictOf(const CListCtrl& list, int row)
-{
-    const QString md5 = list.GetItemText(row, CCheckList::colMD5);
-    if (md5.isEmpty())
-        return Verdict::Pending;
-    if (md5 == CCheckList::ModifiedText())
-        return Verdict::Modified;
-    if (md5.startsWith(kPassedPrefix))
-        return Verdict::Passed;
-    return Verdict::Digested;
-}
-
 QString ComputedDigest(const CListCtrl& list, int row)
 {
-    QString kept = list.GetItemDigestText(row);
-    if (!kept.isEmpty())
-        return kept;
-    QString md5 = list.GetItemText(row, CCheckList::colMD5);
-    return IsDigestText(md5) ? md5 : QString();
+    const std::optional<Digest> digest = rowstate::ComputedDigestOf(list, row);
+    return digest ? digest->Hex() : QString();
 }
 
 QString CopyDigest(const CListCtrl& list, int row)
@@ -125,15 +97,16 @@ QString ToolTipText(const CListCtrl& list, int row, int column)
     if (row < 0 || row >= list.GetItemCount())
         return QString();
     QString tip = ToolTipLines(list.GetItemText(row, column));
-    if (VerdictOf(list, row) == Verdict::Modified) {
+    if (rowstate::StateOf(list, row) == RowState::Modified) {
         const QString expected = list.GetItemText(row, CCheckList::colVerifyMD5);
         const QString computed = ComputedDigest(list, row);
+        const QString algorithm = DisplayName(rowstate::AlgorithmOf(list, row));
         if (!tip.isEmpty())
             tip += QLatin1Char('\n');
-        tip += QStringLiteral("Expected MD5: ")
+        tip += QStringLiteral("Expected ") + algorithm + QStringLiteral(": ")
                + (expected.isEmpty() ? QStringLiteral("(none)") : ToolTipLines(expected));
         if (!computed.isEmpty())
-            tip += QStringLiteral("\nComputed MD5: ") + computed;
+            tip += QStringLiteral("\nComputed ") + algorithm + QStringLiteral(": ") + computed;
     }
     return tip;
 }

@@ -8,17 +8,7 @@ class CListCtrl;
 
 namespace rowtext {
 
-// A row's state as its "MD5" cell tells it.
-enum class Verdict {
-    Pending,    // empty: not digested yet
-    Digested,   // a bare digest: no list was being verified
-    Passed,     // "File not Modify  " and the digest
-    Modified,   // "File Modify"
-};
-Verdict VerdictOf(const CListCtrl& list, int row);
-
-// The digest computed for the row: the one kept beside its cells, else a
-// bare digest in its "MD5" cell (a single file's row). Empty for none.
+// The digest computed for the row as hex text; empty for none.
 QString ComputedDigest(const CListCtrl& list, int row);
 // The digest a row is copied with: the computed one, else the expected one
 // (its "Verify MD5" cell, verbatim). Empty when it has neither.
@@ -40,7 +30,8 @@ QString SelectedRowsText(const CListCtrl& list, CopyWhat what);
 inline constexpr int kMaxToolTipChars = 1024;
 inline constexpr int kToolTipLineChars = 100;
 // The tooltip of a cell: its whole text, cut as above; a modified row adds
-// "Expected MD5: " and "Computed MD5: " lines under every cell's text.
+// "Expected <algorithm>: " and "Computed <algorithm>: " lines under every
+// cell's text, named for the row's algorithm ("Expected SHA-256: ").
 // Empty when there is nothing to show.
 QString ToolTipText(const CListCtrl& list, int row, int column);
 

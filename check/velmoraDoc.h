@@ -18,4 +18,5 @@ public:
     int32_t m_nFileCount = 0;         // "File Number": rows after a list load or an initial update
     int32_t m_nModifiedCount = 0;     // "Modify Files": rows found modified, over the whole run
     int32_t m_nPassedCount = 0;       // "Passed Files": rows found unchanged, over the whole run
+    int64_t m_nSkippedLines = 0;      // lines of the last list loaded that were not checksum lines
 };

@@ -1,11 +1,25 @@
 // What a digest worker of the verification run takes in and hands back: files in, digests or file exceptions out.
 #pragma once
 
+#include "Digest.h"
 #include "FileException.h"
 
 #include <QString>
+
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <vector>
+
+class IHashEngine;
+
+// One file to digest, as the feed hands it out.
+struct FeedFile {
+    std::size_t id = 0;                     // identifies it in Finished/Failed
+    QString path;
+    Algorithm algorithm = Algorithm::MD5;   // the digest wanted
+};
 
 // One worker's view of a run. A worker thread calls every member of its own
 // feed; the feed (written by the run) makes them safe against the other
@@ -15,19 +29,18 @@ class IDigestFeed
 public:
     virtual ~IDigestFeed() = default;
 
-    // Hands out the next file to digest, in row order across all workers:
-    // `id` identifies it in Finished/Failed. False when there is nothing
-    // left for this worker now or the run has been asked to stop; a worker
-    // then finishes or drops the files it holds and returns. (A feed may
-    // answer false while the worker holds files and more are still to come,
-    // so that it never waits with files in hand; the caller then simply
-    // calls RunDigestFeed again. While the worker holds none, Next may wait
-    // for more files.)
-    virtual bool Next(std::size_t& id, QString& path) = 0;
+    // Hands out the next file to digest, in row order across all workers.
+    // False when there is nothing left for this worker now or the run has
+    // been asked to stop; a worker then finishes or drops the files it holds
+    // and returns. (A feed may answer false while the worker holds files and
+    // more are still to come, so that it never waits with files in hand; the
+    // caller then simply calls RunDigestFeed again. While the worker holds
+    // none, Next may wait for more files.)
+    virtual bool Next(FeedFile& file) = 0;
     // A file handed out by Next is open; `size` is its length in bytes.
     virtual void Opened(std::size_t id, std::uint64_t size) { (void)id; (void)size; }
-    // A file handed out by Next has been read to its end: its digest text.
-    virtual void Finished(std::size_t id, const QString& digest) = 0;
+    // A file handed out by Next has been read to its end: its digest.
+    virtual void Finished(std::size_t id, const Digest& digest) = 0;
     // A file handed out by Next could not be opened or read.
     virtual void Failed(std::size_t id, const CFileException& error) = 0;
     // `bytes` more bytes have been read (for the progress display).
@@ -38,9 +51,33 @@ public:
 };
 
 // Digests the feed's files until Next returns false or a stop is requested,
-// with the fastest engine this CPU has: the multi-lane engine where the CPU
-// has SIMD lanes (see MD5Lanes.h), else RunDigestFeedScalar. Files handed out
-// and not finished when a stop comes are neither Finished nor Failed.
+// with the fastest engine this CPU has: MD5 files go through the multi-lane
+// engine where the CPU has SIMD lanes (see MD5Lanes.h), every other file, and
+// every file elsewhere, one at a time as RunDigestFeedScalar does. Files
+// handed out and not finished when a stop comes are neither Finished nor Failed.
 void RunDigestFeed(IDigestFeed& feed);
-// The same, one file at a time through CMD5Checksum.
+// The same, one file at a time: MD5 through CMD5Checksum, the others through
+// their registry engines.
 void RunDigestFeedScalar(IDigestFeed& feed);
+
+// One engine per algorithm, made when first asked for; a worker keeps one
+// set for all its files. Not shared between threads.
+class CHashEngines
+{
+public:
+    CHashEngines();
+    ~CHashEngines();
+    IHashEngine& For(Algorithm algorithm);
+
+private:
+    std::array<std::unique_ptr<IHashEngine>, 8> m_engines;
+};
+
+// How one file handed out by a feed ended.
+enum class FileOutcome { Finished, Failed, Stopped };
+// Opens, reads and digests one file with `engine`, reporting it to the feed
+// (Opened, Read, then Finished or Failed); Stopped when a stop came first, in
+// which case nothing more is reported. `fileBuffer` holds CFile::kBufferSize
+// bytes for the file layer.
+FileOutcome DigestFeedFile(IDigestFeed& feed, const FeedFile& file, IHashEngine& engine,
+                           unsigned char* fileBuffer);

@@ -1,5 +1,7 @@
 #include "MD5Checksum.h"
 
+#include "Digest.h"
+
 #include "File.h"
 #include "FileException.h"
 #include "MD5Rounds.h"
@@ -96,6 +98,13 @@ void CMD5Checksum::Transform(const unsigned char block[64])
 
 QString CMD5Checksum::Final()
 {
+    unsigned char digest[16];
+    FinalBytes(digest);
+    return DigestToHex(digest);
+}
+
+void CMD5Checksum::FinalBytes(unsigned char digest[16])
+{
     // RFC 1321, 3.2 and 3.4: save the length, pad to 56 mod 64, append the length.
     unsigned char bits[8];
     for (int w = 0; w < 2; ++w)
@@ -108,31 +117,13 @@ QString CMD5Checksum::Final()
     Update(bits, 8);
 
     // RFC 1321, 3.5: A, B, C, D, each least significant byte first.
-    unsigned char digest[16];
     for (int w = 0; w < 4; ++w)
         for (int k = 0; k < 4; ++k)
             digest[4 * w + k] = static_cast<unsigned char>(m_state[w] >> (8 * k));
-    return DigestToHex(digest);
 }
 
 QString CMD5Checksum::DigestToHex(const unsigned char digest[16])
 {
-    // Each byte as two lower-case digits, the high one first: 0 as "00",
-    // 1 to 15 as "0%x", 16 to 255 as "%x".
-    static const char kHex[] = "0123456789abcdef";
-    QString text;
-    text.reserve(32);
-    for (int i = 0; i < 16; ++i) {
-        const unsigned byte = digest[i];
-        if (byte == 0) {
-            text += QLatin1String("00");
-        } else if (byte < 16) {
-            text += QLatin1Char('0');
-            text += QLatin1Char(kHex[byte]);
-        } else {
-            text += QLatin1Char(kHex[byte >> 4]);
-            text += QLatin1Char(kHex[byte & 0x0F]);
-        }
-    }
-    return text;
+    // Each byte as two lower-case digits, the high one first.
+    return HexText(digest, 16);
 }

@@ -23,6 +23,8 @@ public:
     void Update(const unsigned char* input, uint32_t nInputLen);
     // MD5Final, then DigestToHex. Call once; the object is done afterwards.
     QString Final();
+    // MD5Final into the 16 digest bytes. Call once, instead of Final.
+    void FinalBytes(unsigned char digest[16]);
 
     // The text form of a 16-byte digest.
     static QString DigestToHex(const unsigned char digest[16]);

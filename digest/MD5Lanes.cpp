@@ -305,11 +305,21 @@ private:
     // open. False when the feed has no more (or a stop came).
     bool Take(Lane& lane, int i)
     {
-        std::size_t id = 0;
-        QString path;
-        while (!Stopping() && m_feed.Next(id, path)) {
+        FeedFile item;
+        while (!Stopping() && m_feed.Next(item)) {
+            const std::size_t id = item.id;
+            if (item.algorithm != Algorithm::MD5) {
+                // Other algorithms have no lanes here: digested whole, at
+                // once, while the lanes' files wait.
+                if (DigestFeedFile(m_feed, item, m_engines.For(item.algorithm), lane.fileBuf)
+                    == FileOutcome::Stopped) {
+                    m_stopped = true;
+                    return false;
+                }
+                continue;
+            }
             try {
-                lane.file = std::make_unique<CFile>(path, lane.fileBuf);
+                lane.file = std::make_unique<CFile>(item.path, lane.fileBuf);
             } catch (const CFileException& e) {
                 if (!Report([&] { m_feed.Failed(id, e); }))
                     return false;
@@ -390,10 +400,10 @@ private:
             if (!lane.padded || lane.begin != lane.end)
                 continue;
             lane.busy = false;
-            unsigned char digest[16];
-            MD5LanesDigestLane(m_state, i, digest);
-            const QString text = CMD5Checksum::DigestToHex(digest);
-            if (!Report([&] { m_feed.Finished(lane.id, text); }))
+            unsigned char bytes[16];
+            MD5LanesDigestLane(m_state, i, bytes);
+            const Digest digest(Algorithm::MD5, bytes, sizeof bytes);
+            if (!Report([&] { m_feed.Finished(lane.id, digest); }))
                 return false;
         }
         return true;
@@ -441,6 +451,7 @@ private:
     std::unique_ptr<unsigned char[]> m_fileMemory; // the file layer's buffer of every lane
     std::vector<Lane> m_lanes;
     MD5LaneState m_state {};
+    CHashEngines m_engines;                    // for the files of other algorithms
     bool m_more = true;                        // the feed may still hand out files
     bool m_stopped = false;                    // a stop was seen while reporting
 };

@@ -31,15 +31,15 @@ namespace {
 // stored as UTF-16 (two bytes each), then the cells whose characters all fit
 // in one byte (U+0000 to U+00FF), each group in column order. The rows of a
 // list of plain ASCII names are all of the second kind. A row with a kept
-// digest ends in its 16 bytes; the others spend nothing on it.
+// digest ends in its bytes; the others spend nothing on it.
 struct RowHeader {
     uint32_t length[CListCtrl::kCells];   // characters per cell
     uint8_t wide;                         // bit c set: cell c is stored as UTF-16
     uint8_t selected;                     // the row's LVIS_SELECTED state
-    uint8_t hasDigest;                    // the block ends in a kept digest
+    uint8_t digestSize;                   // the block ends in this many digest bytes
+    uint8_t state;                        // ItemMarks::state
+    uint8_t kind;                         // ItemMarks::kind
 };
-
-constexpr size_t kDigestBytes = std::tuple_size_v<CListCtrl::Digest>;
 
 RowHeader HeaderOf(const std::byte* row)
 {
@@ -58,19 +58,17 @@ size_t BlockSize(const RowHeader& h)
     size_t size = sizeof(RowHeader);
     for (int c = 0; c < CListCtrl::kCells; ++c)
         size += (IsWide(h, c) ? 2 : 1) * size_t{h.length[c]};
-    if (h.hasDigest)
-        size += kDigestBytes;
-    return size;
+    return size + h.digestSize;
 }
 
-// Where a row's kept digest starts; only for a header with hasDigest set.
+// Where a row's kept digest starts.
 std::byte* DigestBytes(std::byte* row, const RowHeader& h)
 {
-    return row + BlockSize(h) - kDigestBytes;
+    return row + BlockSize(h) - h.digestSize;
 }
 const std::byte* DigestBytes(const std::byte* row, const RowHeader& h)
 {
-    return row + BlockSize(h) - kDigestBytes;
+    return row + BlockSize(h) - h.digestSize;
 }
 
 // A cell's characters as they are to be stored: from a QStringView (UTF-16),
@@ -122,7 +120,8 @@ CellSource SourceOf(const std::byte* row, int column)
     return s;
 }
 
-RowHeader HeaderFor(const CellSource (&cells)[CListCtrl::kCells], bool selected, bool hasDigest)
+// A header for `cells` that keeps everything else of `old`.
+RowHeader HeaderFor(const CellSource (&cells)[CListCtrl::kCells], const RowHeader& old)
 {
     RowHeader h{};
     for (int c = 0; c < CListCtrl::kCells; ++c) {
@@ -130,8 +129,10 @@ RowHeader HeaderFor(const CellSource (&cells)[CListCtrl::kCells], bool selected,
         if (cells[c].storeWide)
             h.wide = static_cast<uint8_t>(h.wide | (1u << c));
     }
-    h.selected = selected ? 1 : 0;
-    h.hasDigest = hasDigest ? 1 : 0;
+    h.selected = old.selected;
+    h.digestSize = old.digestSize;
+    h.state = old.state;
+    h.kind = old.kind;
     return h;
 }
 
@@ -183,17 +184,6 @@ QString CellText(const std::byte* row, int column, uint32_t maxChars = UINT32_MA
     QString text(length, Qt::Uninitialized);
     std::memcpy(text.data(), s.data, 2 * size_t{length});
     return text;
-}
-
-int HexValue(char16_t c)
-{
-    if (c >= u'0' && c <= u'9')
-        return c - u'0';
-    if (c >= u'a' && c <= u'f')
-        return c - u'a' + 10;
-    if (c >= u'A' && c <= u'F')
-        return c - u'A' + 10;
-    return -1;
 }
 
 } // namespace
@@ -306,6 +296,38 @@ void CListCtrl::ReleaseAllRows()
             m_pool->Free(row, BlockSize(HeaderOf(row)));
     m_pool->Reset();
     std::deque<Row>().swap(m_rows);
+    m_kindCount.fill(0);
+    m_distinctKinds = 0;
+}
+
+void CListCtrl::CountKind(uint8_t kind, int delta)
+{
+    int& n = m_kindCount[kind];
+    const bool was = n > 0;
+    n += delta;
+    if (was != (n > 0)) {
+        m_distinctKinds += was ? -1 : 1;
+        m_kindsChanged = true;
+    }
+}
+
+void CListCtrl::AnnounceKinds()
+{
+    if (!m_kindsChanged || m_bulkDepth > 0)
+        return;
+    m_kindsChanged = false;
+    if (columnCount() > 0)
+        emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+}
+
+std::optional<uint8_t> CListCtrl::SingleKind() const
+{
+    if (m_distinctKinds != 1)
+        return std::nullopt;
+    for (size_t k = 0; k < m_kindCount.size(); ++k)
+        if (m_kindCount[k] > 0)
+            return static_cast<uint8_t>(k);
+    return std::nullopt;
 }
 
 int CListCtrl::InsertItem(int index, QStringView text)
@@ -313,7 +335,7 @@ int CListCtrl::InsertItem(int index, QStringView text)
     if (index < 0 || index > GetItemCount())
         return -1;
     const CellSource cells[kCells] = {SourceOf(text), {}, {}, {}};
-    const RowHeader h = HeaderFor(cells, false, false);
+    const RowHeader h = HeaderFor(cells, RowHeader{});
     const size_t size = BlockSize(h);
     Row row = m_pool->Allocate(size);
     FillBlock(row, h, cells);
@@ -331,8 +353,10 @@ int CListCtrl::InsertItem(int index, QStringView text)
         m_pool->Free(row, size);
         throw;
     }
+    CountKind(0, +1);
     if (notify)
         endInsertRows();
+    AnnounceKinds();
     return index;
 }
 
@@ -345,11 +369,10 @@ bool CListCtrl::SetItemText(int row, int column, QStringView text)
     CellSource cells[kCells];
     for (int c = 0; c < kCells; ++c)
         cells[c] = c == column ? SourceOf(text) : SourceOf(target, c);
-    const RowHeader h = HeaderFor(cells, old.selected != 0, old.hasDigest != 0);
+    const RowHeader h = HeaderFor(cells, old);
     Row updated = m_pool->Allocate(BlockSize(h));
     FillBlock(updated, h, cells);
-    if (h.hasDigest)
-        std::memcpy(DigestBytes(updated, h), DigestBytes(target, old), kDigestBytes);
+    std::memcpy(DigestBytes(updated, h), DigestBytes(target, old), h.digestSize);
     m_pool->Free(target, BlockSize(old));
     target = updated;
     rowChanged(row);
@@ -368,68 +391,63 @@ void CListCtrl::rowChanged(int row)
         emit dataChanged(index(row, 0), index(row, columnCount() - 1));
 }
 
-bool CListCtrl::SetItemDigest(int row, QStringView hex)
+bool CListCtrl::SetItemDigest(int row, QByteArrayView bytes)
 {
-    if (hex.size() != 2 * static_cast<qsizetype>(kDigestBytes))
-        return false;
-    Digest digest{};
-    for (size_t i = 0; i < kDigestBytes; ++i) {
-        const int hi = HexValue(hex[static_cast<qsizetype>(2 * i)].unicode());
-        const int lo = HexValue(hex[static_cast<qsizetype>(2 * i + 1)].unicode());
-        if (hi < 0 || lo < 0)
-            return false;
-        digest[i] = static_cast<uint8_t>(hi * 16 + lo);
-    }
-    return SetItemDigest(row, digest);
-}
-
-bool CListCtrl::SetItemDigest(int row, const Digest& digest)
-{
-    if (!validRow(row))
+    if (!validRow(row) || bytes.size() > 255)
         return false;
     Row& target = m_rows[static_cast<size_t>(row)];
     const RowHeader old = HeaderOf(target);
-    if (!old.hasDigest) {
-        // The block grows by the digest's bytes: a new block, the cells copied.
+    if (old.digestSize != bytes.size()) {
+        // The block changes size: a new block, the cells copied.
         RowHeader h = old;
-        h.hasDigest = 1;
+        h.digestSize = static_cast<uint8_t>(bytes.size());
         Row updated = m_pool->Allocate(BlockSize(h));
-        std::memcpy(updated, target, BlockSize(old));
+        std::memcpy(updated, target, BlockSize(old) - old.digestSize);
         std::memcpy(updated, &h, sizeof h);
         m_pool->Free(target, BlockSize(old));
         target = updated;
     }
-    std::memcpy(DigestBytes(target, HeaderOf(target)), digest.data(), kDigestBytes);
+    if (!bytes.isEmpty())
+        std::memcpy(DigestBytes(target, HeaderOf(target)), bytes.data(), static_cast<size_t>(bytes.size()));
     rowChanged(row);
     return true;
 }
 
-std::optional<CListCtrl::Digest> CListCtrl::GetItemDigest(int row) const
+QByteArray CListCtrl::GetItemDigest(int row) const
 {
     if (!validRow(row))
-        return std::nullopt;
+        return QByteArray();
     const std::byte* block = m_rows[static_cast<size_t>(row)];
     const RowHeader h = HeaderOf(block);
-    if (!h.hasDigest)
-        return std::nullopt;
-    Digest digest;
-    std::memcpy(digest.data(), DigestBytes(block, h), kDigestBytes);
-    return digest;
+    return QByteArray(reinterpret_cast<const char*>(DigestBytes(block, h)), h.digestSize);
 }
 
-QString CListCtrl::GetItemDigestText(int row) const
+CListCtrl::ItemMarks CListCtrl::GetItemMarks(int row) const
 {
-    const std::optional<Digest> digest = GetItemDigest(row);
-    if (!digest)
-        return QString();
-    static constexpr char16_t kHex[] = u"0123456789abcdef";
-    QString text(2 * static_cast<qsizetype>(kDigestBytes), Qt::Uninitialized);
-    QChar* out = text.data();
-    for (const uint8_t b : *digest) {
-        *out++ = QChar(kHex[b >> 4]);
-        *out++ = QChar(kHex[b & 15]);
+    if (!validRow(row))
+        return ItemMarks{};
+    const RowHeader h = HeaderOf(m_rows[static_cast<size_t>(row)]);
+    return ItemMarks{h.state, h.kind};
+}
+
+bool CListCtrl::SetItemMarks(int row, ItemMarks marks)
+{
+    if (!validRow(row))
+        return false;
+    Row target = m_rows[static_cast<size_t>(row)];
+    RowHeader h = HeaderOf(target);
+    if (h.state == marks.state && h.kind == marks.kind)
+        return true;
+    if (h.kind != marks.kind) {
+        CountKind(h.kind, -1);
+        CountKind(marks.kind, +1);
     }
-    return text;
+    h.state = marks.state;
+    h.kind = marks.kind;
+    std::memcpy(target, &h, sizeof h);
+    rowChanged(row);
+    AnnounceKinds();
+    return true;
 }
 
 void CListCtrl::SwapRows(CListCtrl& other)
@@ -442,10 +460,15 @@ void CListCtrl::SwapRows(CListCtrl& other)
         other.beginResetModel();
     m_rows.swap(other.m_rows);
     m_pool.swap(other.m_pool);
+    m_kindCount.swap(other.m_kindCount);
+    std::swap(m_distinctKinds, other.m_distinctKinds);
+    m_kindsChanged = other.m_kindsChanged = true;
     if (other.m_bulkDepth == 0)
         other.endResetModel();
     if (m_bulkDepth == 0)
         endResetModel();
+    AnnounceKinds();
+    other.AnnounceKinds();
 }
 
 void CListCtrl::SetRoles(const IListRoles* roles)
@@ -498,11 +521,15 @@ bool CListCtrl::DeleteItems(int first, int count)
         beginRemoveRows(QModelIndex(), first, first + count - 1);
     const auto from = m_rows.begin() + first;
     const auto to = from + count;
-    for (auto it = from; it != to; ++it)
-        m_pool->Free(*it, BlockSize(HeaderOf(*it)));
+    for (auto it = from; it != to; ++it) {
+        const RowHeader h = HeaderOf(*it);
+        CountKind(h.kind, -1);
+        m_pool->Free(*it, BlockSize(h));
+    }
     m_rows.erase(from, to);
     if (notify)
         endRemoveRows();
+    AnnounceKinds();
     return true;
 }
 
@@ -510,10 +537,42 @@ bool CListCtrl::DeleteAllItems()
 {
     if (m_bulkDepth == 0)
         beginResetModel();
+    const bool hadRows = !m_rows.empty();
     ReleaseAllRows();
+    m_kindsChanged = m_kindsChanged || hadRows;
     if (m_bulkDepth == 0)
         endResetModel();
+    AnnounceKinds();
     return true;
+}
+
+int CListCtrl::DeleteItemsIf(const std::function<bool(int)>& doomed)
+{
+    const int count = GetItemCount();
+    std::vector<bool> going(static_cast<size_t>(count));
+    int removed = 0;
+    for (int row = 0; row < count; ++row)
+        removed += (going[static_cast<size_t>(row)] = doomed(row)) ? 1 : 0;
+    if (removed == 0)
+        return 0;
+    if (m_bulkDepth == 0)
+        beginResetModel();
+    size_t kept = 0;
+    for (size_t row = 0; row < static_cast<size_t>(count); ++row) {
+        Row block = m_rows[row];
+        if (going[row]) {
+            const RowHeader h = HeaderOf(block);
+            CountKind(h.kind, -1);
+            m_pool->Free(block, BlockSize(h));
+        } else {
+            m_rows[kept++] = block;
+        }
+    }
+    m_rows.resize(kept);
+    if (m_bulkDepth == 0)
+        endResetModel();
+    AnnounceKinds();
+    return removed;
 }
 
 int CListCtrl::InsertColumn(int index, const QString& heading, int format, int width)
@@ -550,8 +609,10 @@ void CListCtrl::EndCellChanges()
 
 void CListCtrl::EndBulkUpdate()
 {
-    if (m_bulkDepth > 0 && --m_bulkDepth == 0)
+    if (m_bulkDepth > 0 && --m_bulkDepth == 0) {
         endResetModel();
+        AnnounceKinds();
+    }
 }
 
 int CListCtrl::rowCount(const QModelIndex& parent) const
@@ -591,8 +652,14 @@ QVariant CListCtrl::headerData(int section, Qt::Orientation orientation, int rol
         || section >= static_cast<int>(m_columns.size()))
         return QVariant();
     const Column& c = m_columns[static_cast<size_t>(section)];
-    if (role == Qt::DisplayRole)
+    if (role == Qt::DisplayRole) {
+        if (m_roles) {
+            QString heading = m_roles->HeaderText(*this, section);
+            if (!heading.isNull())
+                return heading;
+        }
         return c.heading;
+    }
     if (role == Qt::TextAlignmentRole) {
         const Qt::Alignment h = c.format == LVCFMT_RIGHT ? Qt::AlignRight
                               : c.format == LVCFMT_CENTER ? Qt::AlignHCenter : Qt::AlignLeft;

@@ -2,12 +2,15 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -30,6 +33,14 @@ public:
     // The value of `role` for one cell of an existing row; an invalid
     // QVariant for none.
     virtual QVariant CellData(const CListCtrl& list, int row, int column, int role) const = 0;
+    // The heading column `section` shows now; a null string keeps the one
+    // the column was inserted with.
+    virtual QString HeaderText(const CListCtrl& list, int section) const
+    {
+        (void)list;
+        (void)section;
+        return QString();
+    }
 };
 
 class CListCtrl : public QAbstractTableModel
@@ -40,9 +51,6 @@ public:
     // The display shows at most this many characters of a cell, so a cell of
     // a megabyte repaints as fast as a short one; the cell keeps its whole text.
     static constexpr int kMaxDisplayChars = 4096;
-
-    // A digest as raw bytes: what a row keeps beside its cells.
-    using Digest = std::array<std::uint8_t, 16>;
 
     explicit CListCtrl(QObject* parent = nullptr);
     ~CListCtrl() override;
@@ -73,17 +81,31 @@ public:
     bool DeleteItems(int first, int count);
     // Removes every row.
     bool DeleteAllItems();
+    // Removes every row for which `doomed(row)` is true (asked once per row,
+    // with the indices before any removal), announced as one reset. Returns
+    // how many went.
+    int DeleteItemsIf(const std::function<bool(int)>& doomed);
 
-    // The digest computed for a row, kept beside its cells: a verdict may
-    // take the digest's place in the "MD5" cell. `hex` must be 32
-    // hexadecimal digits; false (and nothing kept) otherwise or for a
-    // missing row. The digest goes with its row when the row is deleted.
-    bool SetItemDigest(int row, QStringView hex);
-    bool SetItemDigest(int row, const Digest& digest);
-    // The row's kept digest, if it has one.
-    std::optional<Digest> GetItemDigest(int row) const;
-    // The kept digest as 32 lower-case hexadecimal digits; empty for none.
-    QString GetItemDigestText(int row) const;
+    // The bytes of the digest computed for a row, kept beside its cells
+    // (a verdict may take the digest's place in the "MD5" cell); at most 255,
+    // empty for none. False for a missing row. They go with the row when it
+    // is deleted.
+    bool SetItemDigest(int row, QByteArrayView bytes);
+    QByteArray GetItemDigest(int row) const;
+
+    // Two small numbers every row carries beside its cells, both 0 for a new
+    // row. The control gives them no meaning; whoever fills the list does
+    // (the check list keeps a row's state and its digest's algorithm here).
+    struct ItemMarks {
+        std::uint8_t state = 0;
+        std::uint8_t kind = 0;
+    };
+    ItemMarks GetItemMarks(int row) const;
+    // False for a missing row. A change of the set of kinds present is
+    // announced as a change of the headers (they may name the kind).
+    bool SetItemMarks(int row, ItemMarks marks);
+    // The kind every row has, when there are rows and all share one.
+    std::optional<std::uint8_t> SingleKind() const;
 
     // Exchanges all rows with `other`'s, announced as one reset each: rows
     // staged in a list of their own replace these at once.
@@ -132,6 +154,10 @@ private:
     void rowChanged(int row);
     // Gives every row's block back to the pool.
     void ReleaseAllRows();
+    // Counts one row more (+1) or less (-1) of `kind`.
+    void CountKind(std::uint8_t kind, int delta);
+    // Tells an attached view the headers changed, once the kinds present changed.
+    void AnnounceKinds();
 
     std::deque<Row> m_rows;            // index 0 is the top row
     std::unique_ptr<RowPool> m_pool;   // owns the rows' blocks
@@ -141,4 +167,7 @@ private:
     int m_cellChangesDepth = 0;        // >0 while cell changes are gathered
     int m_changedFirst = -1;           // rows touched while gathering, -1 for none
     int m_changedLast = -1;
+    std::array<int, 256> m_kindCount{};   // rows of each kind
+    int m_distinctKinds = 0;              // kinds with at least one row
+    bool m_kindsChanged = false;          // the kinds present changed since the last announcement
 };

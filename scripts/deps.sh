@@ -23,8 +23,9 @@ ensure_packages() {
 
 # What building and installing the program needs (configured with
 # -DBUILD_TESTING=OFF -DVELMORA_BENCH=OFF), and what the tests and benchmarks
-# add: GoogleTest, Google Benchmark, OpenSSL as the digest oracle, md5sum, and
+# add: GoogleTest, Google Benchmark, coreutils' checkers as references, and
 # the validators of the installed desktop entry and AppStream metainfo.
-BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libx11-dev)
-TEST_PACKAGES=(libgtest-dev libbenchmark-dev libssl-dev coreutils python3
+# libssl-dev brings libcrypto (SHA-1, SHA-2, BLAKE2b) and its headers.
+BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libx11-dev libssl-dev)
+TEST_PACKAGES=(libgtest-dev libbenchmark-dev coreutils python3
                desktop-file-utils appstream)

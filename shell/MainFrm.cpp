@@ -1,5 +1,6 @@
 #include "MainFrm.h"
 
+#include "Algorithms.h"
 #include "CmdUI.h"
 #include "FileName.h"
 #include "IdleHook.h"
@@ -9,6 +10,7 @@
 #include "velmoraDoc.h"
 #include "velmoraView.h"
 
+#include <QActionGroup>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -210,6 +212,7 @@ void CMainFrame::buildMenu(unsigned menuId,
                            QMenu** fileMenu)
 {
     const bool shown = fileMenu != nullptr;
+    QMenu* md5Menu = nullptr;
     for (const res::MenuPopup& popup : res::LoadMenu(menuId)) {
         QMenu* menu = addPopup(popup.text);
         for (const res::MenuItem& item : popup.items) {
@@ -236,6 +239,8 @@ void CMainFrame::buildMenu(unsigned menuId,
             if (item.id == res::ID_VIEW_TOOLBAR || item.id == res::ID_VIEW_STATUS_BAR)
                 action->setCheckable(true);
             menu->addAction(action);
+            if (shown && item.id == res::ID_MD5_RUN)
+                md5Menu = menu;
         }
         if (!shown)
             continue;
@@ -248,6 +253,42 @@ void CMainFrame::buildMenu(unsigned menuId,
         });
         connect(menu, &QMenu::aboutToHide, this, [this] { setMessageText(QString()); });
     }
+    if (md5Menu)
+        createAlgorithmMenu(md5Menu);
+}
+
+void CMainFrame::createAlgorithmMenu(QMenu* md5Menu)
+{
+    // The algorithm of new digests, one radio item per offered algorithm.
+    md5Menu->addSeparator();
+    m_algorithmMenu = md5Menu->addMenu(QStringLiteral("&Algorithm"));
+    m_algorithmMenu->setObjectName(QStringLiteral("algorithmMenu"));
+    auto* group = new QActionGroup(m_algorithmMenu);
+    group->setExclusive(true);
+    for (const AlgorithmInfo& info : Algorithms()) {
+        if (!info.offered)
+            continue;
+        auto* action = new QAction(QString::fromLatin1(info.displayName), group);
+        action->setObjectName(QStringLiteral("algorithm") + QString::fromLatin1(info.tag));
+        action->setCheckable(true);
+        action->setChecked(info.id == Algorithm::MD5);
+        action->setStatusTip(QStringLiteral("Digest new files with ") + QString::fromLatin1(info.displayName));
+        action->setData(static_cast<int>(info.id));
+        connect(action, &QAction::triggered, this, [this, id = info.id] {
+            if (m_algorithmChosen)
+                m_algorithmChosen(id);
+        });
+        m_algorithmMenu->addAction(action);
+    }
+}
+
+void CMainFrame::SetAlgorithmChoice(Algorithm current, std::function<void(Algorithm)> chosen)
+{
+    m_algorithmChosen = std::move(chosen);
+    if (!m_algorithmMenu)
+        return;
+    for (QAction* action : m_algorithmMenu->actions())
+        action->setChecked(action->data().toInt() == static_cast<int>(current));
 }
 
 void CMainFrame::loadAccelTable()
@@ -393,9 +434,23 @@ void CMainFrame::OnBarCheck(unsigned id)
 
 void CMainFrame::setMessageText(const QString& text)
 {
-    const QString shown = text.isEmpty() ? res::LoadString(res::AFX_IDS_IDLEMESSAGE) : text;
+    if (text.isEmpty())
+        m_shownIdleMessage = idleMessage();
+    const QString shown = text.isEmpty() ? m_shownIdleMessage : text;
     if (m_paneMessage->text() != shown)
         m_paneMessage->setText(shown);
+}
+
+QString CMainFrame::idleMessage() const
+{
+    const CvelmoraDoc* doc = GetActiveDocument();
+    if (!doc || doc->m_nSkippedLines <= 0)
+        return res::LoadString(res::AFX_IDS_IDLEMESSAGE);
+    // As a checker's warning about lines it could not read.
+    return doc->m_nSkippedLines == 1
+               ? QStringLiteral("1 line of the list is not a checksum line and was skipped")
+               : QString::number(doc->m_nSkippedLines)
+                     + QStringLiteral(" lines of the list are not checksum lines and were skipped");
 }
 
 void CMainFrame::updateCounterPane(CCmdUI* pCmdUI, const QString& text)
@@ -444,6 +499,9 @@ void CMainFrame::OnIdleUpdateCmdUI()
     updateCommandStates();
     if (!m_wndStatusBar->isVisible())
         return;
+    // The idle text follows the document while the pane shows it.
+    if (m_paneMessage->text() == m_shownIdleMessage && idleMessage() != m_shownIdleMessage)
+        setMessageText(QString());
     CCmdUI files(res::ID_INDICATOR_FILES, m_paneFiles);
     OnUpdateFileCount(&files);
     CCmdUI passed(res::ID_INDICATOR_PASSED, m_panePassed);

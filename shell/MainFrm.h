@@ -1,6 +1,8 @@
 // CMainFrame: the main window with the English menu, the toolbar, the status bar and the list view.
 #pragma once
 
+#include "Digest.h"
+
 #include "CmdTarget.h"
 
 #include <QMainWindow>
@@ -44,6 +46,10 @@ public:
     // given. Drops are refused while no handler is set.
     void SetDropHandler(std::function<void(const QStringList&)> handler);
 
+    // The MD5 menu's "Algorithm" group: checks `current` and calls `chosen`
+    // with the algorithm the user picks there.
+    void SetAlgorithmChoice(Algorithm current, std::function<void(Algorithm)> chosen);
+
     // Status pane updates, run at idle time while the status bar is visible.
     void OnUpdateFileCount(CCmdUI* pCmdUI);
     void OnUpdatePassedCount(CCmdUI* pCmdUI);
@@ -86,6 +92,10 @@ private:
     void rebuildRecentFiles();
     void OnBarCheck(unsigned id);
     void setMessageText(const QString& text);
+    // What the message pane shows when nothing else is to be said: "OK", or
+    // how many lines of the list just loaded were not checksum lines.
+    QString idleMessage() const;
+    void createAlgorithmMenu(QMenu* md5Menu);
     void updateCounterPane(CCmdUI* pCmdUI, const QString& text);
     void updateLockPanes();
 
@@ -114,6 +124,9 @@ private:
     std::function<QStringList()> m_recentFiles;
     std::function<void(const QStringList&)> m_dropHandler;
 
+    QMenu* m_algorithmMenu = nullptr;               // the MD5 menu's "Algorithm" group
+    std::function<void(Algorithm)> m_algorithmChosen;
+    QString m_shownIdleMessage;                     // the idle text the message pane was last given
     QLabel* m_paneMessage = nullptr;
     QLabel* m_paneFiles = nullptr;
     QLabel* m_panePassed = nullptr;

@@ -2,7 +2,9 @@
 
 #include "CheckList.h"
 #include "FileName.h"
+#include "RowState.h"
 #include "RowText.h"
+#include "Algorithms.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -91,19 +93,19 @@ QVariant CVerdictRoles::CellData(const CListCtrl& list, int row, int column, int
     case Qt::DecorationRole: {
         if (column != CCheckList::colMD5)
             return QVariant();
-        const rowtext::Verdict verdict = rowtext::VerdictOf(list, row);
-        if (verdict == rowtext::Verdict::Modified)
+        const RowState state = rowstate::StateOf(list, row);
+        if (state == RowState::Modified)
             return ModifiedIcon();
-        if (verdict == rowtext::Verdict::Passed)
+        if (state == RowState::Passed)
             return PassedIcon();
         return QVariant();
     }
     case Qt::BackgroundRole:
-        if (rowtext::VerdictOf(list, row) == rowtext::Verdict::Modified)
+        if (rowstate::StateOf(list, row) == RowState::Modified)
             return ModifiedBackground(m_widget.palette());
         return QVariant();
     case Qt::ForegroundRole:
-        if (rowtext::VerdictOf(list, row) == rowtext::Verdict::Modified)
+        if (rowstate::StateOf(list, row) == RowState::Modified)
             return ModifiedForeground(m_widget.palette());
         return QVariant();
     case Qt::ToolTipRole: {
@@ -119,4 +121,18 @@ QVariant CVerdictRoles::CellData(const CListCtrl& list, int row, int column, int
     default:
         return QVariant();
     }
+}
+
+QString CVerdictRoles::HeaderText(const CListCtrl& list, int section) const
+{
+    if (section != CCheckList::colMD5)
+        return QString();
+    // The rows' algorithm when they share one (MD5 for an empty list),
+    // "Digest" when they mix.
+    if (list.GetItemCount() == 0)
+        return DisplayName(Algorithm::MD5);
+    const std::optional<std::uint8_t> kind = list.SingleKind();
+    if (!kind || *kind >= Algorithms().size())
+        return QStringLiteral("Digest");
+    return DisplayName(static_cast<Algorithm>(*kind));
 }

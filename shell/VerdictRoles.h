@@ -21,6 +21,9 @@ public:
     explicit CVerdictRoles(const QWidget& widget) : m_widget(widget) {}
 
     QVariant CellData(const CListCtrl& list, int row, int column, int role) const override;
+    // The third column names the rows' algorithm ("MD5", "SHA-256"), or
+    // "Digest" when they mix.
+    QString HeaderText(const CListCtrl& list, int section) const override;
 
     // The colours and marks for a palette, exposed for tests.
     static QColor ModifiedBackground(const QPalette& palette);

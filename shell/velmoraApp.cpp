@@ -2,6 +2,8 @@
 #include "AboutDlg.h"
 #include "MainFrm.h"
 #include "ProfileSettings.h"
+#include "Algorithms.h"
+#include "CheckList.h"
 #include "Resources.h"
 #include "velmoraDoc.h"
 #include "velmoraView.h"
@@ -63,7 +65,15 @@ bool CvelmoraApp::InitInstance(const QStringList& arguments)
 void CvelmoraApp::OnFrameCreated(CMainFrame& frame)
 {
     frame.SetAppTarget(this);
-    frame.GetActiveView()->GetCheckList().SetWorkerCount(WorkerCount());
+    CCheckList& checkList = frame.GetActiveView()->GetCheckList();
+    checkList.SetWorkerCount(WorkerCount());
+    checkList.SetAlgorithm(ChosenAlgorithm());
+    frame.SetAlgorithmChoice(checkList.GetAlgorithm(), [this, &checkList](Algorithm chosen) {
+        checkList.SetAlgorithm(chosen);
+        if (CProfileSettings* settings = GetProfileSettings())
+            settings->WriteProfileString(QLatin1String(kSettingsSection), QLatin1String(kAlgorithmEntry),
+                                         TagName(chosen));
+    });
     frame.SetRecentFileProvider([this] { return RecentFiles(); });
 }
 
@@ -134,6 +144,16 @@ unsigned CvelmoraApp::WorkerCount() const
     const int n = settings->GetProfileInt(QLatin1String(kSettingsSection), QLatin1String(kThreadsEntry), 0);
     // Absent, 0 or nonsense: one worker per CPU.
     return n > 0 ? static_cast<unsigned>(std::min(n, 256)) : 0u;
+}
+
+Algorithm CvelmoraApp::ChosenAlgorithm() const
+{
+    const CProfileSettings* settings = GetProfileSettings();
+    if (!settings)
+        return Algorithm::MD5;
+    const QString tag = settings->GetProfileString(QLatin1String(kSettingsSection),
+                                                   QLatin1String(kAlgorithmEntry));
+    return AlgorithmForTag(tag.toLatin1()).value_or(Algorithm::MD5);
 }
 
 void CvelmoraApp::OnAppAbout()

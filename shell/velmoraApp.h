@@ -1,6 +1,7 @@
 // CvelmoraApp: the application object, its start-up and the About command.
 #pragma once
 
+#include "Digest.h"
 #include "SingleDocTemplate.h"
 #include "WinApp.h"
 
@@ -39,7 +40,12 @@ public:
     // not a positive number) means one per CPU.
     unsigned WorkerCount() const;
 
+    // The algorithm of new digests: the setting Settings/Algorithm, a
+    // coreutils tag name (MD5, SHA1, SHA256, ...); absent or unknown: MD5.
+    Algorithm ChosenAlgorithm() const;
+
     static constexpr const char* kThreadsEntry = "Threads";
+    static constexpr const char* kAlgorithmEntry = "Algorithm";
     static constexpr const char* kOrganisation = "应用程序向导生成的本地应用程序";
     static constexpr const char* kContactAddressEntry = "ContactAddress";
     static constexpr int kMaxRecentFiles = 4;

@@ -549,11 +549,10 @@ TEST_F(AppTest, ClosingDuringARunStopsItAndTheEndStillWritesTheRecentFiles)
     CCheckList& commands = Frame()->GetActiveView()->GetCheckList();
     commands.SetDigestEngine([](IDigestFeed& feed) {
         // A slow source: a file every 20 ms.
-        std::size_t id;
-        QString path;
-        while (!feed.StopRequested() && feed.Next(id, path)) {
+        FeedFile file;
+        while (!feed.StopRequested() && feed.Next(file)) {
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            feed.Finished(id, QStringLiteral("0cc175b9c0f1b6a831c399e269772661"));
+            feed.Finished(file.id, *Digest::FromHex(Algorithm::MD5, QStringLiteral("0cc175b9c0f1b6a831c399e269772661")));
         }
     });
     bool busyAtClose = false;

@@ -1,5 +1,6 @@
 // Lists that cannot be opened or saved: one box each, and nothing is lost.
 #include "BlockedFifoWriter.h"
+#include "RowFixture.h"
 #include "CheckTestSupport.h"
 
 #include <QDir>
@@ -172,13 +173,13 @@ protected:
         ASSERT_EQ(m_list.GetItemText(0, 2), "File Modify");
         m_rowsBefore = Rows(m_list);
         m_docBefore = StateOf(m_doc);
-        m_digestsBefore = {m_list.GetItemDigestText(0), m_list.GetItemDigestText(1)};
+        m_digestsBefore = {KeptDigestText(m_list, 0), KeptDigestText(m_list, 1)};
     }
     void ExpectListAsBefore()
     {
         ExpectNothingLost();
-        EXPECT_EQ(m_list.GetItemDigestText(0), m_digestsBefore[0]);
-        EXPECT_EQ(m_list.GetItemDigestText(1), m_digestsBefore[1]);
+        EXPECT_EQ(KeptDigestText(m_list, 0), m_digestsBefore[0]);
+        EXPECT_EQ(KeptDigestText(m_list, 1), m_digestsBefore[1]);
         EXPECT_EQ(m_list.GetItemState(0, LVIS_SELECTED), 0u);
         EXPECT_EQ(m_list.GetItemState(1, LVIS_SELECTED), LVIS_SELECTED);
     }
@@ -218,8 +219,8 @@ TEST_F(NotAList, AListWhoseLongestLineIsTheLimitLoads)
     EXPECT_EQ(m_list.GetItemText(0, 1), QString::fromLatin1(name));
     EXPECT_EQ(m_list.GetItemText(0, 3), kDigestA);
     EXPECT_EQ(m_list.GetItemText(1, 1), "short");
-    EXPECT_FALSE(m_list.GetItemDigest(0));   // new rows keep no old digest
-    EXPECT_FALSE(m_list.GetItemDigest(1));
+    EXPECT_TRUE(m_list.GetItemDigest(0).isEmpty());   // new rows keep no old digest
+    EXPECT_TRUE(m_list.GetItemDigest(1).isEmpty());
     EXPECT_EQ(m_doc.m_nFileCount, 2);
     EXPECT_TRUE(m_doc.m_bVerifyPending);
 }

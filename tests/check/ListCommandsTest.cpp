@@ -97,7 +97,9 @@ TEST_F(OpenList, AsksWithTheOpenFormFlagsAndFilters)
                       .defaultExt = QString(),
                       .fileName = QString(),
                       .flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
-                      .filter = "MD5SUMS File (MD5SUM*.*)|MD5SUMS.*|All Files (*.*)|*.*||"});
+                      .filter = "MD5SUMS File (MD5SUM*.*)|MD5SUMS.*|"
+                                "Checksum lists|MD5SUMS;SHA*SUMS;B2SUMS;CHECKSUM*;*.md5;*.sha1;*.sha256;*.sha512;*.b2|"
+                                "All files|*||"});
 }
 
 TEST_F(OpenList, CancelChangesNothing)
@@ -275,7 +277,11 @@ TEST_F(SaveList, ALoadedListSavesItsNamesByteForByte)
     QByteArray list, expected;
     for (const QByteArray& n : names) {
         list += kD1 + "  " + n + "\n";
-        expected.prepend("  " + n + "\r\n");
+        // A backslash takes md5sum's escaped form, so the line reads back the same.
+        if (n.contains('\\'))
+            expected.prepend("\\  " + QByteArray(n).replace("\\", "\\\\") + "\r\n");
+        else
+            expected.prepend("  " + n + "\r\n");
     }
     LoadList(QStringLiteral("in.md5"), list);
     SaveTo(PathOf("out.md5"));

@@ -1,6 +1,7 @@
 // The list control's row operations and model signals, and the document's
 // state at construction.
 #include "CheckTestSupport.h"
+#include "RowFixture.h"
 
 #include <array>
 #include <deque>
@@ -275,55 +276,96 @@ TEST(ListCtrl, CellChangesInABatchAreAnnouncedOnceOverTheRowsTheyTouched)
 
 namespace {
 
-const QString kHexA = QStringLiteral("0cc175b9c0f1b6a831c399e269772661");
-const QString kHexAbc = QStringLiteral("900150983cd24fb0d6963f7d28e17f72");
+const QByteArray kBytesA = QByteArray::fromHex("0cc175b9c0f1b6a831c399e269772661");
+const QByteArray kBytes64 = QByteArray(64, '\x5a');
 
 TEST(ListCtrlDigest, IsKeptBesideTheCellsAndGoesWithItsRow)
 {
     CListCtrl list;
     for (int i = 0; i < 3; ++i)
         list.InsertItem(0, QStringLiteral("row%1").arg(i));   // row2, row1, row0
-    EXPECT_FALSE(list.GetItemDigest(0));
-    EXPECT_EQ(list.GetItemDigestText(0), QString());
+    EXPECT_TRUE(list.GetItemDigest(0).isEmpty());
 
-    // Upper-case digits are taken; the kept form is lower case.
-    EXPECT_TRUE(list.SetItemDigest(1, kHexA.toUpper()));
-    EXPECT_TRUE(list.SetItemDigest(2, kHexAbc));
-    EXPECT_EQ(list.GetItemDigestText(1), kHexA);
-    EXPECT_EQ((*list.GetItemDigest(1))[0], 0x0c);
-    EXPECT_EQ((*list.GetItemDigest(1))[15], 0x61);
+    // Digests of any length up to 255 bytes: MD5's 16, SHA-512's 64.
+    EXPECT_TRUE(list.SetItemDigest(1, kBytesA));
+    EXPECT_TRUE(list.SetItemDigest(2, kBytes64));
+    EXPECT_EQ(list.GetItemDigest(1), kBytesA);
+    EXPECT_EQ(list.GetItemDigest(2), kBytes64);
 
-    // Cells change around it, wide text included, and the row's selection.
+    // Cells change around it, wide text included, and the row's selection and marks.
     list.SetItemText(1, 2, QStringLiteral("File Modify"));
     list.SetItemText(1, 1, QStringLiteral("\u540d\u524d.txt"));
     list.SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
-    EXPECT_EQ(list.GetItemDigestText(1), kHexA);
+    list.SetItemMarks(1, CListCtrl::ItemMarks{3, 5});
+    EXPECT_EQ(list.GetItemDigest(1), kBytesA);
     EXPECT_EQ(Rows(list)[1], (Row{"row1", "\u540d\u524d.txt", "File Modify", ""}));
     EXPECT_EQ(list.GetItemState(1, LVIS_SELECTED), LVIS_SELECTED);
+    EXPECT_EQ(list.GetItemMarks(1).state, 3);
+    EXPECT_EQ(list.GetItemMarks(1).kind, 5);
 
-    // A second digest replaces the first.
-    EXPECT_TRUE(list.SetItemDigest(1, kHexAbc));
-    EXPECT_EQ(list.GetItemDigestText(1), kHexAbc);
+    // A digest of another length replaces the first; the cells stay.
+    EXPECT_TRUE(list.SetItemDigest(1, kBytes64));
+    EXPECT_EQ(list.GetItemDigest(1), kBytes64);
     EXPECT_EQ(Rows(list)[1], (Row{"row1", "\u540d\u524d.txt", "File Modify", ""}));
+    EXPECT_EQ(list.GetItemMarks(1).kind, 5);
 
-    // Not a digest, or no such row: nothing kept.
-    EXPECT_FALSE(list.SetItemDigest(0, kHexA.left(31)));
-    EXPECT_FALSE(list.SetItemDigest(0, kHexA.left(31) + QLatin1Char('g')));
-    EXPECT_FALSE(list.SetItemDigest(0, kHexA + QLatin1Char('0')));
-    EXPECT_FALSE(list.SetItemDigest(3, kHexA));
-    EXPECT_FALSE(list.GetItemDigest(0));
+    // Too long, or no such row: nothing kept.
+    EXPECT_FALSE(list.SetItemDigest(0, QByteArray(256, 'x')));
+    EXPECT_FALSE(list.SetItemDigest(3, kBytesA));
+    EXPECT_TRUE(list.GetItemDigest(0).isEmpty());
 
     // Deleting a row takes its digest along; the rows below keep theirs.
     list.DeleteItem(0);
-    EXPECT_EQ(list.GetItemDigestText(0), kHexAbc);
-    EXPECT_EQ(list.GetItemDigestText(1), kHexAbc);
+    EXPECT_EQ(list.GetItemDigest(0), kBytes64);
+    EXPECT_EQ(list.GetItemDigest(1), kBytes64);
     list.DeleteItem(0);
     EXPECT_EQ(list.GetItemText(0, 0), "row0");
-    EXPECT_EQ(list.GetItemDigestText(0), kHexAbc);
-    // A new row in a freed place starts without one.
+    EXPECT_EQ(list.GetItemDigest(0), kBytes64);
+    // A new row in a freed place starts without one, and with zero marks.
     list.DeleteAllItems();
     list.InsertItem(0, QStringLiteral("new"));
-    EXPECT_FALSE(list.GetItemDigest(0));
+    EXPECT_TRUE(list.GetItemDigest(0).isEmpty());
+    EXPECT_EQ(list.GetItemMarks(0).state, 0);
+    EXPECT_EQ(list.GetItemMarks(0).kind, 0);
+}
+
+TEST(ListCtrlKinds, TheSingleKindFollowsInsertsMarksDeletesAndSwapsAndIsAnnounced)
+{
+    CListCtrl list;
+    list.InsertColumn(0, QStringLiteral("h"), LVCFMT_LEFT, 100);
+    int announced = 0;
+    QObject::connect(&list, &QAbstractItemModel::headerDataChanged, [&] { ++announced; });
+    EXPECT_EQ(list.SingleKind(), std::nullopt);
+    list.InsertItem(0, QStringLiteral("a"));
+    list.InsertItem(0, QStringLiteral("b"));
+    EXPECT_EQ(list.SingleKind(), std::optional<std::uint8_t>(0));
+    list.SetItemMarks(0, CListCtrl::ItemMarks{0, 3});
+    EXPECT_EQ(list.SingleKind(), std::nullopt);   // mixed
+    list.SetItemMarks(1, CListCtrl::ItemMarks{1, 3});
+    EXPECT_EQ(list.SingleKind(), std::optional<std::uint8_t>(3));
+    const int before = announced;
+    list.SetItemMarks(1, CListCtrl::ItemMarks{2, 3});   // a state alone changes no kind
+    EXPECT_EQ(announced, before);
+    list.DeleteItem(0);
+    EXPECT_EQ(list.SingleKind(), std::optional<std::uint8_t>(3));
+    EXPECT_GT(announced, 0);
+
+    // Rows whose predicate is true go, in one sweep; kinds are recounted.
+    CListCtrl staged;
+    for (int i = 0; i < 6; ++i) {
+        staged.InsertItem(0, QString::number(i));   // rows 5..0 top to bottom
+        staged.SetItemMarks(0, CListCtrl::ItemMarks{0, static_cast<std::uint8_t>(i % 2 ? 1 : 4)});
+    }
+    EXPECT_EQ(staged.DeleteItemsIf([&](int row) { return staged.GetItemMarks(row).kind == 1; }), 3);
+    EXPECT_EQ(staged.GetItemCount(), 3);
+    EXPECT_EQ(staged.GetItemText(0, 0), "4");
+    EXPECT_EQ(staged.GetItemText(2, 0), "0");
+    EXPECT_EQ(staged.SingleKind(), std::optional<std::uint8_t>(4));
+    list.SwapRows(staged);
+    EXPECT_EQ(list.SingleKind(), std::optional<std::uint8_t>(4));
+    EXPECT_EQ(staged.SingleKind(), std::optional<std::uint8_t>(3));
+    list.DeleteAllItems();
+    EXPECT_EQ(list.SingleKind(), std::nullopt);
 }
 
 TEST(ListCtrlDigest, ACellOfAMegabyteKeepsItsDigestAndIsShownCut)
@@ -333,10 +375,10 @@ TEST(ListCtrlDigest, ACellOfAMegabyteKeepsItsDigestAndIsShownCut)
     list.InsertColumn(1, QStringLiteral("h"), LVCFMT_LEFT, 100);
     const QString big(1 << 20, QLatin1Char('x'));
     list.InsertItem(0, big);
-    list.SetItemDigest(0, kHexA);
+    list.SetItemDigest(0, kBytesA);
     list.SetItemText(0, 1, QStringLiteral("short"));
     EXPECT_EQ(list.GetItemText(0, 0), big);   // the cell keeps its whole text
-    EXPECT_EQ(list.GetItemDigestText(0), kHexA);
+    EXPECT_EQ(list.GetItemDigest(0), kBytesA);
     EXPECT_EQ(list.data(list.index(0, 0), Qt::DisplayRole).toString(), big.left(CListCtrl::kMaxDisplayChars));
     EXPECT_EQ(list.data(list.index(0, 1), Qt::DisplayRole).toString(), "short");
 
@@ -359,14 +401,14 @@ TEST(ListCtrlDigest, SwapRowsExchangesRowsAndDigestsAsOneReset)
     shown.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
     staged.InsertItem(0, QStringLiteral("new1"));
     staged.InsertItem(0, QStringLiteral("new0"));
-    staged.SetItemDigest(1, kHexA);
+    staged.SetItemDigest(1, kBytesA);
     SignalCounts seen(shown);
     shown.SwapRows(staged);
     EXPECT_EQ(seen.aboutToReset, 1);
     EXPECT_EQ(seen.reset, 1);
     EXPECT_EQ(shown.GetItemCount(), 2);
     EXPECT_EQ(shown.GetItemText(0, 0), "new0");
-    EXPECT_EQ(shown.GetItemDigestText(1), kHexA);
+    EXPECT_EQ(shown.GetItemDigest(1), kBytesA);
     EXPECT_EQ(shown.GetItemState(0, LVIS_SELECTED), 0u);
     EXPECT_EQ(staged.GetItemCount(), 1);
     EXPECT_EQ(staged.GetItemText(0, 0), "old");

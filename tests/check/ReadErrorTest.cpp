@@ -2,6 +2,7 @@
 // library's read() (ReadFault.h): once armed, reads of the list file fail
 // after a given number of them went through.
 #include "CheckTestSupport.h"
+#include "RowFixture.h"
 #include "FileException.h"
 #include "ReadFault.h"
 
@@ -33,7 +34,7 @@ protected:
     void LoadFailing(int goodReads)
     {
         AddRow(m_list, {"/x/hand", "hand", kDigestA, ""});
-        m_list.SetItemDigest(0, kDigestA);
+        MarkRowFromCells(m_list, 0, kDigestA);
         m_list.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
         m_doc.m_nFileCount = 42;
         m_doc.m_nPassedCount = 3;
@@ -59,7 +60,7 @@ protected:
     {
         EXPECT_EQ(Rows(m_list), m_rowsBefore);
         EXPECT_EQ(StateOf(m_doc), m_docBefore);
-        EXPECT_EQ(m_list.GetItemDigestText(0), kDigestA);
+        EXPECT_EQ(KeptDigestText(m_list, 0), kDigestA);
         EXPECT_EQ(m_list.GetItemState(0, LVIS_SELECTED), LVIS_SELECTED);
         EXPECT_EQ(m_aboutToReset, 0);
         EXPECT_EQ(m_reset, 0);

@@ -1,11 +1,11 @@
 // What rows copy to and what their tooltips say: verdicts, digests, copied
 // lines for a table of selections, tooltips for each kind of row.
 #include "CheckTestSupport.h"
+#include "RowFixture.h"
 #include "RowText.h"
 
 using namespace checktest;
 using rowtext::CopyWhat;
-using rowtext::Verdict;
 
 namespace {
 
@@ -17,17 +17,17 @@ struct KindRow {
     const char* kind;
     Row cells;
     QString kept;
-    Verdict verdict;
+    RowState verdict;
 };
 const KindRow kRows[] = {
-    {"passed", {"/d/a", "a", CCheckList::PassedText(kDigestA), kDigestA}, kDigestA, Verdict::Passed},
-    {"modified", {"/d/b", "sub/b", "File Modify", kDigestAbc}, kDigestAbd, Verdict::Modified},
-    {"pending, expected", {"/d/c", "c", "", kDigestMessageDigest}, "", Verdict::Pending},
-    {"pending, none expected", {"/d/e", "e", "", ""}, "", Verdict::Pending},
-    {"single file", {"/d/s", "s", kDigestEmpty, ""}, "", Verdict::Digested},
-    {"digested, no list", {"/d/r", "r", kDigestAbc, ""}, kDigestAbc, Verdict::Digested},
-    {"modified, none expected", {"/d/f", "f", "File Modify", ""}, kDigestA, Verdict::Modified},
-    {"pending, upper-case expected", {"/d/u", "u", "", kDigestA.toUpper()}, "", Verdict::Pending},
+    {"passed", {"/d/a", "a", CCheckList::PassedText(kDigestA), kDigestA}, kDigestA, RowState::Passed},
+    {"modified", {"/d/b", "sub/b", "File Modify", kDigestAbc}, kDigestAbd, RowState::Modified},
+    {"pending, expected", {"/d/c", "c", "", kDigestMessageDigest}, "", RowState::Pending},
+    {"pending, none expected", {"/d/e", "e", "", ""}, "", RowState::Pending},
+    {"single file", {"/d/s", "s", kDigestEmpty, ""}, "", RowState::Digested},
+    {"digested, no list", {"/d/r", "r", kDigestAbc, ""}, kDigestAbc, RowState::Digested},
+    {"modified, none expected", {"/d/f", "f", "File Modify", ""}, kDigestA, RowState::Modified},
+    {"pending, upper-case expected", {"/d/u", "u", "", kDigestA.toUpper()}, "", RowState::Pending},
 };
 constexpr int kRowCount = static_cast<int>(std::size(kRows));
 
@@ -39,9 +39,7 @@ protected:
         CheckFixture::SetUp();
         for (int i = kRowCount - 1; i >= 0; --i) {
             AddRow(m_list, kRows[i].cells);
-            if (!kRows[i].kept.isEmpty()) {
-                ASSERT_TRUE(m_list.SetItemDigest(0, kRows[i].kept));
-            }
+            MarkRowFromCells(m_list, 0, kRows[i].kept);
         }
         m_doc.m_nFileCount = 8;
         m_doc.m_nPassedCount = 1;
@@ -60,7 +58,7 @@ TEST_F(RowText, EachKindOfRowHasItsVerdictAndDigests)
 {
     for (int r = 0; r < kRowCount; ++r) {
         SCOPED_TRACE(kRows[r].kind);
-        EXPECT_EQ(rowtext::VerdictOf(m_list, r), kRows[r].verdict);
+        EXPECT_EQ(rowstate::StateOf(m_list, r), kRows[r].verdict);
     }
     // Computed: kept, else a bare digest in the "MD5" cell.
     const QString computed[] = {kDigestA, kDigestAbd, "", "", kDigestEmpty, kDigestAbc, kDigestA, ""};
@@ -105,6 +103,9 @@ TEST_F(RowText, SelectionsCopyToChecksumLinesDigestsAndPaths)
         Select(c.selected);
         const std::vector<Row> rows = Rows(m_list);
         const DocState doc = StateOf(m_doc);
+        QStringList kept;
+        for (int r = 0; r < kRowCount; ++r)
+            kept << KeptDigestText(m_list, r);
         EXPECT_EQ(rowtext::SelectedRowsText(m_list, CopyWhat::ChecksumLines), c.lines);
         EXPECT_EQ(rowtext::SelectedRowsText(m_list, CopyWhat::Digests), c.digests);
         EXPECT_EQ(rowtext::SelectedRowsText(m_list, CopyWhat::Paths), c.paths);
@@ -112,7 +113,7 @@ TEST_F(RowText, SelectionsCopyToChecksumLinesDigestsAndPaths)
         EXPECT_EQ(Rows(m_list), rows);
         EXPECT_EQ(StateOf(m_doc), doc);
         for (int r = 0; r < kRowCount; ++r) {
-            EXPECT_EQ(m_list.GetItemDigestText(r), kRows[r].kept);
+            EXPECT_EQ(KeptDigestText(m_list, r), kept[r]);
             EXPECT_EQ(m_list.GetItemState(r, LVIS_SELECTED) != 0,
                       std::find(c.selected.begin(), c.selected.end(), r) != c.selected.end());
         }

@@ -1,6 +1,8 @@
 // The verification run: digests of pending rows, verdicts while a loaded
 // list is pending, counters, and the box for a file that cannot be read.
 #include "BlockedFifoWriter.h"
+#include "RowFixture.h"
+#include "Digest.h"
 #include "CheckTestSupport.h"
 
 #include <QFile>
@@ -38,24 +40,28 @@ protected:
     }
 };
 
-TEST(DigestsMatch, TakesHexLettersOfEitherCaseAsEqualAndNothingElse)
+TEST(DigestFromHex, TakesHexLettersOfEitherCaseAsEqualAndNothingElse)
 {
-    struct Case { const char* computed; const char* expected; bool match; } cases[] = {
-        {"0cc175b9c0f1b6a831c399e269772661", "0cc175b9c0f1b6a831c399e269772661", true},
-        {"0cc175b9c0f1b6a831c399e269772661", "0CC175B9C0F1B6A831C399E269772661", true},
-        {"0cc175b9c0f1b6a831c399e269772661", "0cC175b9C0f1B6a831c399E269772661", true},
-        {"0cc175b9c0f1b6a831c399e269772661", "0cc175b9c0f1b6a831c399e269772662", false},
-        {"0cc175b9c0f1b6a831c399e269772661", "0cc175b9c0f1b6a831c399e26977266", false},
-        {"0cc175b9c0f1b6a831c399e269772661", "0cc175b9c0f1b6a831c399e269772661 ", false},
-        {"0cc175b9c0f1b6a831c399e269772661", "", false},
-        {"", "", true},
-        {"abcdef", "ABCDEF", true},
-        {"ghij", "GHIJ", false},   // only the hexadecimal letters
-        {"a", "b", false},
+    // An expected digest matches when it spells the computed bytes, in either case.
+    const Digest computed = *Digest::FromHex(Algorithm::MD5, QStringLiteral("0cc175b9c0f1b6a831c399e269772661"));
+    struct Case { const char* expected; bool match; } cases[] = {
+        {"0cc175b9c0f1b6a831c399e269772661", true},
+        {"0CC175B9C0F1B6A831C399E269772661", true},
+        {"0cC175b9C0f1B6a831c399E269772661", true},
+        {"0cc175b9c0f1b6a831c399e269772662", false},
+        {"0cc175b9c0f1b6a831c399e26977266", false},
+        {"0cc175b9c0f1b6a831c399e269772661 ", false},
+        {"0cc175b9c0f1b6a831c399e26977266g", false},   // only the hexadecimal letters
+        {"", false},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(CCheckList::DigestsMatch(QString::fromLatin1(c.computed), QString::fromLatin1(c.expected)),
-                  c.match) << c.computed << " vs " << c.expected;
+    for (const Case& c : cases) {
+        const std::optional<Digest> expected = Digest::FromHex(Algorithm::MD5, QString::fromLatin1(c.expected));
+        EXPECT_EQ(expected && *expected == computed, c.match) << c.expected;
+        EXPECT_EQ(Digest::FromHex(Algorithm::MD5, QByteArrayView(c.expected)) == expected, true) << c.expected;
+    }
+    // The same bytes under another algorithm are another digest.
+    EXPECT_FALSE(Digest(Algorithm::SHA1, computed.data(), computed.size()) == computed);
+    EXPECT_EQ(computed.Hex(), QStringLiteral("0cc175b9c0f1b6a831c399e269772661"));
 }
 
 TEST_F(RunCheck, ThreeFilesOneChangedGiveTwoPassesAndOneModifyAndASecondRunChangesNothing)
@@ -75,9 +81,9 @@ TEST_F(RunCheck, ThreeFilesOneChangedGiveTwoPassesAndOneModifyAndASecondRunChang
     EXPECT_EQ(StateOf(m_doc), (DocState{false, false, 3, 21, 12}));
     EXPECT_TRUE(m_ui.boxes.empty());
     // Each row keeps the digest it was given, the modified one's included.
-    EXPECT_EQ(m_list.GetItemDigestText(0), kDigestMessageDigest);
-    EXPECT_EQ(m_list.GetItemDigestText(1), QStringLiteral("4911e516e5aa21d327512e0c8b197616"));   // of "abd"
-    EXPECT_EQ(m_list.GetItemDigestText(2), kDigestA);
+    EXPECT_EQ(KeptDigestText(m_list, 0), kDigestMessageDigest);
+    EXPECT_EQ(KeptDigestText(m_list, 1), QStringLiteral("4911e516e5aa21d327512e0c8b197616"));   // of "abd"
+    EXPECT_EQ(KeptDigestText(m_list, 2), kDigestA);
 
     // Nothing is pending now: no file is read, nothing changes.
     QFile::remove(PathOf("a"));
@@ -94,15 +100,16 @@ TEST_F(RunCheck, WithNoListLoadedEveryPendingRowGetsItsBareDigest)
     m_commands.OnInitialUpdate();   // start-up: no row
     OpenRoute(PathOf("a"));
     OpenRoute(PathOf("empty"));
-    AddRow(m_list, {PathOf("a"), "done", "   ", ""});   // spaces are not empty
+    AddRow(m_list, {PathOf("a"), "done", "   ", ""});   // a row a run left: not pending
+    MarkRowFromCells(m_list, 0);
     m_commands.OnRunCheck();
     EXPECT_EQ(Rows(m_list), (std::vector<Row>{{PathOf("a"), "done", "   ", ""},
                                               {PathOf("empty"), "empty", kDigestEmpty, ""},
                                               {PathOf("a"), "a", kDigestA, ""}}));
     EXPECT_EQ(StateOf(m_doc), (DocState{true, false, 2, 0, 0}));
-    EXPECT_EQ(m_list.GetItemDigestText(0), QString());   // not digested by this run
-    EXPECT_EQ(m_list.GetItemDigestText(1), kDigestEmpty);
-    EXPECT_EQ(m_list.GetItemDigestText(2), kDigestA);
+    EXPECT_EQ(KeptDigestText(m_list, 0), QString());   // not digested by this run
+    EXPECT_EQ(KeptDigestText(m_list, 1), kDigestEmpty);
+    EXPECT_EQ(KeptDigestText(m_list, 2), kDigestA);
 }
 
 TEST_F(RunCheck, AnUpperCaseListVerifies)

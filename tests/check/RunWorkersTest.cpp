@@ -2,6 +2,7 @@
 // the rows, texts, counters and boxes are those of a one-worker run; a stop
 // leaves a run that the next one finishes as if nothing had happened.
 #include "CheckTestSupport.h"
+#include "RowFixture.h"
 #include "DigestFeed.h"
 #include "MD5Lanes.h"
 #include "SlowFeed.h"
@@ -175,8 +176,10 @@ std::vector<RunCase> Cases()
         {"rows already digested", [](Runs& t) {
              t.MakeFilesAndList(90);
              t.LoadMD5SUMS();
-             for (int row = 0; row < 90; row += 4)
+             for (int row = 0; row < 90; row += 4) {
                  t.ListCtrl().SetItemText(row, 2, row % 8 ? QStringLiteral("File Modify") : QStringLiteral("   "));
+                 MarkRowFromCells(t.ListCtrl(), row);
+             }
              QFile::remove(t.PathOf(t.names[89]));   // row 0: already set, never read
              }, {false, false, 90, 0, 67}, 0},
         {"single-file rows without expected digest", [](Runs& t) {

@@ -22,16 +22,17 @@ class ListFeed : public IDigestFeed
 public:
     explicit ListFeed(QStringList paths) : m_paths(std::move(paths)) {}
 
-    bool Next(std::size_t& id, QString& path) override
+    bool Next(FeedFile& file) override
     {
         if (m_next >= static_cast<std::size_t>(m_paths.size()))
             return false;
-        id = m_next++;
-        path = m_paths[static_cast<qsizetype>(id)];
+        file.id = m_next++;
+        file.path = m_paths[static_cast<qsizetype>(file.id)];
+        file.algorithm = algorithm;
         return true;
     }
     void Opened(std::size_t id, std::uint64_t size) override { opened[id] = size; }
-    void Finished(std::size_t id, const QString& digest) override { digests[id] = digest; }
+    void Finished(std::size_t id, const Digest& digest) override { digests[id] = digest.Hex(); }
     void Failed(std::size_t id, const CFileException& e) override { failures.emplace(id, e.m_cause); }
     void Read(std::uint64_t bytes) override
     {
@@ -41,6 +42,7 @@ public:
     }
     bool StopRequested() const override { return stop; }
 
+    Algorithm algorithm = Algorithm::MD5;   // of every file handed out
     std::map<std::size_t, QString> digests;
     std::map<std::size_t, int> failures;
     std::map<std::size_t, std::uint64_t> opened;

@@ -23,15 +23,16 @@ class ListFeed : public IDigestFeed
 public:
     explicit ListFeed(QStringList paths) : m_paths(std::move(paths)) {}
 
-    bool Next(std::size_t& id, QString& path) override
+    bool Next(FeedFile& file) override
     {
         if (m_next >= size_t(m_paths.size()))
             return false;
-        id = m_next;
-        path = m_paths[qsizetype(m_next++)];
+        file.id = m_next;
+        file.path = m_paths[qsizetype(m_next++)];
+        file.algorithm = Algorithm::MD5;
         return true;
     }
-    void Finished(std::size_t id, const QString& digest) override { m_finished[id] = digest; }
+    void Finished(std::size_t id, const Digest& digest) override { m_finished[id] = digest.Hex(); }
     void Failed(std::size_t id, const CFileException& error) override { m_failed.emplace(id, error); }
     void Read(std::uint64_t) override {}
     bool StopRequested() const override { return false; }

@@ -237,19 +237,20 @@ class TestFeed : public IDigestFeed
 public:
     explicit TestFeed(QStringList paths) : m_paths(std::move(paths)) {}
 
-    bool Next(std::size_t& id, QString& path) override
+    bool Next(FeedFile& file) override
     {
         EXPECT_FALSE(m_stop) << "a file was asked for after the stop";
         if (m_stop || m_next >= size_t(m_paths.size()))
             return false;
-        id = m_next;
-        path = m_paths[qsizetype(m_next++)];
+        file.id = m_next;
+        file.path = m_paths[qsizetype(m_next++)];
+        file.algorithm = Algorithm::MD5;
         return true;
     }
-    void Finished(std::size_t id, const QString& digest) override
+    void Finished(std::size_t id, const Digest& digest) override
     {
         Record(id);
-        m_finished[id] = digest.toStdString();
+        m_finished[id] = digest.Hex().toStdString();
         if (m_stopAfterFinished && m_finished.size() >= m_stopAfterFinished)
             m_stop = true;
     }

@@ -1,6 +1,7 @@
 // Verdict marks, colours and tooltips in the view; copying the selected
 // rows with Ctrl+C, Ctrl+Insert and the list's context menu.
 #include "ShellFixture.h"
+#include "RowFixture.h"
 
 #include "RowText.h"
 #include "VerdictRoles.h"
@@ -52,8 +53,7 @@ protected:
             list().SetItemText(0, 1, QString::fromLatin1(rows[i].name));
             list().SetItemText(0, 2, rows[i].md5);
             list().SetItemText(0, 3, rows[i].verify);
-            if (!rows[i].kept.isEmpty())
-                list().SetItemDigest(0, rows[i].kept);
+            MarkRowFromCells(list(), 0, rows[i].kept);
         }
         doc.m_nFileCount = 5;
         doc.m_nPassedCount = 1;

@@ -1,0 +1,169 @@
+#include "ListLine.h"
+
+#include "Algorithms.h"
+
+#include <optional>
+
+namespace {
+
+bool IsHex(char c)
+{
+    return HexDigitValue(static_cast<unsigned char>(c)) >= 0;
+}
+
+qsizetype HexRun(QByteArrayView text)
+{
+    qsizetype n = 0;
+    while (n < text.size() && IsHex(text[n]))
+        ++n;
+    return n;
+}
+
+// The algorithm whose digest has `digits` hex digits in a GNU line.
+std::optional<Algorithm> AlgorithmOfLength(qsizetype digits, const ListHints& hints)
+{
+    switch (digits) {
+    case 32: return Algorithm::MD5;
+    case 40: return Algorithm::SHA1;
+    case 56: return Algorithm::SHA224;
+    case 64: return Algorithm::SHA256;
+    case 96: return Algorithm::SHA384;
+    case 128: return hints.blake2 ? Algorithm::BLAKE2b : Algorithm::SHA512;
+    default: return std::nullopt;
+    }
+}
+
+// Undoes md5sum's escapes; nothing for a backslash followed by anything else.
+std::optional<QByteArray> Unescape(QByteArrayView name)
+{
+    QByteArray out;
+    out.reserve(name.size());
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const char c = name[i];
+        if (c != '\\') {
+            out += c;
+            continue;
+        }
+        if (++i == name.size())
+            return std::nullopt;
+        switch (name[i]) {
+        case '\\': out += '\\'; break;
+        case 'n': out += '\n'; break;
+        case 'r': out += '\r'; break;
+        default: return std::nullopt;
+        }
+    }
+    return out;
+}
+
+// `body` (after a leading "\" when `escaped`, which `offset` skips) as a GNU line.
+bool ParseGnu(QByteArrayView body, qsizetype offset, bool escaped, const ListHints& hints, ListLine& out)
+{
+    const qsizetype digits = HexRun(body);
+    const std::optional<Algorithm> algorithm = AlgorithmOfLength(digits, hints);
+    if (!algorithm || body.size() < digits + 3 || body[digits] != ' '
+        || (body[digits + 1] != ' ' && body[digits + 1] != '*'))
+        return false;
+    const QByteArrayView name = body.sliced(digits + 2);
+    if (escaped) {
+        std::optional<QByteArray> plain = Unescape(name);
+        if (!plain)
+            return false;
+        out.unescapedName = std::move(*plain);
+    }
+    out.form = escaped ? LineForm::GnuEscaped : LineForm::Gnu;
+    out.algorithm = *algorithm;
+    out.expectedAt = offset;
+    out.expectedSize = digits;
+    out.nameAt = offset + digits + 2;
+    out.nameSize = name.size();
+    return true;
+}
+
+// `body` as "ALGO (name) = hex". The name may hold ") = " itself: the
+// digest is what follows the last one.
+bool ParseTagged(QByteArrayView body, qsizetype offset, bool escaped, ListLine& out)
+{
+    const qsizetype open = body.indexOf(QByteArrayView(" ("));
+    if (open <= 0)
+        return false;
+    const std::optional<Algorithm> algorithm = AlgorithmForTag(body.first(open));
+    if (!algorithm)
+        return false;
+    const qsizetype close = body.lastIndexOf(QByteArrayView(") = "));
+    if (close < open + 2)
+        return false;
+    const qsizetype hexAt = close + 4;
+    const qsizetype digits = body.size() - hexAt;
+    if (digits != 2 * static_cast<qsizetype>(AlgorithmInfoOf(*algorithm).size)
+        || HexRun(body.sliced(hexAt)) != digits)
+        return false;
+    const QByteArrayView name = body.sliced(open + 2, close - (open + 2));
+    if (name.isEmpty())
+        return false;
+    if (escaped) {
+        std::optional<QByteArray> plain = Unescape(name);
+        if (!plain)
+            return false;
+        out.unescapedName = std::move(*plain);
+    }
+    out.form = escaped ? LineForm::TaggedEscaped : LineForm::Tagged;
+    out.algorithm = *algorithm;
+    out.expectedAt = offset + hexAt;
+    out.expectedSize = digits;
+    out.nameAt = offset + open + 2;
+    out.nameSize = name.size();
+    return true;
+}
+
+} // namespace
+
+ListHints HintsForListName(QStringView fileName)
+{
+    ListHints hints;
+    hints.blake2 = fileName == u"B2SUMS" || fileName.endsWith(u".b2") || fileName.endsWith(u".blake2b");
+    return hints;
+}
+
+ListLine ParseListLine(QByteArrayView line, const ListHints& hints)
+{
+    ListLine out;
+    if (ParseGnu(line, 0, false, hints, out))
+        return out;
+    const bool backslash = !line.isEmpty() && line[0] == '\\';
+    if (backslash && ParseGnu(line.sliced(1), 1, true, hints, out))
+        return out;
+    if (ParseTagged(backslash ? line.sliced(1) : line, backslash ? 1 : 0, backslash, out))
+        return out;
+    // Anything else is cut by position, exactly as MD5 lists always were.
+    out = ListLine{};
+    out.expectedSize = std::min<qsizetype>(32, line.size());
+    out.nameAt = std::min<qsizetype>(34, line.size());
+    out.nameSize = line.size() - out.nameAt;
+    return out;
+}
+
+bool NeedsEscape(QStringView name)
+{
+    for (const QChar c : name)
+        if (c == u'\\' || c == u'\n' || c == u'\r')
+            return true;
+    return false;
+}
+
+QString EscapeName(QStringView name)
+{
+    QString out;
+    out.reserve(name.size() + 8);
+    for (const QChar c : name) {
+        if (c == u'\\')
+            out += QStringLiteral("\\\\");
+        else if (c == u'\n')
+            out += QStringLiteral("\\n");
+        else if (c == u'\r')
+            out += QStringLiteral("\\r");
+        else
+            out += c;
+    }
+    return out;
+}

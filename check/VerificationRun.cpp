@@ -1,0 +1,158 @@
+#include "VerificationRun.h"
+
+#include "CheckList.h"
+#include "ListCtrl.h"
+#include "RowState.h"
+#include "velmoraDoc.h"
+
+#include <algorithm>
+
+namespace {
+
+// Keeps an attached view from hearing of each cell a batch of results sets.
+class CellChanges
+{
+public:
+    explicit CellChanges(CListCtrl& list) : m_list(list) { m_list.BeginCellChanges(); }
+    ~CellChanges() { m_list.EndCellChanges(); }
+    CellChanges(const CellChanges&) = delete;
+    CellChanges& operator=(const CellChanges&) = delete;
+private:
+    CListCtrl& m_list;
+};
+
+} // namespace
+
+CVerificationRun::CVerificationRun(CListCtrl& list, CvelmoraDoc& doc, unsigned workers,
+                                   CDigestJob::Engine engine, std::size_t lookAhead, Algorithm newDigests)
+    : CJobTask(workers, std::move(engine))
+    , m_list(list)
+    , m_doc(doc)
+    , m_lookAhead(lookAhead)
+    , m_newDigests(newDigests)
+    , m_count(list.GetItemCount())
+{
+    for (int row = 0; row < m_count; ++row)
+        if (rowstate::StateOf(m_list, row) == RowState::Pending)
+            ++m_filesTotal;
+}
+
+ProgressInfo CVerificationRun::Progress() const
+{
+    ProgressInfo info;
+    info.filesDone = m_filesDone;
+    info.filesTotal = m_filesTotal;
+    info.bytesDone = m_job.BytesRead();
+    info.bytesTotal = m_job.BytesOpened();
+    info.bytesTotalFinal = m_nextRow >= m_count && m_job.Queued() == 0;
+    info.passed = m_passed;
+    info.modified = m_modified;
+    const std::size_t current = m_job.CurrentId();
+    if (current != CDigestJob::kNone)
+        info.currentFile = m_list.GetItemText(static_cast<int>(current), CCheckList::colFilePath);
+    return info;
+}
+
+bool CVerificationRun::PumpOnce()
+{
+    // Known before the results are taken, so none can come after.
+    const bool workersEnded = m_job.WorkersEnded();
+    if (StopRequested()) {
+        // What is in hand is applied up to the first row without a result;
+        // everything from there on stays pending.
+        CancelAndJoin();
+        Apply(true);
+        m_end = End::stopped;
+        return false;
+    }
+    if (!Apply(false)) {
+        CancelAndJoin();
+        m_end = End::failed;
+        return false;
+    }
+    if (const std::exception_ptr error = m_job.WorkerError()) {
+        CancelAndJoin();
+        Apply(true);
+        std::rethrow_exception(error);
+    }
+    Refill();
+    if (m_inFlight.empty() && m_nextRow >= m_count) {
+        FinishAndJoin();
+        m_end = End::completed;
+        return false;
+    }
+    if (workersEnded) {
+        // The workers are gone with rows still unanswered (an engine that
+        // gave files up): those rows stay pending, as after a stop.
+        m_job.Join();
+        m_end = End::stopped;
+        return false;
+    }
+    return true;
+}
+
+// Applies the results in hand in row order, up to the first row still
+// without one. False at a row whose file could not be read (the run ends
+// there; while stopping it ends silently).
+bool CVerificationRun::Apply(bool stopping)
+{
+    for (CDigestJob::Result& r : m_job.TakeResults()) {
+        const std::size_t id = r.id;
+        m_ready.emplace(id, std::move(r));
+    }
+    CellChanges batch(m_list);
+    while (!m_inFlight.empty()) {
+        const auto it = m_ready.find(static_cast<std::size_t>(m_inFlight.front()));
+        if (it == m_ready.end())
+            return true;
+        if (it->second.error) {
+            if (!stopping)
+                m_failure = it->second.error;
+            return false;
+        }
+        ApplyRow(m_inFlight.front(), it->second.digest);
+        m_ready.erase(it);
+        m_inFlight.pop_front();
+        ++m_filesDone;
+    }
+    return true;
+}
+
+void CVerificationRun::ApplyRow(int row, const Digest& digest)
+{
+    if (!m_doc.m_bVerifyPending) {
+        rowstate::SetResult(m_list, row, RowState::Digested, digest);
+        return;
+    }
+    // Upper-case expected digests match, as with md5sum -c.
+    const std::optional<Digest> expected
+        = Digest::FromHex(digest.algorithm(), m_list.GetItemText(row, CCheckList::colVerifyMD5));
+    if (expected && *expected == digest) {
+        rowstate::SetResult(m_list, row, RowState::Passed, digest);
+        ++m_doc.m_nPassedCount;
+        ++m_passed;
+    } else {
+        rowstate::SetResult(m_list, row, RowState::Modified, digest);
+        ++m_doc.m_nModifiedCount;
+        ++m_modified;
+    }
+}
+
+// Hands out pending rows until the look-ahead is full; rows already digested
+// are passed over without reading their files. A row with an expected digest
+// is digested with its list's algorithm, any other with the one chosen for
+// new digests.
+void CVerificationRun::Refill()
+{
+    while (m_inFlight.size() < m_lookAhead && m_nextRow < m_count) {
+        const int row = m_nextRow++;
+        if (rowstate::StateOf(m_list, row) != RowState::Pending)
+            continue;   // digested or verified before
+        const bool expects = !m_list.GetItemText(row, CCheckList::colVerifyMD5).isEmpty();
+        const Algorithm algorithm = expects ? rowstate::AlgorithmOf(m_list, row) : m_newDigests;
+        m_job.Add(static_cast<std::size_t>(row), m_list.GetItemText(row, CCheckList::colFilePath), algorithm);
+        m_inFlight.push_back(row);
+    }
+    if (m_nextRow >= m_count)
+        m_job.EndInput();
+}

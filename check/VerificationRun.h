@@ -1,0 +1,57 @@
+// The verification run's window side: pending rows out to a digest job in row order, results back into the rows.
+#pragma once
+
+#include "Digest.h"
+#include "FileException.h"
+#include "JobTask.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <unordered_map>
+
+class CListCtrl;
+class CvelmoraDoc;
+
+// Hands the pending rows' paths to the job in row order, a look-ahead at a
+// time, and applies the results strictly in row order, so everything shown
+// is as if the rows had been read one after another. Lives on the window's
+// thread; the job's workers never see a row.
+class CVerificationRun final : public CJobTask
+{
+public:
+    enum class End { none, completed, failed, stopped };
+
+    // `lookAhead`: files handed out ahead of the first row not yet applied.
+    // `newDigests`: the algorithm for rows with no expected digest.
+    CVerificationRun(CListCtrl& list, CvelmoraDoc& doc, unsigned workers, CDigestJob::Engine engine,
+                     std::size_t lookAhead, Algorithm newDigests);
+
+    ProgressInfo Progress() const override;
+
+    End Outcome() const { return m_end; }
+    // The file error that ended a failed run.
+    const CFileException& Failure() const { return *m_failure; }
+
+private:
+    bool PumpOnce() override;
+    bool Apply(bool stopping);
+    void ApplyRow(int row, const Digest& digest);
+    void Refill();
+
+    CListCtrl& m_list;
+    CvelmoraDoc& m_doc;
+    const std::size_t m_lookAhead;
+    const Algorithm m_newDigests;
+    const int m_count;                  // the number of rows, taken once
+    int m_nextRow = 0;                  // the next row to look at for handing out
+    std::deque<int> m_inFlight;         // rows handed out and not applied, in row order
+    std::unordered_map<std::size_t, CDigestJob::Result> m_ready;   // results ahead of the first gap
+    std::int64_t m_filesTotal = 0;
+    std::int64_t m_filesDone = 0;
+    std::int32_t m_passed = 0;
+    std::int32_t m_modified = 0;
+    End m_end = End::none;
+    std::optional<CFileException> m_failure;
+};
