@@ -1,6 +1,7 @@
 // Lists shared with md5sum: a list md5sum wrote verifies here, and a list
 // saved here passes md5sum -c.
 #include "CheckTestSupport.h"
+#include "RowState.h"
 
 #include <QProcess>
 
@@ -228,6 +229,153 @@ TEST_F(Md5sumNames, OpenSingleFileSavesTheNameAsItsBytesOnDisk)
     const QByteArray saved = ReadFile(PathOf("MD5SUMS"));
     EXPECT_TRUE(saved.contains("  caf\xc3\xa9.txt\r\n")) << saved.toStdString();
     EXPECT_TRUE(saved.contains("  caf\xe9.txt\r\n")) << saved.toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// Lists of today: what sha*sum and b2sum write loads, verifies and saves back
+// so that their -c passes; names with line ends and backslashes survive.
+class Md5sumFamily : public Md5sum
+{
+protected:
+    // The bytes of every block edge the algorithms have.
+    void MakeSizedFiles()
+    {
+        for (const int size : {0, 1, 55, 56, 63, 64, 65, 111, 112, 127, 128, 129, 1 << 20}) {
+            QByteArray bytes(size, '\0');
+            for (int i = 0; i < size; ++i)
+                bytes[i] = static_cast<char>((i * 131 + size) & 0xff);
+            WriteFile(PathOf(QStringLiteral("size-%1").arg(size, 7, 10, QLatin1Char('0'))), bytes);
+        }
+    }
+};
+
+struct Tool {
+    const char* command;
+    Algorithm algorithm;
+    const char* listName;
+};
+const Tool kTools[] = {
+    {"md5sum", Algorithm::MD5, "MD5SUMS"},        {"sha1sum", Algorithm::SHA1, "SHA1SUMS"},
+    {"sha224sum", Algorithm::SHA224, "SHA224SUMS"}, {"sha256sum", Algorithm::SHA256, "SHA256SUMS"},
+    {"sha384sum", Algorithm::SHA384, "SHA384SUMS"}, {"sha512sum", Algorithm::SHA512, "SHA512SUMS"},
+    {"b2sum", Algorithm::BLAKE2b, "B2SUMS"},
+};
+
+TEST_F(Md5sumFamily, EveryAlgorithmDigestsAsItsCoreutilsToolAtEveryBlockEdge)
+{
+    MakeSizedFiles();
+    for (const Tool& tool : kTools) {
+        SCOPED_TRACE(tool.command);
+        QByteArray out;
+        ASSERT_EQ(Shell(QString::fromLatin1(tool.command) + QStringLiteral(" size-* > ") + QString::fromLatin1(tool.listName), &out), 0);
+        // Loaded as a list and run, every row passes with the tool's digest.
+        const int passedBefore = m_doc.m_nPassedCount;
+        m_ui.AnswerFileDialog(PathOf(QString::fromLatin1(tool.listName)));
+        m_commands.OnOpenListFile();
+        ASSERT_EQ(m_list.GetItemCount(), 13);
+        m_commands.OnRunCheck();
+        EXPECT_TRUE(m_ui.boxes.empty());
+        EXPECT_EQ(m_doc.m_nPassedCount - passedBefore, 13);
+        for (int row = 0; row < 13; ++row) {
+            EXPECT_EQ(rowstate::AlgorithmOf(m_list, row), tool.algorithm);
+            EXPECT_EQ(m_list.GetItemText(row, 2), CCheckList::PassedText(m_list.GetItemText(row, 3)));
+        }
+        // New digests with the algorithm chosen give the tool's lines.
+        m_commands.OnDeleteAll();
+        m_commands.SetAlgorithm(tool.algorithm);
+        const QByteArray listed = ReadFile(PathOf(QString::fromLatin1(tool.listName)));
+        for (const QByteArray& line : listed.split('\n')) {
+            if (line.isEmpty())
+                continue;
+            m_ui.AnswerFileDialog(PathOf(QString::fromLatin1(line.mid(line.indexOf("  ") + 2))));
+            m_commands.OnOpenSingleFile();
+            EXPECT_EQ(m_list.GetItemText(0, 2).toLatin1(), line.left(line.indexOf("  "))) << line.toStdString();
+        }
+        m_commands.OnDeleteAll();
+    }
+    m_commands.SetAlgorithm(Algorithm::MD5);
+}
+
+TEST_F(Md5sumFamily, NamesWithLineEndsAndBackslashesSaveAsEscapedLinesThatItsCheckerPasses)
+{
+    const QByteArray names[] = {"new\nline", "back\\slash", "cr\rhere", "plain"};
+    for (const QByteArray& n : names)
+        WriteFile(PathOf(QString::fromUtf8(n)), "bytes of " + n);
+    for (const Tool& tool : {kTools[0], kTools[3]}) {
+        SCOPED_TRACE(tool.command);
+        m_commands.OnDeleteAll();
+        m_commands.SetAlgorithm(tool.algorithm);
+        for (const QByteArray& n : names) {
+            m_ui.AnswerFileDialog(PathOf(QString::fromUtf8(n)));
+            m_commands.OnOpenSingleFile();
+        }
+        const std::vector<Row> before = Rows(m_list);
+        SaveTo(PathOf(QString::fromLatin1(tool.listName)));
+        // One line per row, however the names look.
+        const QByteArray saved = ReadFile(PathOf(QString::fromLatin1(tool.listName)));
+        EXPECT_EQ(saved.count("\r\n"), 4) << saved.toStdString();
+        QByteArray lf = saved;
+        lf.replace("\r\n", "\n");
+        WriteFile(PathOf("lf.list"), lf);
+        QByteArray out;
+        EXPECT_EQ(Shell(QString::fromLatin1(tool.command) + QStringLiteral(" -c --strict lf.list"), &out), 0)
+            << out.toStdString();
+        // And it loads back into the same rows, bottom up.
+        m_ui.AnswerFileDialog(PathOf(QString::fromLatin1(tool.listName)));
+        m_commands.OnOpenListFile();
+        ASSERT_EQ(m_list.GetItemCount(), 4);
+        for (int row = 0; row < 4; ++row) {
+            const Row& was = before[static_cast<std::size_t>(3 - row)];
+            EXPECT_EQ(m_list.GetItemText(row, 0), was.path);
+            EXPECT_EQ(m_list.GetItemText(row, 1), was.name);
+            EXPECT_EQ(m_list.GetItemText(row, 3), was.md5);
+        }
+        m_commands.OnRunCheck();
+        EXPECT_EQ(m_doc.m_nModifiedCount, 0);
+    }
+    m_commands.SetAlgorithm(Algorithm::MD5);
+}
+
+TEST_F(Md5sumFamily, MixedAlgorithmsSaveAsCHECKSUMSOfTaggedLinesThatCksumChecks)
+{
+    WriteFile(PathOf("a"), kA);
+    WriteFile(PathOf("b\\c"), kAbc);
+    WriteFile(PathOf("d"), "");
+    const Algorithm chosen[] = {Algorithm::SHA256, Algorithm::BLAKE2b, Algorithm::MD5};
+    const char* files[] = {"a", "b\\c", "d"};
+    for (int i = 0; i < 3; ++i) {
+        m_commands.SetAlgorithm(chosen[i]);
+        m_ui.AnswerFileDialog(PathOf(QString::fromLatin1(files[i])));
+        m_commands.OnOpenSingleFile();
+    }
+    m_commands.SetAlgorithm(Algorithm::MD5);
+    m_ui.AnswerFileDialog(PathOf("CHECKSUMS"));
+    m_commands.OnSaveListFile();
+    ASSERT_EQ(m_ui.dialogs.size(), 4u);
+    EXPECT_EQ(m_ui.dialogs.back().fileName, QStringLiteral("CHECKSUMS"));
+    const QByteArray saved = ReadFile(PathOf("CHECKSUMS"));
+    EXPECT_TRUE(saved.startsWith("MD5 (d) = d41d8cd98f00b204e9800998ecf8427e\r\n")) << saved.toStdString();
+    EXPECT_TRUE(saved.contains("\\BLAKE2b (b\\\\c) = ")) << saved.toStdString();
+    QByteArray lf = saved;
+    lf.replace("\r\n", "\n");
+    WriteFile(PathOf("lf.list"), lf);
+    QByteArray out;
+    EXPECT_EQ(Shell(QStringLiteral("cksum -c --strict lf.list"), &out), 0) << out.toStdString();
+
+    // Loaded again, each row keeps its own algorithm and all pass.
+    m_ui.AnswerFileDialog(PathOf("CHECKSUMS"));
+    m_commands.OnOpenListFile();
+    ASSERT_EQ(m_list.GetItemCount(), 3);
+    EXPECT_EQ(rowstate::AlgorithmOf(m_list, 0), Algorithm::SHA256);
+    EXPECT_EQ(rowstate::AlgorithmOf(m_list, 1), Algorithm::BLAKE2b);
+    EXPECT_EQ(rowstate::AlgorithmOf(m_list, 2), Algorithm::MD5);
+    EXPECT_EQ(m_list.SingleKind(), std::nullopt);
+    m_commands.OnRunCheck();
+    EXPECT_EQ(m_doc.m_nPassedCount, 3);
+    EXPECT_EQ(m_doc.m_nModifiedCount, 0);
 }
 
 } // namespace

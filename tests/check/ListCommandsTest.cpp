@@ -1,5 +1,6 @@
 // Opening a checksum list into the check list and saving the check list as one.
 #include "CheckTestSupport.h"
+#include "RowState.h"
 #include "FileException.h"
 
 #include <QDir>
@@ -15,6 +16,36 @@ class OpenList : public CheckFixture {};
 class SaveList : public CheckFixture {};
 
 // ---- Reading ---------------------------------------------------------------
+
+TEST_F(OpenList, AListOfTodaysFormsSkipsItsCommentsArmourAndBlankLinesAndCountsThem)
+{
+    const QByteArray sha256(64, 'a'), sha1(40, 'b');
+    const QByteArray list = "-----BEGIN PGP SIGNED MESSAGE-----\n"
+                            "Hash: SHA256\n"
+                            "\n"
+                            "# Fedora-Workstation-Live-x86_64-41-1.4.iso: 2398523392 bytes\n"
+                            "SHA256 (Fedora.iso) = " + sha256 + "\n"
+                            + D1.toLatin1() + "  md5.txt\n"
+                            + sha1 + " */abs/olute\n"
+                            "-----BEGIN PGP SIGNATURE-----\n"
+                            "iQIzBAEBCAAdFiEE\n"
+                            "-----END PGP SIGNATURE-----\n";
+    LoadList(QStringLiteral("CHECKSUM"), list);
+    // The MD5 line keeps its place among the rows; a name from the root is the path.
+    EXPECT_EQ(Rows(m_list), (std::vector<Row>{{"/abs/olute", "/abs/olute", "", QString::fromLatin1(sha1)},
+                                              {Dir() + "md5.txt", "md5.txt", "", D1},
+                                              {Dir() + "Fedora.iso", "Fedora.iso", "", QString::fromLatin1(sha256)}}));
+    EXPECT_EQ(rowstate::AlgorithmOf(m_list, 0), Algorithm::SHA1);
+    EXPECT_EQ(rowstate::AlgorithmOf(m_list, 1), Algorithm::MD5);
+    EXPECT_EQ(rowstate::AlgorithmOf(m_list, 2), Algorithm::SHA256);
+    EXPECT_EQ(StateOf(m_doc), (DocState{false, true, 3, 0, 0}));
+    EXPECT_EQ(m_doc.m_nSkippedLines, 7);
+
+    // A list of MD5 lines alone keeps every line as a row, as always.
+    LoadList(QStringLiteral("MD5SUMS"), "# comment\n" + D1.toLatin1() + "  a\n\n");
+    EXPECT_EQ(m_list.GetItemCount(), 3);
+    EXPECT_EQ(m_doc.m_nSkippedLines, 0);
+}
 
 // Rows expected from a list, with paths relative to the list's folder.
 struct OpenCase {

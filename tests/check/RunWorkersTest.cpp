@@ -7,6 +7,8 @@
 #include "MD5Lanes.h"
 #include "SlowFeed.h"
 #include "MD5Checksum.h"
+#include "Algorithms.h"
+#include "HashEngine.h"
 
 #include <QFile>
 
@@ -49,7 +51,9 @@ class Runs : public CheckFixture
 public:
     // `count` files of sizes from 0 to a little over two file buffers, and a
     // list naming them file-0000 first.
-    void MakeFilesAndList(int count, QByteArray (*listLine)(const QString&, int) = nullptr)
+    // The list's line for file `i`, `name`, holding `bytes`; an MD5 line unless given.
+    using ListLineOf = QByteArray (*)(const QByteArray& bytes, const QString& name, int i);
+    void MakeFilesAndList(int count, ListLineOf listLine = nullptr)
     {
         QByteArray list;
         for (int i = 0; i < count; ++i) {
@@ -59,13 +63,22 @@ public:
             for (int k = 0; k < size; k += 4096)
                 bytes[k] = static_cast<char>(i + k);
             WriteFile(PathOf(name), bytes);
-            list += listLine ? listLine(name, i)
+            list += listLine ? listLine(bytes, name, i)
                              : DigestOf(bytes).toLatin1() + "  " + name.toLatin1() + "\n";
         }
         WriteFile(PathOf("MD5SUMS"), list);
         names.clear();
         for (int i = 0; i < count; ++i)
             names << QStringLiteral("file-%1").arg(i, 4, 10, QLatin1Char('0'));
+    }
+    // `bytes`' digest with `algorithm`, as hex.
+    static QByteArray HexOf(Algorithm algorithm, const QByteArray& bytes)
+    {
+        const std::unique_ptr<IHashEngine> engine = MakeHashEngine(algorithm);
+        engine->Reset();
+        engine->Update(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                       static_cast<std::size_t>(bytes.size()));
+        return engine->Final().Hex().toLatin1();
     }
     static QString DigestOf(const QByteArray& bytes)
     {
@@ -198,6 +211,28 @@ std::vector<RunCase> Cases()
         {"an empty list", [](Runs& t) {
              t.Document().m_bVerifyPending = true;
              }, {false, false, 0, 0, 0}, 0},
+        {"a SHA-256 list, some modified, one missing", [](Runs& t) {
+             t.MakeFilesAndList(150, [](const QByteArray& bytes, const QString& name, int) {
+                 return Runs::HexOf(Algorithm::SHA256, bytes) + "  " + name.toLatin1() + "\n";
+             });
+             t.LoadMD5SUMS();
+             for (int i = 3; i < 150; i += 19)
+                 WriteFile(t.PathOf(t.names[i]), "changed");
+             QFile::remove(t.PathOf(t.names[40]));   // row 109
+             }, {false, true, 150, 6, 103}, 1},
+        {"a list mixing algorithms and line forms", [](Runs& t) {
+             t.MakeFilesAndList(140, [](const QByteArray& bytes, const QString& name, int i) {
+                 // Every algorithm in turn, GNU and tagged lines, a comment now and then.
+                 const Algorithm a = static_cast<Algorithm>(i % 7);
+                 const QByteArray hex = Runs::HexOf(a, bytes);
+                 // (A GNU line of 128 digits in a list not named for BLAKE2b is SHA-512.)
+                 QByteArray line = i % 2 && a != Algorithm::BLAKE2b ? hex + " *" + name.toLatin1()
+                                         : TagName(a).toLatin1() + " (" + name.toLatin1() + ") = " + hex.toUpper();
+                 return (i % 10 == 0 ? QByteArray("# a comment\n") : QByteArray()) + line + "\n";
+             });
+             t.LoadMD5SUMS();
+             WriteFile(t.PathOf(t.names[70]), "changed");
+             }, {false, false, 140, 1, 139}, 0},
     };
 }
 
@@ -217,7 +252,7 @@ std::string CaseName(const ::testing::TestParamInfo<std::tuple<std::size_t, unsi
 }
 
 INSTANTIATE_TEST_SUITE_P(Lists, WorkerCounts,
-                         ::testing::Combine(::testing::Range<std::size_t>(0, 8),
+                         ::testing::Combine(::testing::Range<std::size_t>(0, Cases().size()),
                                             ::testing::Values(1u, 2u, 8u)),
                          CaseName);
 
@@ -249,7 +284,7 @@ TEST_P(EnginePaths, GiveExactlyTheRowsCountersAndBoxesOfTheScalarEngine)
 }
 
 INSTANTIATE_TEST_SUITE_P(Lists, EnginePaths,
-                         ::testing::Combine(::testing::Range<std::size_t>(0, 8),
+                         ::testing::Combine(::testing::Range<std::size_t>(0, Cases().size()),
                                             ::testing::Values(MD5Isa::scalar, MD5Isa::avx2,
                                                               MD5Isa::avx512)),
                          [](const auto& param) {
