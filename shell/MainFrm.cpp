@@ -275,8 +275,10 @@ void CMainFrame::createAlgorithmMenu(QMenu* md5Menu)
         action->setStatusTip(QStringLiteral("Digest new files with ") + QString::fromLatin1(info.displayName));
         action->setData(static_cast<int>(info.id));
         connect(action, &QAction::triggered, this, [this, id = info.id] {
+            if (m_pView)
+                m_pView->GetCheckList().SetAlgorithm(id);
             if (m_algorithmChosen)
-                m_algorithmChosen(id);
+                m_algorithmChosen(id);   // kept in the settings
         });
         m_algorithmMenu->addAction(action);
     }

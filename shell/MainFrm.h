@@ -46,8 +46,9 @@ public:
     // given. Drops are refused while no handler is set.
     void SetDropHandler(std::function<void(const QStringList&)> handler);
 
-    // The MD5 menu's "Algorithm" group: checks `current` and calls `chosen`
-    // with the algorithm the user picks there.
+    // The MD5 menu's "Algorithm" group, which sets the check list's
+    // algorithm of new digests: checks `current`, and calls `chosen` with
+    // each algorithm the user picks there (to keep it in the settings).
     void SetAlgorithmChoice(Algorithm current, std::function<void(Algorithm)> chosen);
 
     // Status pane updates, run at idle time while the status bar is visible.

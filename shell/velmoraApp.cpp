@@ -68,8 +68,7 @@ void CvelmoraApp::OnFrameCreated(CMainFrame& frame)
     CCheckList& checkList = frame.GetActiveView()->GetCheckList();
     checkList.SetWorkerCount(WorkerCount());
     checkList.SetAlgorithm(ChosenAlgorithm());
-    frame.SetAlgorithmChoice(checkList.GetAlgorithm(), [this, &checkList](Algorithm chosen) {
-        checkList.SetAlgorithm(chosen);
+    frame.SetAlgorithmChoice(checkList.GetAlgorithm(), [this](Algorithm chosen) {
         if (CProfileSettings* settings = GetProfileSettings())
             settings->WriteProfileString(QLatin1String(kSettingsSection), QLatin1String(kAlgorithmEntry),
                                          TagName(chosen));

@@ -539,6 +539,35 @@ TEST_F(AppTest, TheThreadsSettingGivesTheRunItsWorkerCount)
     }
 }
 
+TEST_F(AppTest, TheAlgorithmSettingChoosesNewDigestsAndTheMenuKeepsItsChoice)
+{
+    struct Case { const char* stored; Algorithm algorithm; } cases[] = {
+        {nullptr, Algorithm::MD5}, {"SHA256", Algorithm::SHA256}, {"BLAKE2b", Algorithm::BLAKE2b},
+        {"SHA384", Algorithm::SHA384}, {"sha256", Algorithm::MD5}, {"CRC32", Algorithm::MD5},
+    };
+    for (const Case& c : cases) {
+        RemoveStore();
+        if (c.stored)
+            Seed({{"Settings/Algorithm", c.stored}});
+        StartEmpty();
+        EXPECT_EQ(Frame()->GetActiveView()->GetCheckList().GetAlgorithm(), c.algorithm)
+            << (c.stored ? c.stored : "absent");
+        Frame()->close();
+        m_app.reset();
+    }
+    // A choice in the menu is what the next start digests with.
+    RemoveStore();
+    StartEmpty();
+    auto* sha1 = Frame()->findChild<QAction*>(QStringLiteral("algorithmSHA1"));
+    ASSERT_NE(sha1, nullptr);
+    sha1->trigger();
+    EXPECT_EQ(Frame()->GetActiveView()->GetCheckList().GetAlgorithm(), Algorithm::SHA1);
+    Frame()->close();
+    m_app->ExitInstance();
+    QSettings check(ConfFile(), QSettings::IniFormat);
+    EXPECT_EQ(check.value("Settings/Algorithm").toString(), QStringLiteral("SHA1"));
+}
+
 TEST_F(AppTest, ClosingDuringARunStopsItAndTheEndStillWritesTheRecentFiles)
 {
     StartEmpty();

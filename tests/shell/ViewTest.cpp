@@ -1,7 +1,9 @@
 // The list view: columns, selection, no sorting or editing, the list commands.
 #include "ShellFixture.h"
+#include "CheckList.h"
 
 #include <QClipboard>
+#include <QMenu>
 #include <QFile>
 #include <QLineEdit>
 #include <QItemSelectionModel>
@@ -203,4 +205,43 @@ TEST_F(ViewTest, OpenSingleFileOnAMissingFileShowsTheStopBoxAndKeepsThePendingRo
         EXPECT_TRUE(list().GetItemText(0, 2).isEmpty());
         EXPECT_TRUE(frame->isVisible());
     }
+}
+
+TEST_F(ViewTest, TheDigestColumnNamesTheRowsAlgorithmAndTheAlgorithmMenuChoosesNewDigests)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("f"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("abc");
+    f.close();
+    const auto heading = [this] { return list().headerData(2, Qt::Horizontal, Qt::DisplayRole).toString(); };
+    EXPECT_EQ(heading(), QStringLiteral("MD5"));
+
+    // The MD5 menu's "Algorithm" group: SHA-256 for the next digest.
+    auto* algorithms = frame->findChild<QMenu*>(QStringLiteral("algorithmMenu"));
+    ASSERT_NE(algorithms, nullptr);
+    QStringList offered;
+    for (QAction* a : algorithms->actions())
+        offered << a->text();
+    EXPECT_EQ(offered, (QStringList{"MD5", "SHA-1", "SHA-256", "SHA-512", "BLAKE2b"}));
+    auto* sha256 = frame->findChild<QAction*>(QStringLiteral("algorithmSHA256"));
+    ASSERT_NE(sha256, nullptr);
+    sha256->trigger();
+    EXPECT_EQ(view()->GetCheckList().GetAlgorithm(), Algorithm::SHA256);
+    ui.AnswerFileDialog(path);
+    menuAction(res::ID_FILE_NEW)->trigger();
+    EXPECT_EQ(list().GetItemText(0, 2),
+              QStringLiteral("ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"));
+    EXPECT_EQ(heading(), QStringLiteral("SHA-256"));
+
+    // Rows of two algorithms: "Digest".
+    frame->findChild<QAction*>(QStringLiteral("algorithmMD5"))->trigger();
+    ui.AnswerFileDialog(path);
+    menuAction(res::ID_FILE_NEW)->trigger();
+    EXPECT_EQ(list().GetItemText(0, 2), QStringLiteral("900150983cd24fb0d6963f7d28e17f72"));
+    EXPECT_EQ(heading(), QStringLiteral("Digest"));
+    menuAction(res::ID_DELETE_ALL)->trigger();
+    EXPECT_EQ(heading(), QStringLiteral("MD5"));
 }
