@@ -5,6 +5,7 @@
 #include "BenchClock.h"
 #include "BenchProcess.h"
 #include "MD5Checksum.h"
+#include "DigestFeed.h"
 
 #include <QFile>
 #include <QString>
@@ -96,6 +97,82 @@ std::string RunDigestFile(const QString& path, bench::Span* span)
     return text;
 }
 
+// One file through the digest seam the run's workers use, with `algorithm`.
+class OneFileFeed final : public IDigestFeed
+{
+public:
+    OneFileFeed(const QString& path, Algorithm algorithm) : m_path(path), m_algorithm(algorithm) {}
+    bool Next(FeedFile& file) override
+    {
+        if (m_given)
+            return false;
+        m_given = true;
+        file = FeedFile{0, m_path, m_algorithm};
+        return true;
+    }
+    void Finished(std::size_t, const Digest& digest) override { hex = digest.Hex().toStdString(); }
+    void Failed(std::size_t, const CFileException&) override {}
+    void Read(std::uint64_t) override {}
+    bool StopRequested() const override { return false; }
+    std::string hex;
+private:
+    QString m_path;
+    Algorithm m_algorithm;
+    bool m_given = false;
+};
+
+std::string RunSeam(const QString& path, Algorithm algorithm, bench::Span* span)
+{
+    rusage before {}, after {};
+    OneFileFeed feed(path, algorithm);
+    ::getrusage(RUSAGE_THREAD, &before);
+    *span = bench::Measure([&] { RunDigestFeedScalar(feed); });
+    ::getrusage(RUSAGE_THREAD, &after);
+    span->cpu = bench::CpuSeconds(after) - bench::CpuSeconds(before);
+    return feed.hex;
+}
+
+std::string RunTool(const char* tool, const std::string& path, bench::Span* span)
+{
+    const bench::ChildRun run = bench::RunChild({tool, path});
+    if (!run.started || !run.ok) {
+        std::fprintf(stderr, "bench_digest_file: %s failed\n", tool);
+        std::exit(2);
+    }
+    *span = run.span;
+    return run.output.substr(0, run.output.find(' '));
+}
+
+// SHA-256 of the same file through libcrypto against sha256sum.
+void CompareSha256(const std::string& path, const QString& qpath, size_t mib)
+{
+    bench::Span ignored;
+    if (RunSeam(qpath, Algorithm::SHA256, &ignored) != RunTool("sha256sum", path, &ignored)) {
+        std::fprintf(stderr, "bench_digest_file: SHA-256 digests differ\n");
+        std::exit(1);
+    }
+    std::vector<bench::Span> ours, theirs;
+    for (int r = 0; r < kRounds; ++r) {
+        bench::Span a, b;
+        if (r % 2 == 0) {
+            RunSeam(qpath, Algorithm::SHA256, &a);
+            RunTool("sha256sum", path, &b);
+        } else {
+            RunTool("sha256sum", path, &b);
+            RunSeam(qpath, Algorithm::SHA256, &a);
+        }
+        ours.push_back(a);
+        theirs.push_back(b);
+    }
+    const bench::Span o = bench::MedianSpan(ours);
+    const bench::Span t = bench::MedianSpan(theirs);
+    std::printf("SHA-256 vs sha256sum: %zu MiB page-cached file, median of %d, turns alternated\n", mib, kRounds);
+    std::printf("  %-12s %10.3f %10.3f %10.1f\n", "sha256sum", t.wall, t.cpu, double(mib) / t.wall);
+    std::printf("  %-12s %10.3f %10.3f %10.1f\n", "SHA-256", o.wall, o.cpu, double(mib) / o.wall);
+    std::printf("SHA-256/sha256sum time ratio: %.3f wall time, %.3f CPU time (goal <= 0.30)%s\n",
+                o.wall / t.wall, o.cpu / t.cpu, o.wall / t.wall <= 0.30 ? "" : "  MISSED");
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -142,5 +219,6 @@ int main(int argc, char** argv)
                 double(mib) / ours_.wall);
     std::printf("DigestFile/md5sum time ratio: %.3f wall time, %.3f CPU time (goal <= 0.90)\n",
                 ours_.wall / ref.wall, ours_.cpu / ref.cpu);
+    CompareSha256(path, qpath, mib);
     return 0;
 }

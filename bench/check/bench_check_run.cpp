@@ -6,7 +6,7 @@
 //   c  one 1 GiB file and 2,000 files of 1 to 64 KiB             goal <= 0.90x
 // Runs alternate, median of R each.
 //
-//   bench_check_run [--set a|b|c|all] [--threads N] [--repeat R] [--keep]
+//   bench_check_run [--set a|b|c|all] [--algorithm md5|sha256] [--threads N] [--repeat R] [--keep]
 //
 // --threads is the run's worker count (0, the default: one per CPU). Each
 // set goes to $TMPDIR (or /tmp)/velmora-bench-run-<set> and is removed
@@ -129,9 +129,32 @@ bool MakeSet(const std::string& dir, const std::vector<size_t>& sizes)
     return RunProcess(dir, args, list.c_str());
 }
 
-// Measures one set; false when something failed.
-bool RunSet(const Set& set, unsigned threads, int repeat, bool keep)
+// The checker a run is measured against, and the list it reads.
+struct Checker {
+    const char* tool;      // "md5sum", "sha256sum"
+    const char* list;      // "MD5SUMS", "SHA256SUMS"
+    double goal;           // our time over the tool's, 0 for the set's own goal
+};
+Checker g_checker = {"md5sum", "MD5SUMS", 0};
+
+// Makes the set's list with the checker's tool, unless it is there already.
+bool MakeList(const std::string& dir, const std::vector<size_t>& sizes)
 {
+    struct stat st {};
+    if (::stat((dir + "/" + g_checker.list).c_str(), &st) == 0 && st.st_size > 0)
+        return true;
+    std::vector<std::string> args = {g_checker.tool};
+    for (size_t i = 0; i < sizes.size(); ++i)
+        args.push_back(FileName(static_cast<int>(i)));
+    const std::string list = dir + "/" + g_checker.list;
+    return RunProcess(dir, args, list.c_str());
+}
+
+// Measures one set; false when something failed.
+bool RunSet(Set set, unsigned threads, int repeat, bool keep)
+{
+    if (g_checker.goal > 0)
+        set.goal = g_checker.goal;
     const char* tmp = std::getenv("TMPDIR");
     const std::string dir = std::string(tmp && *tmp ? tmp : "/tmp") + "/velmora-bench-run-" + set.name;
     const std::vector<size_t>& sizes = set.sizes;
@@ -149,22 +172,26 @@ bool RunSet(const Set& set, unsigned threads, int repeat, bool keep)
         }
     }
 
+    if (!MakeList(dir, sizes)) {
+        std::fprintf(stderr, "bench_check_run: %s could not list %s\n", g_checker.tool, dir.c_str());
+        return false;
+    }
     // Nothing of the set's writing may still be going to disk while either
     // side is timed.
     ::sync();
     // Warm the page cache and check the list once.
-    if (!RunProcess(dir, {"md5sum", "--quiet", "-c", "MD5SUMS"}, nullptr)) {
-        std::fprintf(stderr, "bench_check_run: md5sum -c failed\n");
+    if (!RunProcess(dir, {g_checker.tool, "--quiet", "-c", g_checker.list}, nullptr)) {
+        std::fprintf(stderr, "bench_check_run: %s -c failed\n", g_checker.tool);
         return false;
     }
 
     std::vector<bench::Span> oursRuns, refRuns;
-    const QString list = QString::fromStdString(dir + "/MD5SUMS");
+    const QString list = QString::fromStdString(dir + "/" + g_checker.list);
     unsigned workers = 0;
     for (int r = 0; r < repeat; ++r) {
         bench::Span ref;
-        if (!RunProcess(dir, {"md5sum", "-c", "MD5SUMS"}, nullptr, &ref)) {
-            std::fprintf(stderr, "bench_check_run: md5sum -c failed\n");
+        if (!RunProcess(dir, {g_checker.tool, "-c", g_checker.list}, nullptr, &ref)) {
+            std::fprintf(stderr, "bench_check_run: %s -c failed\n", g_checker.tool);
             return false;
         }
         refRuns.push_back(ref);
@@ -199,10 +226,12 @@ bool RunSet(const Set& set, unsigned threads, int repeat, bool keep)
     const bench::Span ours = bench::MedianSpan(oursRuns);
     const bench::Span ref = bench::MedianSpan(refRuns);
     const double ratio = ours.wall / ref.wall;
-    std::printf("set %c: verification run of %s, %.2f GB page-cached, %u workers, MD5 path %s, median of %d\n",
-                set.name, set.what, static_cast<double>(total) / 1e9, workers, MD5LanesIsaName(), repeat);
+    std::printf("set %c: verification run of %s (%s), %.2f GB page-cached, %u workers, MD5 path %s, median of %d\n",
+                set.name, set.what, g_checker.list, static_cast<double>(total) / 1e9, workers,
+                MD5LanesIsaName(), repeat);
     std::printf("  OnOpenListFile + OnRunCheck: %.3f s (CPU %.3f s)\n", ours.wall, ours.cpu);
-    std::printf("  md5sum -c:                   %.3f s (CPU %.3f s)\n", ref.wall, ref.cpu);
+    std::printf("  %s -c:%*s%.3f s (CPU %.3f s)\n", g_checker.tool,
+                static_cast<int>(25 - std::strlen(g_checker.tool)), "", ref.wall, ref.cpu);
     std::printf("  time ratio %.3fx (goal <= %.2fx)%s, CPU time ratio %.3fx\n", ratio, set.goal,
                 ratio <= set.goal ? "" : "  MISSED", ours.cpu / ref.cpu);
     std::fflush(stdout);
@@ -226,6 +255,15 @@ int main(int argc, char** argv)
             threads = static_cast<unsigned>(std::max(0, std::atoi(argv[++i])));
         } else if (std::strcmp(argv[i], "--repeat") == 0 && i + 1 < argc) {
             repeat = std::max(1, std::atoi(argv[++i]));
+        } else if (std::strcmp(argv[i], "--algorithm") == 0 && i + 1 < argc) {
+            // SHA-256 lists have their own goal: libcrypto against sha256sum.
+            const std::string name = argv[++i];
+            if (name == "sha256")
+                g_checker = {"sha256sum", "SHA256SUMS", 0.10};
+            else if (name != "md5") {
+                std::fprintf(stderr, "bench_check_run: --algorithm md5|sha256\n");
+                return 2;
+            }
         } else if (std::strcmp(argv[i], "--keep") == 0) {
             keep = true;
         }
