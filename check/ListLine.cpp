@@ -56,6 +56,18 @@ std::optional<QByteArray> Unescape(QByteArrayView name)
     return out;
 }
 
+// Keeps an escaped line's name with its escapes undone; false for a bad escape.
+bool TakeEscapedName(QByteArrayView name, bool escaped, ListLine& out)
+{
+    if (!escaped)
+        return true;
+    std::optional<QByteArray> plain = Unescape(name);
+    if (!plain)
+        return false;
+    out.unescapedName = std::move(*plain);
+    return true;
+}
+
 // `body` (after a leading "\" when `escaped`, which `offset` skips) as a GNU line.
 bool ParseGnu(QByteArrayView body, qsizetype offset, bool escaped, const ListHints& hints, ListLine& out)
 {
@@ -65,12 +77,8 @@ bool ParseGnu(QByteArrayView body, qsizetype offset, bool escaped, const ListHin
         || (body[digits + 1] != ' ' && body[digits + 1] != '*'))
         return false;
     const QByteArrayView name = body.sliced(digits + 2);
-    if (escaped) {
-        std::optional<QByteArray> plain = Unescape(name);
-        if (!plain)
-            return false;
-        out.unescapedName = std::move(*plain);
-    }
+    if (!TakeEscapedName(name, escaped, out))
+        return false;
     out.form = escaped ? LineForm::GnuEscaped : LineForm::Gnu;
     out.algorithm = *algorithm;
     out.expectedAt = offset;
@@ -99,14 +107,8 @@ bool ParseTagged(QByteArrayView body, qsizetype offset, bool escaped, ListLine& 
         || HexRun(body.sliced(hexAt)) != digits)
         return false;
     const QByteArrayView name = body.sliced(open + 2, close - (open + 2));
-    if (name.isEmpty())
+    if (name.isEmpty() || !TakeEscapedName(name, escaped, out))
         return false;
-    if (escaped) {
-        std::optional<QByteArray> plain = Unescape(name);
-        if (!plain)
-            return false;
-        out.unescapedName = std::move(*plain);
-    }
     out.form = escaped ? LineForm::TaggedEscaped : LineForm::Tagged;
     out.algorithm = *algorithm;
     out.expectedAt = offset + hexAt;

@@ -314,6 +314,7 @@ TEST_F(Md5sumFamily, NamesWithLineEndsAndBackslashesSaveAsEscapedLinesThatItsChe
         }
         const std::vector<Row> before = Rows(m_list);
         SaveTo(PathOf(QString::fromLatin1(tool.listName)));
+        EXPECT_EQ(m_ui.dialogs.back().fileName, QString::fromLatin1(tool.listName));   // the name proposed
         // One line per row, however the names look.
         const QByteArray saved = ReadFile(PathOf(QString::fromLatin1(tool.listName)));
         EXPECT_EQ(saved.count("\r\n"), 4) << saved.toStdString();
