@@ -23,8 +23,11 @@ ensure_packages() {
 
 # What building and installing the program needs (configured with
 # -DBUILD_TESTING=OFF -DVELMORA_BENCH=OFF), and what the tests and benchmarks
-# add: GoogleTest, Google Benchmark, OpenSSL as the digest oracle, md5sum, and
-# the validators of the installed desktop entry and AppStream metainfo.
+# add: GoogleTest, Google Benchmark, OpenSSL as the digest oracle, md5sum, the
+# validators of the installed desktop entry and AppStream metainfo,
+# update-mime-database for the MIME package, and what making and checking the
+# Debian package takes (dpkg-shlibdeps, which CPack finds ELF files for with
+# `file`, and lintian).
 BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libx11-dev)
 TEST_PACKAGES=(libgtest-dev libbenchmark-dev libssl-dev coreutils python3
-               desktop-file-utils appstream)
+               desktop-file-utils appstream shared-mime-info dpkg-dev file lintian)
