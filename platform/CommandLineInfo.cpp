@@ -35,7 +35,18 @@ CCommandLineInfo::InfoRequest CCommandLineInfo::FindInfoRequest(const QStringLis
 
 void CCommandLineInfo::ParseCommandLine(const QStringList& arguments)
 {
-    for (const QString& arg : arguments) {
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& arg = arguments[i];
+        if (IsSame(arg, kListSwitch)) {
+            // The list's name is taken as given, even one that begins with
+            // '-', so that any file can be named; at the end there is none.
+            if (i + 1 < arguments.size()) {
+                ++i;
+                if (m_strListName.isEmpty())
+                    m_strListName = arguments[i];
+            }
+            continue;
+        }
         bool bFlag = false;
         if (arg.startsWith(QLatin1Char('-'))) {
             bFlag = true;

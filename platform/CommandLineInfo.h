@@ -22,6 +22,8 @@ public:
     // begins with '-' is a switch; one that begins with '/' is a switch when
     // the rest is a known switch name, and a path otherwise. The first
     // argument that is not a switch is the file name; later ones are ignored.
+    // "--list" takes the argument after it, whatever it is, as the checksum
+    // list to load once the window is up; the first "--list" counts.
     void ParseCommandLine(const QStringList& arguments);
 
     // One argument; `bFlag` with the leading '/' or '-' already taken off.
@@ -34,6 +36,7 @@ public:
 
     // "--help" and "--version" print a text and end the program before
     // anything else starts; the parser above ignores them as unknown switches.
+    static constexpr const char* kListSwitch = "--list";
     enum InfoRequest { NoInfo, Help, Version };
     // The first of "--help" and "--version" (exact words) in `arguments`;
     // NoInfo when neither is there.
@@ -41,6 +44,7 @@ public:
 
     ShellCommand m_nShellCommand = FileNew;
     QString m_strFileName;          // the first argument that is not a switch
+    QString m_strListName;          // the argument after "--list"; empty for none
     bool m_bRunEmbedded = false;    // "Embedding": only silences the unregister confirmation
     bool m_bRunAutomated = false;   // "Automation": no effect
 };

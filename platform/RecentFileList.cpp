@@ -46,9 +46,10 @@ void CRecentFileList::ReadList(const CProfileSettings& settings)
         if (!path.isEmpty() && !m_entries.contains(path))
             m_entries.append(path);
     }
+    m_base = m_entries;
 }
 
-void CRecentFileList::WriteList(CProfileSettings& settings) const
+void CRecentFileList::WriteList(CProfileSettings& settings)
 {
     settings.RemoveSection(m_strSectionName);
     for (int i = 0; i < m_entries.size(); ++i) {
@@ -60,17 +61,39 @@ void CRecentFileList::WriteList(CProfileSettings& settings) const
         else
             settings.WriteProfileBinary(m_strSectionName, EntryName(i), FileName::Encode(path));
     }
+    m_base = m_entries;
 }
+
+namespace {
+
+// True when entry `index` of `stored` was put there after `base` was read:
+// the base lacks it, or it now stands before an entry that stood before it
+// in the base. A list changes only by adding at the top and by losing
+// entries, so entries nobody opened again keep their order among themselves.
+bool StoredSince(const QStringList& stored, qsizetype index, const QStringList& base)
+{
+    const qsizetype inBase = base.indexOf(stored[index]);
+    if (inBase < 0)
+        return true;
+    for (qsizetype later = index + 1; later < stored.size(); ++later) {
+        const qsizetype laterInBase = base.indexOf(stored[later]);
+        if (laterInBase >= 0 && laterInBase < inBase)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
 
 void CRecentFileList::MergeStored(const CProfileSettings& settings)
 {
     CRecentFileList stored(m_strSectionName, m_strEntryFormat, m_nSize);
     stored.ReadList(settings);
-    for (const QString& path : stored.Entries()) {
-        if (m_entries.size() >= m_nSize)
-            break;
+    const QStringList& theirs = stored.Entries();
+    for (qsizetype i = 0; i < theirs.size() && m_entries.size() < m_nSize; ++i) {
+        const QString& path = theirs[i];
         // A path we removed (its file was gone) does not come back.
-        if (!m_entries.contains(path) && !m_removed.contains(path))
+        if (!m_entries.contains(path) && !m_removed.contains(path) && StoredSince(theirs, i, m_base))
             m_entries.append(path);
     }
 }

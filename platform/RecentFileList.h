@@ -27,15 +27,21 @@ public:
     // Entry `nIndex`, empty when there is none.
     QString operator[](int nIndex) const { return m_entries.value(nIndex); }
 
-    // Reads the entries; a missing value is an empty entry.
+    // Reads the entries; a missing value is an empty entry. What is read is
+    // also kept as the base MergeStored compares the store with.
     void ReadList(const CProfileSettings& settings);
     // Replaces the stored section: it is removed, then every entry is written
-    // under its number.
-    void WriteList(CProfileSettings& settings) const;
-    // Appends the stored entries that are not in the list (compared as Add
-    // compares) and were not removed from it, in their stored order, until
-    // the list is full. Ours stay first: two copies of the program ending
-    // one after the other keep each other's files.
+    // under its number. What is written becomes the base.
+    void WriteList(CProfileSettings& settings);
+    // A three-way merge against the base (the list as this object last read
+    // or wrote it): appends the stored entries that another copy of the
+    // program stored since, in their stored order, until the list is full.
+    // Such an entry is one the base did not hold, or one that now stands
+    // before an entry it followed in the base (that copy opened it again).
+    // Entries already in the list (compared as Add compares) or removed from
+    // it are left out. Ours stay first. Anything else in the store is what
+    // this copy read and has since moved on from, so it stays out: entries
+    // pushed off the end or removed do not come back.
     void MergeStored(const CProfileSettings& settings);
 
     // The value name of entry `nIndex` (0-based): "File1" for 0.
@@ -47,4 +53,5 @@ private:
     int m_nSize;                // the most entries the list keeps
     QStringList m_entries;      // the paths, most recent first, none empty
     QStringList m_removed;      // paths taken out by Remove and not added since
+    QStringList m_base;         // the entries as last read from or written to the store
 };

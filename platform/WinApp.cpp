@@ -121,7 +121,8 @@ bool CWinApp::ProcessShellCommand(const CCommandLineInfo& rCmdInfo)
             m_bStartupFailed = true;
         return false;
     case CCommandLineInfo::AppRegister:
-        // Nothing to register: the program registers no file type.
+        // Nothing to register: the desktop learns the checksum-list type from
+        // the installed MIME package and launcher, not from the program.
         return false;
     case CCommandLineInfo::AppUnregister: {
         const bool bUnregistered = m_pSettings ? m_pSettings->Unregister() : true;

@@ -23,9 +23,11 @@ ensure_packages() {
 
 # What building and installing the program needs (configured with
 # -DBUILD_TESTING=OFF -DVELMORA_BENCH=OFF), and what the tests and benchmarks
-# add: GoogleTest, Google Benchmark, coreutils' checkers as references, and
-# the validators of the installed desktop entry and AppStream metainfo.
-# libssl-dev brings libcrypto (SHA-1, SHA-2, BLAKE2b) and its headers.
+# add: GoogleTest, Google Benchmark, coreutils' checkers as references, the
+# validators of the installed desktop entry and AppStream metainfo,
+# update-mime-database for the MIME package, and what making and checking the
+# Debian package takes (dpkg-shlibdeps, which CPack finds ELF files for with
+# `file`, and lintian). libssl-dev brings libcrypto (SHA-1, SHA-2, BLAKE2b).
 BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libx11-dev libssl-dev)
 TEST_PACKAGES=(libgtest-dev libbenchmark-dev coreutils python3
-               desktop-file-utils appstream)
+               desktop-file-utils appstream shared-mime-info dpkg-dev file lintian)

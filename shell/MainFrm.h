@@ -51,6 +51,11 @@ public:
     // each algorithm the user picks there (to keep it in the settings).
     void SetAlgorithmChoice(Algorithm current, std::function<void(Algorithm)> chosen);
 
+    // Runs `work` as a command the program gives itself (no menu, key or
+    // button): the idle update waits until it has returned, and an exception
+    // that escapes it ends in the error box.
+    void RunProgramCommand(const std::function<void()>& work) { runCommand(work, CommandSource::Program); }
+
     // Status pane updates, run at idle time while the status bar is visible.
     void OnUpdateFileCount(CCmdUI* pCmdUI);
     void OnUpdatePassedCount(CCmdUI* pCmdUI);

@@ -8,6 +8,8 @@
 #include "velmoraDoc.h"
 #include "velmoraView.h"
 
+#include <QTimer>
+
 #include <algorithm>
 
 static_assert(CWinApp::kIdFileNew == res::ID_FILE_NEW);
@@ -59,7 +61,19 @@ bool CvelmoraApp::InitInstance(const QStringList& arguments)
     pFrame->update();
     // Dropped files are taken from now on.
     pFrame->SetDropHandler([this](const QStringList& paths) { OnDropFiles(paths); });
+    if (const QString list = FullPath(cmdInfo.m_strListName); !list.isEmpty())
+        LoadListAtStart(list);
     return true;
+}
+
+void CvelmoraApp::LoadListAtStart(const QString& path)
+{
+    CMainFrame* pFrame = GetMainWnd();
+    QTimer::singleShot(0, pFrame, [pFrame, path] {
+        // A list that fails to load leaves the window as it started: its box
+        // is all that shows, and the program runs on.
+        pFrame->RunProgramCommand([pFrame, &path] { pFrame->GetActiveView()->GetCheckList().LoadListFile(path); });
+    });
 }
 
 void CvelmoraApp::OnFrameCreated(CMainFrame& frame)
@@ -121,6 +135,8 @@ QString CvelmoraApp::HelpText()
         "  -Unregister, -Unregserver   delete the settings file, confirm (not with -Embedding), end\n"
         "  -Embedding, -Automation     no effect\n"
         "  -dde                        no effect: starts as without a switch\n"
+        "  --list LIST                 start with the checksum list LIST loaded as by File > Open MD5 MD5SUM* File\n"
+        "                              (the same boxes on failure; the window then starts empty)\n"
         "  --help                      print this usage line and table and end (no window, no settings)\n"
         "  --version                   print velmora 1.1.0.1 and end (no window, no settings)\n"
         "\n"

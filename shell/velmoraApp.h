@@ -54,6 +54,9 @@ private:
     using CvelmoraDocTemplate = CSingleDocTemplate<CvelmoraDoc, CMainFrame>;
 
     void OnFrameCreated(CMainFrame& frame);
+    // "--list": loads the list at `path` as File > Open MD5 MD5SUM* File does
+    // once the message loop runs, so the window is up beneath any box.
+    void LoadListAtStart(const QString& path);
     void OnDropFiles(const QStringList& paths);
 
     CvelmoraDocTemplate* m_pDocTemplate = nullptr;   // owned by CWinApp

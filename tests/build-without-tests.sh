@@ -22,6 +22,7 @@ DESTDIR="$stage" cmake --install "$build" --prefix /usr >/dev/null
 fail=0
 for f in bin/velmora share/applications/velmora.desktop \
          share/metainfo/io.github.corvel.velmora.metainfo.xml \
+         share/mime/packages/velmora-checksums.xml share/man/man1/velmora.1.gz \
          share/icons/hicolor/256x256/apps/velmora.png; do
   [ -e "$stage/usr/$f" ] || { echo "FAIL: not installed: $f" >&2; fail=1; }
 done

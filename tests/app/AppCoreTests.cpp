@@ -20,6 +20,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <future>
@@ -78,6 +79,7 @@ struct CommandLineCase {
     QString file;
     bool embedded = false;
     bool automated = false;
+    QString list = {};
 };
 
 // How a case shows in test lists and failure messages: its command line.
@@ -99,6 +101,7 @@ TEST_P(CommandLineTest, Parses)
     EXPECT_EQ(info.m_strFileName, c.file);
     EXPECT_EQ(info.m_bRunEmbedded, c.embedded);
     EXPECT_EQ(info.m_bRunAutomated, c.automated);
+    EXPECT_EQ(info.m_strListName, c.list);
 }
 
 using CL = CCommandLineInfo;
@@ -126,7 +129,14 @@ INSTANTIATE_TEST_SUITE_P(Table, CommandLineTest, ::testing::Values(
     CommandLineCase{"embeddingAlone", {"/embedding"}, CL::FileNew, {}, true},
     CommandLineCase{"automationWithFile", {"-Automation", "f"}, CL::FileOpen, "f", false, true},
     CommandLineCase{"dde", {"/dde"}, CL::FileDDE, {}},
-    CommandLineCase{"ddeUpperIsUnknown", {"-DDE"}, CL::FileNew, {}}),
+    CommandLineCase{"ddeUpperIsUnknown", {"-DDE"}, CL::FileNew, {}},
+    CommandLineCase{"list", {"--list", "MD5SUMS"}, CL::FileNew, {}, false, false, "MD5SUMS"},
+    CommandLineCase{"listWithoutNameAtTheEnd", {"--list"}, CL::FileNew, {}},
+    CommandLineCase{"listNameIsNotTheFile", {"--list", "l", "f"}, CL::FileOpen, "f", false, false, "l"},
+    CommandLineCase{"listNameMayLookLikeASwitch", {"--list", "-p"}, CL::FileNew, {}, false, false, "-p"},
+    CommandLineCase{"firstListCounts", {"--list", "a", "--list", "b"}, CL::FileNew, {}, false, false, "a"},
+    CommandLineCase{"singleDashListIsUnknown", {"-list", "f"}, CL::FileOpen, "f"},
+    CommandLineCase{"listAfterFile", {"f", "--list", "l"}, CL::FileOpen, "f", false, false, "l"}),
     [](const auto& row) { return std::string(row.param.name); });
 
 struct InfoCase {
@@ -258,6 +268,85 @@ TEST(RecentFileList, MergeKeepsOursFirstThenStoredOnesUpToTheSize)
     EXPECT_EQ(list.Entries(), Entries({"/gone", "/theirs1", "/both", "/theirs2"}));
     RemoveStore();
 }
+
+// The merge at the end, against what this copy read at start: only what
+// another copy stored since then joins this copy's entries.
+struct MergeCase {
+    const char* name;
+    std::vector<const char*> read;      // the stored list when this copy read it
+    std::vector<const char*> steps;     // this copy's opens, in order; "-N" removes entry N
+    std::vector<const char*> atEnd;     // the stored list when this copy ends
+    std::vector<const char*> expected;
+};
+
+void PrintTo(const MergeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+QByteArray StoredList(const std::vector<const char*>& paths)
+{
+    QByteArray text = "[Recent%20File%20List]\n";
+    for (std::size_t i = 0; i < paths.size(); ++i)
+        text += "File" + QByteArray::number(int(i) + 1) + '=' + paths[i] + '\n';
+    return text;
+}
+
+class RecentMerge : public ::testing::TestWithParam<MergeCase> {};
+
+TEST_P(RecentMerge, AddsOnlyWhatAnotherCopyStoredSince)
+{
+    const MergeCase& c = GetParam();
+    CRecentFileList list(QStringLiteral("Recent File List"), QStringLiteral("File%d"), 4);
+    RemoveStore();
+    WriteConf(StoredList(c.read));
+    {
+        CProfileSettings settings(kOrganisation, QStringLiteral("velmora"));
+        list.ReadList(settings);
+    }
+    for (const char* step : c.steps) {
+        if (step[0] == '-')
+            list.Remove(std::atoi(step + 1) - 1);
+        else
+            list.Add(QString::fromUtf8(step));
+    }
+    RemoveStore();
+    WriteConf(StoredList(c.atEnd));
+    CProfileSettings settings(kOrganisation, QStringLiteral("velmora"));
+    list.MergeStored(settings);
+    QStringList expected;
+    for (const char* p : c.expected)
+        expected << QString::fromUtf8(p);
+    EXPECT_EQ(list.Entries(), expected);
+    RemoveStore();
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RecentMerge, ::testing::Values(
+    // Alone: "-p f0", "-p f1", "-pt f2", "/p f3", then "velmora f4", entries
+    // 3, 1, 2 and 2 opened again (1 is the open file: no change), f3 gone.
+    MergeCase{"aloneNothingComesBack", {"/f3", "/f2", "/f1", "/f0"},
+              {"/f4", "/f2", "/f4", "/f2", "-3"}, {"/f3", "/f2", "/f1", "/f0"},
+              {"/f2", "/f4", "/f1"}},
+    MergeCase{"anotherCopysNewEntryFollowsOurs", {"/a", "/b"},
+              {"/mine"}, {"/theirs", "/a", "/b"},
+              {"/mine", "/a", "/b", "/theirs"}},
+    // The other copy opened /d again, which this one had pushed out; /a this
+    // one removed stays out.
+    MergeCase{"anotherCopyOpenedAnOldEntryAgain", {"/a", "/b", "/c", "/d"},
+              {"/e", "-2"}, {"/d", "/a", "/b", "/c"},
+              {"/e", "/b", "/c", "/d"}},
+    // Entries that only moved up because the other copy's list lost some
+    // were not stored anew: what this copy pushed out stays out.
+    MergeCase{"anotherCopysLossesAddNothing", {"/a", "/b", "/c", "/d"},
+              {"/x", "/y", "-3", "-3"}, {"/b", "/c", "/d"},
+              {"/y", "/x"}},
+    MergeCase{"newEntriesInTheirOrderUntilFull", {"/a"},
+              {"/m1", "/m2"}, {"/t1", "/t2", "/t3", "/a"},
+              {"/m2", "/m1", "/a", "/t1"}},
+    MergeCase{"nothingReadEverythingStoredIsNew", {},
+              {"/mine"}, {"/t1", "/mine", "/t2"},
+              {"/mine", "/t1", "/t2"}}),
+    [](const auto& row) { return std::string(row.param.name); });
 
 // ---- full paths ------------------------------------------------------------
 

@@ -318,6 +318,85 @@ TEST_F(AppTest, StartWithARelativeQuotedPathOpensItsFullPath)
     EXPECT_EQ(Rows(), QStringList({a}));
 }
 
+// ---- a checksum list from the command line ------------------------------------
+
+// "--list LIST" loads the list as File > Open MD5 MD5SUM* File does, once the
+// window is up; a list that fails leaves one box and the empty window.
+TEST_F(AppTest, ListSwitchLoadsTheListOrLeavesTheWindowEmptyWithOneBox)
+{
+    const QByteArray lines = "d41d8cd98f00b204e9800998ecf8427e  a\n0cc175b9c0f1b6a831c399e269772661  sub/b\n";
+    File(QStringLiteral("MD5SUMS"), lines);
+    // A list whose name is not UTF-8: the argument keeps its bytes.
+    const QByteArray latin1 = QFile::encodeName(m_files.path()) + "/caf\xe9.md5";
+    const int fd = ::open(latin1.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, lines.constData(), size_t(lines.size())), lines.size());
+    ::close(fd);
+    File(QStringLiteral("disk.img"), "a first line\n" + QByteArray(1024 * 1024 + 1, 'x') + "\n");
+    const QString dir = m_files.path() + QLatin1Char('/');
+    const QStringList listed = {dir + "sub/b", dir + "a"};
+
+    struct Case {
+        const char* name;
+        QStringList args;   // run in the files' folder
+        QStringList rows;
+        QString box;        // the one box shown, if any
+    } cases[] = {
+        {"relativeName", {"--list", "MD5SUMS"}, listed, {}},
+        {"fullName", {"--list", dir + "MD5SUMS"}, listed, {}},
+        {"nameNotUtf8", {"--list", FileName::Decode(latin1)}, listed, {}},
+        {"noName", {"--list"}, {}, {}},
+        {"missing", {"--list", "MISSING"}, {}, dir + "MISSING was not found."},
+        {"notAList", {"--list", "disk.img"}, {}, dir + "disk.img is not a checksum list: line 2 is longer than 1 MiB."},
+    };
+    const QString previous = QDir::currentPath();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_ui.boxes.clear();
+        ASSERT_TRUE(QDir::setCurrent(m_files.path()));
+        const bool started = Start(c.args);
+        QDir::setCurrent(previous);
+        ASSERT_TRUE(started);
+        EXPECT_TRUE(Frame()->isVisible());
+        Idle();
+        EXPECT_EQ(Rows(), c.rows);
+        EXPECT_EQ(Doc()->m_nFileCount, c.rows.size());
+        EXPECT_EQ(Doc()->m_bVerifyPending, !c.rows.isEmpty());
+        if (!c.rows.isEmpty()) {
+            EXPECT_EQ(List().GetItemText(0, 1), QStringLiteral("sub/b"));
+            EXPECT_EQ(List().GetItemText(0, 3), QStringLiteral("0cc175b9c0f1b6a831c399e269772661"));
+        }
+        // As from the menu: the list is no document and no recent file.
+        EXPECT_TRUE(Doc()->GetPathName().isEmpty());
+        EXPECT_TRUE(m_app->RecentFiles().isEmpty());
+        if (c.box.isEmpty()) {
+            EXPECT_TRUE(m_ui.boxes.empty()) << m_ui.boxes[0].text.toStdString();
+        } else {
+            ASSERT_EQ(m_ui.boxes.size(), 1u);
+            EXPECT_EQ(m_ui.boxes[0].text, c.box);
+            EXPECT_EQ(m_ui.boxes[0].caption, QStringLiteral("velmora"));
+            EXPECT_EQ(m_ui.boxes[0].icon(), MB_ICONEXCLAMATION);
+        }
+        EXPECT_EQ(m_app->ExitInstance(), 0);
+        Frame()->close();
+        m_app.reset();
+    }
+}
+
+// A FILE beside the list still takes the open route (its recent-file entry
+// stays); the list then replaces the rows as a later Open would.
+TEST_F(AppTest, ListSwitchBesideAFileOpensTheFileThenLoadsTheList)
+{
+    const QString list = File(QStringLiteral("MD5SUMS"), "d41d8cd98f00b204e9800998ecf8427e  a\n");
+    const QString file = File(QStringLiteral("f.iso"));
+    ASSERT_TRUE(Start({file, QStringLiteral("--list"), list}));
+    Idle();
+    EXPECT_EQ(Rows(), QStringList({m_files.filePath(QStringLiteral("a"))}));
+    EXPECT_EQ(Doc()->GetPathName(), file);
+    EXPECT_EQ(m_app->RecentFiles(), QStringList({file}));
+    EXPECT_TRUE(m_ui.boxes.empty());
+}
+
 // ---- dropped files ---------------------------------------------------------
 
 TEST_F(AppTest, DroppingThreeFilesPutsTheLastOnTopAndMakesThemMostRecent)
@@ -501,6 +580,90 @@ TEST_F(AppTest, ASecondCopysRecentFileSurvivesTheFirstCopysEnd)
     EXPECT_EQ(check.childKeys(), QStringList({"File1", "File2"}));
     EXPECT_EQ(check.value("File1").toString(), mine);
     EXPECT_EQ(check.value("File2").toString(), theirs);
+}
+
+// Runs the program itself in this process's settings folder, as another
+// copy started from a shell would; returns its exit status.
+int RunCopy(const QStringList& args)
+{
+    QProcess copy;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    copy.setProcessEnvironment(env);
+    copy.start(QStringLiteral(VELMORA_BINARY), args);
+    if (!copy.waitForFinished(20000)) {
+        copy.kill();
+        copy.waitForFinished();
+        return -1;
+    }
+    return copy.exitStatus() == QProcess::NormalExit ? copy.exitCode() : -1;
+}
+
+// One copy alone: what it pushed out or removed stays out at the end, even
+// though it is still in the store the copy read at start.
+TEST_F(AppTest, ASingleCopysRecentFilesEndAsItLeftThem)
+{
+    QStringList f;
+    for (int i = 0; i < 5; ++i)
+        f << File(QStringLiteral("f%1").arg(i));
+    ASSERT_EQ(RunCopy({QStringLiteral("-p"), f[0]}), 0);
+    ASSERT_EQ(RunCopy({QStringLiteral("-p"), f[1]}), 0);
+    ASSERT_EQ(RunCopy({QStringLiteral("-pt"), f[2]}), 0);
+    ASSERT_EQ(RunCopy({QStringLiteral("/p"), f[3]}), 0);
+
+    ASSERT_TRUE(Start({f[4]}));
+    EXPECT_EQ(m_app->RecentFiles(), QStringList({f[4], f[3], f[2], f[1]}));   // f0 is out
+    for (int entry : {3, 1, 2, 2})
+        OpenFileMenu().actions.at(entry - 1)->trigger();
+    ASSERT_EQ(m_app->RecentFiles(), QStringList({f[2], f[4], f[3], f[1]}));
+    ASSERT_TRUE(QFile::remove(f[3]));
+    OpenFileMenu().actions.at(2)->trigger();
+    ASSERT_EQ(m_ui.boxes.size(), 1u);
+    EXPECT_EQ(m_ui.boxes[0].text, f[3] + QStringLiteral(" was not found."));
+
+    QAction* exit = MenuAction(res::ID_APP_EXIT);
+    ASSERT_NE(exit, nullptr);
+    exit->trigger();
+    EXPECT_EQ(m_app->ExitInstance(), 0);
+    QSettings check(ConfFile(), QSettings::IniFormat);
+    check.beginGroup(QStringLiteral("Recent File List"));
+    EXPECT_EQ(check.childKeys(), QStringList({"File1", "File2", "File3"}));
+    EXPECT_EQ(check.value("File1").toString(), f[2]);
+    EXPECT_EQ(check.value("File2").toString(), f[4]);
+    EXPECT_EQ(check.value("File3").toString(), f[1]);
+}
+
+// Two copies: what the other stored while this one ran follows this one's
+// entries; what this one pushed out stays out though the other kept it.
+TEST_F(AppTest, TwoCopiesKeepEachOthersNewEntriesOnly)
+{
+    QStringList f;
+    for (int i = 0; i < 4; ++i)
+        f << File(QStringLiteral("f%1").arg(i));
+    const QString mine = File(QStringLiteral("mine")), mine2 = File(QStringLiteral("mine2"));
+    const QString theirs = File(QStringLiteral("theirs"));
+    for (int i = 0; i < 4; ++i)
+        ASSERT_EQ(RunCopy({QStringLiteral("-p"), f[i]}), 0);
+
+    StartEmpty();                                             // reads f3 f2 f1 f0
+    Drop({mine});
+    Drop({mine2});
+    ASSERT_EQ(m_app->RecentFiles(), QStringList({mine2, mine, f[3], f[2]}));
+    ASSERT_EQ(RunCopy({QStringLiteral("-p"), theirs}), 0);   // stores theirs f3 f2 f1
+    // f3 and f2 are gone: choosing them removes them, which leaves room.
+    ASSERT_TRUE(QFile::remove(f[3]) && QFile::remove(f[2]));
+    OpenFileMenu().actions.at(2)->trigger();
+    OpenFileMenu().actions.at(2)->trigger();
+    ASSERT_EQ(m_app->RecentFiles(), QStringList({mine2, mine}));
+
+    Frame()->close();
+    EXPECT_EQ(m_app->ExitInstance(), 0);
+    QSettings check(ConfFile(), QSettings::IniFormat);
+    check.beginGroup(QStringLiteral("Recent File List"));
+    EXPECT_EQ(check.childKeys(), QStringList({"File1", "File2", "File3"}));
+    EXPECT_EQ(check.value("File1").toString(), mine2);
+    EXPECT_EQ(check.value("File2").toString(), mine);
+    EXPECT_EQ(check.value("File3").toString(), theirs);
 }
 
 TEST_F(AppTest, ExitAndTheCloseBoxEndWithoutAQuestion)

@@ -686,21 +686,43 @@ QString resFile(const char* name)
     return QStringLiteral(VELMORA_RES_DIR "/") + u(name);
 }
 
-TEST(Desktop, LauncherRegistersNoFileTypes)
+// The launcher opens checksum lists, the type the MIME package declares,
+// through "--list"; started without a file it starts empty.
+TEST(Desktop, LauncherOpensChecksumListsThroughTheListSwitch)
 {
     const QByteArray text = readAll(resFile("velmora.desktop"));
     ASSERT_FALSE(text.isEmpty());
     const QList<QByteArray> lines = text.split('\n');
     EXPECT_EQ(lines.front(), QByteArray("[Desktop Entry]"));
-    for (const char* want : {"Type=Application", "Name=Velmora", "Icon=velmora", "Categories=Utility;"})
+    for (const char* want : {"Type=Application", "Name=Velmora", "Icon=velmora", "Categories=Utility;",
+                             "Exec=velmora --list %f", "MimeType=text/x-checksum-list;"})
         EXPECT_TRUE(lines.contains(QByteArray(want))) << want;
-    bool exec = false;
-    for (const QByteArray& line : lines) {
-        EXPECT_FALSE(line.startsWith("MimeType")) << "the program registers no file type";
-        if (line.startsWith("Exec="))
-            exec = line.startsWith("Exec=velmora ") || line == "Exec=velmora";
+    EXPECT_EQ(text.count("\nExec="), 1);
+    EXPECT_EQ(text.count("\nMimeType="), 1);
+}
+
+TEST(Desktop, MimePackageDeclaresChecksumListsAsPlainTextByName)
+{
+    QFile f(resFile("velmora-checksums.xml"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QXmlStreamReader xml(&f);
+    QStringList types, parents, globs;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (xml.name() == u"mime-type")
+            types << xml.attributes().value(QLatin1String("type")).toString();
+        else if (xml.name() == u"sub-class-of")
+            parents << xml.attributes().value(QLatin1String("type")).toString();
+        else if (xml.name() == u"glob")
+            globs << xml.attributes().value(QLatin1String("pattern")).toString();
     }
-    EXPECT_TRUE(exec);
+    EXPECT_FALSE(xml.hasError()) << qPrintable(xml.errorString());
+    EXPECT_EQ(types, QStringList({u("text/x-checksum-list")}));
+    EXPECT_EQ(parents, QStringList({u("text/plain")}));
+    EXPECT_EQ(globs, QStringList({u("MD5SUMS"), u("SHA1SUMS"), u("SHA256SUMS"), u("SHA512SUMS"),
+                                  u("B2SUMS"), u("CHECKSUMS"), u("*.md5"), u("*.md5sum"),
+                                  u("*.sha1"), u("*.sha256"), u("*.sha512"), u("*.b2")}));
 }
 
 TEST(Desktop, MetainfoNamesTheLauncherTheBinaryAndTheScreenshot)
@@ -708,7 +730,7 @@ TEST(Desktop, MetainfoNamesTheLauncherTheBinaryAndTheScreenshot)
     QFile f(resFile("io.github.corvel.velmora.metainfo.xml"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     QXmlStreamReader xml(&f);
-    QString id, launchable, binary, screenshot;
+    QString id, launchable, binary, mediatype, screenshot;
     bool rating = false, description = false, defaultScreenshot = false;
     while (!xml.atEnd()) {
         if (xml.readNext() != QXmlStreamReader::StartElement)
@@ -719,6 +741,8 @@ TEST(Desktop, MetainfoNamesTheLauncherTheBinaryAndTheScreenshot)
             launchable = xml.readElementText();
         else if (xml.name() == u"binary")
             binary = xml.readElementText();
+        else if (xml.name() == u"mediatype")
+            mediatype = xml.readElementText();
         else if (xml.name() == u"screenshot")
             defaultScreenshot = xml.attributes().value(QLatin1String("type")) == u"default";
         else if (xml.name() == u"image")
@@ -732,6 +756,7 @@ TEST(Desktop, MetainfoNamesTheLauncherTheBinaryAndTheScreenshot)
     EXPECT_EQ(id, u("io.github.corvel.velmora"));
     EXPECT_EQ(launchable, u("velmora.desktop"));
     EXPECT_EQ(binary, u("velmora"));
+    EXPECT_EQ(mediatype, u("text/x-checksum-list"));
     EXPECT_TRUE(defaultScreenshot);
     // The README's picture, where the project's homepage serves it.
     EXPECT_TRUE(screenshot.startsWith(u("https://"))) << qPrintable(screenshot);

@@ -1,0 +1,27 @@
+# The Debian package: `cpack -G DEB` in a build folder makes
+# velmora_<version>_<arch>.deb from what `cmake --install` puts under /usr.
+# Its Depends come from dpkg-shlibdeps (package dpkg-dev) reading the
+# program's libraries; the desktop's caches (MIME, icons, launchers) are
+# rebuilt by the triggers of the packages that own them, so no maintainer
+# script is needed.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME velmora)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR Corvel)
+set(CPACK_PACKAGE_CONTACT "Corvel <velmora@corvel.example>")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Corvel <velmora@corvel.example>")
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://corvel.example/velmora)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "check files against MD5 checksum lists
+Velmora computes the MD5 digests of files and checks files against
+checksum lists in the common MD5SUMS layout, as md5sum writes them.
+It is a small Qt program with one window: the check list, a toolbar
+and a status bar that counts the files, the passed files and the
+modified ones. Lists open from the program, from a file manager or
+with velmora --list.")
+include(CPack)
