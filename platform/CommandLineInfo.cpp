@@ -25,6 +25,8 @@ bool CCommandLineInfo::IsKnownSwitch(const QString& name)
 CCommandLineInfo::InfoRequest CCommandLineInfo::FindInfoRequest(const QStringList& arguments)
 {
     for (const QString& arg : arguments) {
+        if (IsSame(arg, "--"))
+            break;   // what follows is file names, "--help" among them
         if (IsSame(arg, "--help"))
             return Help;
         if (IsSame(arg, "--version"))
@@ -35,9 +37,18 @@ CCommandLineInfo::InfoRequest CCommandLineInfo::FindInfoRequest(const QStringLis
 
 void CCommandLineInfo::ParseCommandLine(const QStringList& arguments)
 {
+    bool bNamesOnly = false;
     for (const QString& arg : arguments) {
+        // "--" ends the switches, as it does for every Linux program: a file
+        // whose name begins with '-' can then be opened.
+        if (!bNamesOnly && IsSame(arg, "--")) {
+            bNamesOnly = true;
+            continue;
+        }
         bool bFlag = false;
-        if (arg.startsWith(QLatin1Char('-'))) {
+        if (bNamesOnly) {
+            // a file name, whatever it begins with
+        } else if (arg.startsWith(QLatin1Char('-'))) {
             bFlag = true;
         } else if (arg.startsWith(QLatin1Char('/'))) {
             // On Linux an absolute path begins with '/', so only the known

@@ -22,6 +22,7 @@ public:
     // begins with '-' is a switch; one that begins with '/' is a switch when
     // the rest is a known switch name, and a path otherwise. The first
     // argument that is not a switch is the file name; later ones are ignored.
+    // "--" ends the switches: every argument after it is a file name.
     void ParseCommandLine(const QStringList& arguments);
 
     // One argument; `bFlag` with the leading '/' or '-' already taken off.
@@ -35,8 +36,8 @@ public:
     // "--help" and "--version" print a text and end the program before
     // anything else starts; the parser above ignores them as unknown switches.
     enum InfoRequest { NoInfo, Help, Version };
-    // The first of "--help" and "--version" (exact words) in `arguments`;
-    // NoInfo when neither is there.
+    // The first of "--help" and "--version" (exact words) in `arguments`
+    // before any "--"; NoInfo when neither is there.
     static InfoRequest FindInfoRequest(const QStringList& arguments);
 
     ShellCommand m_nShellCommand = FileNew;

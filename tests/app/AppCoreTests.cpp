@@ -126,7 +126,15 @@ INSTANTIATE_TEST_SUITE_P(Table, CommandLineTest, ::testing::Values(
     CommandLineCase{"embeddingAlone", {"/embedding"}, CL::FileNew, {}, true},
     CommandLineCase{"automationWithFile", {"-Automation", "f"}, CL::FileOpen, "f", false, true},
     CommandLineCase{"dde", {"/dde"}, CL::FileDDE, {}},
-    CommandLineCase{"ddeUpperIsUnknown", {"-DDE"}, CL::FileNew, {}}),
+    CommandLineCase{"ddeUpperIsUnknown", {"-DDE"}, CL::FileNew, {}},
+    // "--" ends the switches: what follows is a file name, whatever its first character.
+    CommandLineCase{"dashDashUnregisterIsAFile", {"--", "-Unregister"}, CL::FileOpen, "-Unregister"},
+    CommandLineCase{"dashDashPrintIsAFile", {"--", "-p"}, CL::FileOpen, "-p"},
+    CommandLineCase{"dashDashSlashSwitchIsAFile", {"--", "/Register"}, CL::FileOpen, "/Register"},
+    CommandLineCase{"dashDashSecondIsAFile", {"--", "--"}, CL::FileOpen, "--"},
+    CommandLineCase{"switchesBeforeDashDashStay", {"-p", "--", "-f"}, CL::FilePrint, "-f"},
+    CommandLineCase{"dashDashAloneOpensNothing", {"--"}, CL::FileNew, {}},
+    CommandLineCase{"dashDashAfterFileKeepsFirst", {"a", "--", "-b"}, CL::FileOpen, "a"}),
     [](const auto& row) { return std::string(row.param.name); });
 
 struct InfoCase {
@@ -151,7 +159,9 @@ INSTANTIATE_TEST_SUITE_P(Table, InfoRequestTest, ::testing::Values(
     InfoCase{"singleDashIsNot", {"-help", "-version"}, CL::NoInfo},
     InfoCase{"slashIsNot", {"/help"}, CL::NoInfo},
     InfoCase{"letterCaseCounts", {"--HELP", "--Version"}, CL::NoInfo},
-    InfoCase{"prefixIsNot", {"--helpme", "--versions"}, CL::NoInfo}),
+    InfoCase{"prefixIsNot", {"--helpme", "--versions"}, CL::NoInfo},
+    InfoCase{"afterDashDashIsAFile", {"--", "--help"}, CL::NoInfo},
+    InfoCase{"beforeDashDashCounts", {"--version", "--", "--help"}, CL::Version}),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST(CommandLine, HelpAndVersionLeaveTheShellCommandAsItWas)
