@@ -24,7 +24,8 @@ ensure_packages() {
 # What building and installing the program needs (configured with
 # -DBUILD_TESTING=OFF -DVELMORA_BENCH=OFF), and what the tests and benchmarks
 # add: GoogleTest, Google Benchmark, OpenSSL as the digest oracle, md5sum, and
-# the validators of the installed desktop entry and AppStream metainfo.
+# the validators of the installed desktop entry and AppStream metainfo, and
+# clang with its libFuzzer runtime for the fuzz target.
 BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libx11-dev)
 TEST_PACKAGES=(libgtest-dev libbenchmark-dev libssl-dev coreutils python3
-               desktop-file-utils appstream)
+               desktop-file-utils appstream clang libclang-rt-14-dev)
