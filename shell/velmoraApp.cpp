@@ -7,6 +7,7 @@
 #include "velmoraView.h"
 
 #include <algorithm>
+#include <thread>
 
 static_assert(CWinApp::kIdFileNew == res::ID_FILE_NEW);
 static_assert(CWinApp::kIdFirstRecentFile == res::ID_FILE_MRU_FILE1);
@@ -132,9 +133,17 @@ unsigned CvelmoraApp::WorkerCount() const
     const CProfileSettings* settings = GetProfileSettings();
     if (!settings)
         return 0;
-    const int n = settings->GetProfileInt(QLatin1String(kSettingsSection), QLatin1String(kThreadsEntry), 0);
+    return WorkerCountFor(
+        settings->GetProfileInt(QLatin1String(kSettingsSection), QLatin1String(kThreadsEntry), 0));
+}
+
+unsigned CvelmoraApp::WorkerCountFor(int setting)
+{
     // Absent, 0 or nonsense: one worker per CPU.
-    return n > 0 ? static_cast<unsigned>(std::min(n, 256)) : 0u;
+    if (setting <= 0)
+        return 0;
+    const unsigned cpus = std::max(1u, std::thread::hardware_concurrency());
+    return std::min(static_cast<unsigned>(setting), kMaxWorkersPerCpu * cpus);
 }
 
 void CvelmoraApp::OnAppAbout()
