@@ -2,8 +2,9 @@
 # Installs what is missing, builds Velmora and runs every test, builds the
 # program alone as an install build without the test packages, then builds
 # the core again under AddressSanitizer + UndefinedBehaviorSanitizer and runs
-# its tests there too, and once more under ThreadSanitizer for the tests of
-# the threaded run (check/ and digest/).
+# its tests there too, once more under ThreadSanitizer for the tests of
+# the threaded run (check/ and digest/), and last runs the list reader's
+# fuzz target (clang, libFuzzer) for a minute.
 set -euo pipefail
 cd "$(dirname "$0")"
 . scripts/deps.sh
@@ -34,3 +35,18 @@ cmake --build build-tsan -j "$jobs"
 # run's mutex afterwards (false reports). They run in the two builds above.
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
   ctest --test-dir build-tsan --output-on-failure -j "$jobs" -E '^Md5sum'
+
+# The list reader under libFuzzer for a minute, when clang is there (the
+# packages above bring it): only the fuzz target and the library it needs
+# are built. The corpus starts from the sample lists and lives in the build
+# folder, so later runs go on from what earlier ones found.
+if command -v clang++ >/dev/null; then
+  cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_CORE_ONLY=ON -DVELMORA_FUZZ=ON \
+    -DBUILD_TESTING=OFF -DVELMORA_BENCH=OFF
+  cmake --build build-fuzz -j "$jobs" --target fuzz_list_reader
+  mkdir -p build-fuzz/corpus/list_reader
+  cp tests/data/*.md5 build-fuzz/corpus/list_reader/
+  build-fuzz/tests/fuzz/fuzz_list_reader -max_total_time=60 -print_final_stats=1 \
+    build-fuzz/corpus/list_reader
+fi

@@ -25,6 +25,8 @@ bool CCommandLineInfo::IsKnownSwitch(const QString& name)
 CCommandLineInfo::InfoRequest CCommandLineInfo::FindInfoRequest(const QStringList& arguments)
 {
     for (const QString& arg : arguments) {
+        if (IsSame(arg, "--"))
+            break;   // what follows is file names, "--help" among them
         if (IsSame(arg, "--help"))
             return Help;
         if (IsSame(arg, "--version"))
@@ -35,9 +37,16 @@ CCommandLineInfo::InfoRequest CCommandLineInfo::FindInfoRequest(const QStringLis
 
 void CCommandLineInfo::ParseCommandLine(const QStringList& arguments)
 {
+    bool bNamesOnly = false;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString& arg = arguments[i];
-        if (IsSame(arg, kListSwitch)) {
+        // "--" ends the switches, as it does for every Linux program: a file
+        // whose name begins with '-' can then be opened.
+        if (!bNamesOnly && IsSame(arg, "--")) {
+            bNamesOnly = true;
+            continue;
+        }
+        if (!bNamesOnly && IsSame(arg, kListSwitch)) {
             // The list's name is taken as given, even one that begins with
             // '-', so that any file can be named; at the end there is none.
             if (i + 1 < arguments.size()) {
@@ -48,7 +57,9 @@ void CCommandLineInfo::ParseCommandLine(const QStringList& arguments)
             continue;
         }
         bool bFlag = false;
-        if (arg.startsWith(QLatin1Char('-'))) {
+        if (bNamesOnly) {
+            // a file name, whatever it begins with
+        } else if (arg.startsWith(QLatin1Char('-'))) {
             bFlag = true;
         } else if (arg.startsWith(QLatin1Char('/'))) {
             // On Linux an absolute path begins with '/', so only the known

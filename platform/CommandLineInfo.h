@@ -24,6 +24,7 @@ public:
     // argument that is not a switch is the file name; later ones are ignored.
     // "--list" takes the argument after it, whatever it is, as the checksum
     // list to load once the window is up; the first "--list" counts.
+    // "--" ends the switches: every argument after it is a file name.
     void ParseCommandLine(const QStringList& arguments);
 
     // One argument; `bFlag` with the leading '/' or '-' already taken off.
@@ -38,8 +39,8 @@ public:
     // anything else starts; the parser above ignores them as unknown switches.
     static constexpr const char* kListSwitch = "--list";
     enum InfoRequest { NoInfo, Help, Version };
-    // The first of "--help" and "--version" (exact words) in `arguments`;
-    // NoInfo when neither is there.
+    // The first of "--help" and "--version" (exact words) in `arguments`
+    // before any "--"; NoInfo when neither is there.
     static InfoRequest FindInfoRequest(const QStringList& arguments);
 
     ShellCommand m_nShellCommand = FileNew;

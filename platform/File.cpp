@@ -9,15 +9,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace {
-
-// Whether another descriptor, in this process or another, has the file open
-// for writing. A read lease can only be taken when none has; the lease is
-// let go at once, so writers are never held up, and as no owner is set for
-// the descriptor no lease-break signal can reach us in between. When the
-// probe cannot be made (a file of another user without CAP_LEASE, a file
-// system without leases) nothing is known and the file counts as free.
-bool OpenForWritingElsewhere(int fd)
+// A read lease can only be taken when no descriptor has the file open for
+// writing. The lease is let go at once, so writers are never held up, and as
+// no owner is set for the descriptor no lease-break signal can reach us in
+// between.
+bool CFile::OpenForWritingElsewhere(int fd)
 {
     if (::fcntl(fd, F_SETLEASE, F_RDLCK) == 0) {
         ::fcntl(fd, F_SETLEASE, F_UNLCK);
@@ -25,8 +21,6 @@ bool OpenForWritingElsewhere(int fd)
     }
     return errno == EAGAIN;
 }
-
-} // namespace
 
 CFile::CFile(const QString& path)
     : m_strFileName(path)

@@ -31,6 +31,12 @@ public:
     void Close();
 
     const QString& GetFilePath() const { return m_strFileName; }
+
+    // Whether another descriptor, in this process or another, holds the file
+    // behind `fd` (opened read-only) open for writing. False when that cannot
+    // be told: another user's file without CAP_LEASE, a file system without
+    // leases.
+    static bool OpenForWritingElsewhere(int fd);
     // The file's size in bytes when it was opened.
     uint64_t GetLength() const { return m_nLength; }
 

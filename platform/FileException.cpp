@@ -39,13 +39,15 @@ int CFileException::CauseFromErrno(int err)
     case ENOTDIR: return fileNotFound;
     case EACCES:
     case EPERM:
+    case EROFS:   // a read-only file system refuses as a read-only file does
     case EISDIR: return accessDenied;
     case EMFILE:
     case ENFILE: return tooManyOpenFiles;
     case ENOSPC:
     case EDQUOT: return diskFull;
     case EIO: return hardIO;
-    case ENAMETOOLONG: return badPath;
+    case ENAMETOOLONG:
+    case ELOOP: return badPath;
     case EBADF: return invalidFile;
     case ESPIPE: return badSeek;
     case ETXTBSY: return sharingViolation;

@@ -206,7 +206,8 @@ public:
         }
         const size_t cls = (size + kGrain - 1) / kGrain;
         if (std::byte* p = m_free[cls]) {
-            std::memcpy(&m_free[cls], p, sizeof p);
+            // A free block holds the address of the next free block.
+            std::memcpy(&m_free[cls], p, sizeof(std::byte*));
             return p;
         }
         const size_t rounded = cls * kGrain;
@@ -225,7 +226,7 @@ public:
             return;
         }
         const size_t cls = (size + kGrain - 1) / kGrain;
-        std::memcpy(p, &m_free[cls], sizeof p);
+        std::memcpy(p, &m_free[cls], sizeof(std::byte*));
         m_free[cls] = p;
     }
 

@@ -95,75 +95,216 @@ bool CListFileReader::ReadString(QByteArray& line)
     }
 }
 
-CListFileWriter::CListFileWriter(const QString& path)
-    : m_path(path), m_file(path)
+namespace {
+
+// Symlinks followed one by one, as the kernel does, before it gives up.
+constexpr int kMaxLinks = 40;
+
+// The folder part of a path's bytes: "." for a bare name.
+QByteArray FolderOf(const QByteArray& path)
 {
-    m_pending.reserve(kFlushAt + 4096);
-    errno = 0;
-    if (FileName::SpelledByQt(path)) {
-        if (!m_file.open(QIODevice::WriteOnly))
-            Fail(EACCES);
+    const qsizetype slash = path.lastIndexOf('/');
+    if (slash < 0)
+        return QByteArrayLiteral(".");
+    if (slash == 0)
+        return QByteArrayLiteral("/");
+    return path.left(slash);
+}
+
+// The file that writing to `path` reaches: each symlink of the last part
+// replaced by what it names (relative to the link's folder), until a name
+// that is no symlink or does not exist. The folders on the way need no
+// resolving: a rename inside the final folder lands where an open would.
+QByteArray FollowLinks(QByteArray path, int& err)
+{
+    for (int hops = 0; hops < kMaxLinks; ++hops) {
+        struct stat st {};
+        if (::lstat(path.constData(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return path;
+        QByteArray dest(static_cast<qsizetype>(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
+        for (;;) {
+            const ssize_t n = ::readlink(path.constData(), dest.data(), static_cast<size_t>(dest.size()));
+            if (n < 0) {
+                err = errno;
+                return {};
+            }
+            if (n < dest.size()) {
+                dest.truncate(n);
+                break;
+            }
+            dest.resize(dest.size() * 2);   // the link changed since the lstat
+        }
+        path = dest.startsWith('/') ? dest : FolderOf(path) + '/' + dest;
+    }
+    err = ELOOP;
+    return {};
+}
+
+mode_t NewFileMode()
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+// Writes all of `bytes` at `offset` (or at the file position when negative);
+// false with errno set when a write fails.
+bool WriteAll(int fd, const char* p, size_t left, off_t offset = -1)
+{
+    while (left > 0) {
+        const ssize_t put = offset < 0 ? ::write(fd, p, left) : ::pwrite(fd, p, left, offset);
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0) {
+            if (put == 0)
+                errno = EIO;
+            return false;
+        }
+        p += put;
+        left -= static_cast<size_t>(put);
+        if (offset >= 0)
+            offset += put;
+    }
+    return true;
+}
+
+} // namespace
+
+CListFileWriter::CListFileWriter(const QString& path)
+    : m_path(path)
+{
+    // A path with NUL or text no byte string decodes to has no exact bytes:
+    // writing its nearest bytes could reach another file.
+    if (path.isEmpty() || !FileName::RoundTrips(path))
+        throw CFileException(CFileException::badPath, EINVAL, path);
+    const QByteArray named = FileName::Encode(path);
+    if (named.contains('\0'))
+        throw CFileException(CFileException::badPath, EINVAL, path);
+    int err = 0;
+    m_target = FollowLinks(named, err);
+    if (m_target.isEmpty())
+        Fail(err);
+    m_folder = FolderOf(m_target);
+
+    CheckTarget();
+    if (!CreateNewFile() || !TakeOwnerAndMode()) {
+        Discard();
+        m_inPlace = true;
         return;
     }
-    // A name with undecodable bytes: Qt would spell it otherwise, so the
-    // same safe replace is done here on the exact bytes.
-    if (!FileName::RoundTrips(path))
-        throw CFileException(CFileException::badPath, EINVAL, path);
-    m_target = FileName::Encode(path);
-    if (m_target.contains('\0'))
-        throw CFileException(CFileException::badPath, EINVAL, path);
-    const qsizetype slash = m_target.lastIndexOf('/');
-    m_temp = m_target.left(slash + 1) + ".velmora-XXXXXX";
-    m_fd = ::mkostemp(m_temp.data(), O_CLOEXEC);
-    if (m_fd < 0)
-        Fail(EACCES);
-    // The new file gets the old one's permissions, or those of a new file.
+    m_pending.reserve(kFlushAt + 4096);
+}
+
+void CListFileWriter::CheckTarget()
+{
     struct stat st {};
-    mode_t mode;
-    if (::stat(m_target.constData(), &st) == 0) {
-        mode = st.st_mode & 07777;
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
+    if (::stat(m_target.constData(), &st) != 0) {
+        if (errno != ENOENT)
+            Fail(errno);
+        m_exists = false;   // a new file; a missing folder shows when it is made
+        return;
     }
-    ::fchmod(m_fd, mode);
+    m_exists = true;
+    m_old = {st.st_uid, st.st_gid, st.st_mode & 07777};
+    // A FIFO, socket or device would be replaced by a plain file: refused, as
+    // a load refuses them.
+    if (!S_ISREG(st.st_mode))
+        Fail(S_ISDIR(st.st_mode) ? EISDIR : EACCES);
+    // A file we may not write is not replaced behind its back (EROFS too).
+    if (::faccessat(AT_FDCWD, m_target.constData(), W_OK, AT_EACCESS) != 0)
+        Fail(errno);
+    // Another process's later writes would go to the replaced file and be
+    // lost: refused as a load refuses it. O_NONBLOCK: a file under another's
+    // write lease fails at once instead of waiting.
+    const int fd = ::open(m_target.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        if (errno == EWOULDBLOCK)
+            throw CFileException(CFileException::sharingViolation, errno, m_path);
+        return;   // a file we may write but not read: nothing more to learn
+    }
+    const bool busy = CFile::OpenForWritingElsewhere(fd);
+    ::close(fd);
+    if (busy)
+        throw CFileException(CFileException::sharingViolation, EAGAIN, m_path);
+}
+
+bool CListFileWriter::CreateNewFile()
+{
+    // Unnamed until it is complete, so no kill can leave it behind.
+    m_fd = ::open(m_folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (m_fd >= 0)
+        return true;
+    if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL) {
+        // A file system without unnamed files: a hidden name for the while.
+        m_temp = m_folder + "/.velmora-XXXXXX";
+        m_fd = ::mkostemp(m_temp.data(), O_CLOEXEC);
+        if (m_fd >= 0)
+            return true;
+        m_temp.clear();
+    }
+    // A folder that takes no new file, holding a file we may write (checked
+    // above): that file is written instead.
+    if ((errno == EACCES || errno == EPERM) && m_exists)
+        return false;
+    Fail(errno);
+}
+
+bool CListFileWriter::TakeOwnerAndMode()
+{
+    if (!m_exists) {
+        if (::fchmod(m_fd, NewFileMode()) != 0)
+            Fail(errno);
+        return true;
+    }
+    struct stat mine {};
+    if (::fstat(m_fd, &mine) != 0)
+        Fail(errno);
+    if (mine.st_uid != m_old.uid || mine.st_gid != m_old.gid) {
+        const uid_t uid = mine.st_uid != m_old.uid ? m_old.uid : static_cast<uid_t>(-1);
+        const gid_t gid = mine.st_gid != m_old.gid ? m_old.gid : static_cast<gid_t>(-1);
+        if (::fchown(m_fd, uid, gid) != 0) {
+            if (errno == EPERM)
+                return false;
+            Fail(errno);
+        }
+    }
+    // After the owner: a change of owner clears the set-user and set-group bits.
+    if (::fchmod(m_fd, m_old.mode) != 0)
+        Fail(errno);
+    return true;
 }
 
 CListFileWriter::~CListFileWriter()
 {
-    // Without a commit the temporary file is removed and the old file stays.
+    // Without a commit the new file goes and the old file stays.
     Discard();
 }
 
 void CListFileWriter::Discard()
 {
-    if (m_file.isOpen())
-        m_file.cancelWriting();
     if (m_fd >= 0) {
         ::close(m_fd);
         m_fd = -1;
+    }
+    if (!m_temp.isEmpty()) {
         ::unlink(m_temp.constData());
+        m_temp.clear();
     }
 }
 
-void CListFileWriter::Fail(int fallbackErrno)
+void CListFileWriter::Fail(int err)
 {
-    // errno of the failing call when Qt left it; else what Qt's error says.
-    int err = errno;
     if (err == 0)
-        err = m_file.error() == QFileDevice::ResourceError ? ENOSPC : fallbackErrno;
+        err = EIO;
     Discard();
-    // A missing folder is a bad path for a file we are creating.
-    if (err == ENOENT || err == ENOTDIR)
-        throw CFileException(CFileException::badPath, err, m_path);
     throw CFileException::FromErrno(err, m_path);
 }
 
 void CListFileWriter::WriteString(QStringView text)
 {
     FileName::EncodeAppend(m_pending, text);
-    if (m_pending.size() >= kFlushAt)
+    // Written into the existing file only once the whole text is there.
+    if (!m_inPlace && m_pending.size() >= kFlushAt)
         Flush();
 }
 
@@ -171,40 +312,76 @@ void CListFileWriter::Flush()
 {
     if (m_pending.isEmpty())
         return;
-    errno = 0;
-    if (m_fd >= 0) {
-        const char* p = m_pending.constData();
-        size_t left = static_cast<size_t>(m_pending.size());
-        while (left > 0) {
-            const ssize_t put = ::write(m_fd, p, left);
-            if (put < 0 && errno == EINTR)
-                continue;
-            if (put <= 0)
-                Fail(EIO);
-            p += put;
-            left -= static_cast<size_t>(put);
-        }
-    } else if (m_file.write(m_pending) != m_pending.size()) {
-        Fail(EIO);
-    }
+    if (!WriteAll(m_fd, m_pending.constData(), static_cast<size_t>(m_pending.size())))
+        Fail(errno);
     m_pending.resize(0);   // keeps the capacity for the next lines
 }
 
 void CListFileWriter::Commit()
 {
+    if (m_inPlace)
+        CommitInPlace();
+    else
+        CommitReplace();
+}
+
+void CListFileWriter::CommitReplace()
+{
     Flush();
-    errno = 0;
-    if (m_fd < 0) {
-        if (!m_file.commit())
-            Fail(EIO);
-        return;
+    if (::fsync(m_fd) != 0)
+        Fail(errno);
+    // The target may have changed while the text was written.
+    if (m_exists)
+        CheckTarget();
+    if (m_temp.isEmpty()) {
+        // A name for the unnamed file, beside the target, so that the rename
+        // replaces the target in one step.
+        const QByteArray self = "/proc/self/fd/" + QByteArray::number(m_fd);
+        for (int attempt = 0; m_temp.isEmpty(); ++attempt) {
+            QByteArray name = m_folder + "/.velmora-XXXXXX";
+            const int probe = ::mkostemp(name.data(), O_CLOEXEC);   // a free name, reserved
+            if (probe < 0)
+                Fail(errno);
+            ::close(probe);
+            ::unlink(name.constData());
+            if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) == 0)
+                m_temp = name;
+            else if (errno != EEXIST || attempt > 100)
+                Fail(errno);
+        }
     }
-    if (::fsync(m_fd) != 0 || ::close(std::exchange(m_fd, -1)) != 0
-        || ::rename(m_temp.constData(), m_target.constData()) != 0) {
-        const int err = errno;
-        if (m_fd < 0)
-            ::unlink(m_temp.constData());
-        errno = err;
-        Fail(EIO);
+    if (::close(std::exchange(m_fd, -1)) != 0 || ::rename(m_temp.constData(), m_target.constData()) != 0)
+        Fail(errno);
+    m_temp.clear();
+    // The rename itself on the disk: the folder's entry is synced too.
+    const int folder = ::open(m_folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
     }
+}
+
+void CListFileWriter::CommitInPlace()
+{
+    CheckTarget();
+    m_fd = ::open(m_target.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (m_fd < 0)
+        Fail(errno);
+    struct stat st {};
+    if (::fstat(m_fd, &st) != 0)
+        Fail(errno);
+    if (!S_ISREG(st.st_mode))   // swapped since the check
+        Fail(S_ISDIR(st.st_mode) ? EISDIR : EACCES);
+    const auto size = static_cast<off_t>(m_pending.size());
+    // The space first: a full disk then fails before a byte is changed.
+    if (size > st.st_size) {
+        const int err = ::posix_fallocate(m_fd, 0, size);
+        if (err != 0 && err != EOPNOTSUPP && err != EINVAL)
+            Fail(err);
+    }
+    if (!WriteAll(m_fd, m_pending.constData(), static_cast<size_t>(size), 0)
+        || ::ftruncate(m_fd, size) != 0 || ::fsync(m_fd) != 0)
+        Fail(errno);
+    if (::close(std::exchange(m_fd, -1)) != 0)
+        Fail(errno);
 }

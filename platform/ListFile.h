@@ -4,7 +4,6 @@
 #include "File.h"
 
 #include <QByteArray>
-#include <QSaveFile>
 #include <QString>
 #include <QStringView>
 #include <cstdint>
@@ -54,29 +53,57 @@ private:
     int64_t m_nLinesRead = 0;          // lines handed out so far
 };
 
+// Saves a list the one way for every name (UTF-8 or not): the text goes to a
+// new file in the target's folder, which is synced and then renamed over the
+// target, so a failed save leaves the old file whole and no other file
+// behind. A symlink is written through to the file it names. The target's
+// mode, owner and group are kept; where the owner or group cannot be given
+// to the new file (another user's file that we may write), the whole text is
+// instead written into the existing file at Commit, as text editors do.
 class CListFileWriter
 {
 public:
-    // Prepares to replace `path`; throws CFileException when it cannot be created.
+    // Prepares to save to `path`. Throws CFileException naming `path` when
+    // the save cannot be made: a target that is no regular file (folder,
+    // FIFO, socket, device) or that we may not write, one that another
+    // process holds open for writing (sharingViolation), a missing folder
+    // (fileNotFound), a folder we may not write into.
     explicit CListFileWriter(const QString& path);
     ~CListFileWriter();
+    CListFileWriter(const CListFileWriter&) = delete;
+    CListFileWriter& operator=(const CListFileWriter&) = delete;
 
     // Appends text as the bytes FileName::Encode gives: UTF-8, with each
     // character reserved for an undecodable byte written as that byte.
     void WriteString(QStringView text);
-    // Puts the new file in place; throws CFileException when that fails, in
-    // which case the old file is as it was. Without Commit nothing is replaced.
+    // Puts the new text in place; throws CFileException when that fails, in
+    // which case the old file is as it was. Without Commit nothing changes.
     void Commit();
 
 private:
+    // Throws when the target cannot be saved over now (see the constructor).
+    void CheckTarget();
+    // Opens the new file in the target's folder; false when the folder will
+    // not take one and the existing file is to be written instead.
+    bool CreateNewFile();
+    // Gives the new file the old one's owner, group and mode (those of a new
+    // file when there is none); false when the owner or group cannot be kept.
+    bool TakeOwnerAndMode();
     void Flush();
+    void CommitReplace();
+    void CommitInPlace();
     void Discard();
-    [[noreturn]] void Fail(int fallbackErrno);
+    [[noreturn]] void Fail(int err);
 
-    QString m_path;
-    QSaveFile m_file;       // the replace, for a path Qt spells exactly
-    QByteArray m_pending;   // bytes not yet handed to the file
-    int m_fd = -1;          // else the temporary file, written directly
-    QByteArray m_temp;      // its name
-    QByteArray m_target;    // the exact bytes of the path it replaces
+    QString m_path;           // as the caller named it: every message names this
+    QByteArray m_target;      // the bytes of the file written: `path`, its symlinks followed
+    QByteArray m_folder;      // the folder that holds m_target
+    QByteArray m_pending;     // bytes not yet handed to the file
+    bool m_exists = false;    // m_target existed when the save began
+    struct TargetInfo {
+        unsigned uid = 0, gid = 0, mode = 0;
+    } m_old;                  // its owner, group and permission bits then
+    bool m_inPlace = false;   // the text goes into the existing file at Commit
+    int m_fd = -1;            // the new file; unnamed until Commit where the system allows
+    QByteArray m_temp;        // the new file's name while it has one
 };

@@ -25,9 +25,11 @@ ensure_packages() {
 # -DBUILD_TESTING=OFF -DVELMORA_BENCH=OFF), and what the tests and benchmarks
 # add: GoogleTest, Google Benchmark, coreutils' checkers as references, the
 # validators of the installed desktop entry and AppStream metainfo,
-# update-mime-database for the MIME package, and what making and checking the
+# update-mime-database for the MIME package, what making and checking the
 # Debian package takes (dpkg-shlibdeps, which CPack finds ELF files for with
-# `file`, and lintian). libssl-dev brings libcrypto (SHA-1, SHA-2, BLAKE2b).
+# `file`, and lintian), and clang with its libFuzzer runtime for the fuzz
+# target. libssl-dev brings libcrypto (SHA-1, SHA-2, BLAKE2b).
 BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libx11-dev libssl-dev)
 TEST_PACKAGES=(libgtest-dev libbenchmark-dev coreutils python3
-               desktop-file-utils appstream shared-mime-info dpkg-dev file lintian)
+               desktop-file-utils appstream shared-mime-info dpkg-dev file lintian
+               clang libclang-rt-14-dev)

@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <thread>
 
 static_assert(CWinApp::kIdFileNew == res::ID_FILE_NEW);
 static_assert(CWinApp::kIdFirstRecentFile == res::ID_FILE_MRU_FILE1);
@@ -128,7 +129,8 @@ QString CvelmoraApp::HelpText()
         "Computes MD5 digests of files and checks files against MD5SUMS lists.\n"
         "The first argument that is not a switch is opened (later ones are ignored).\n"
         "Switches begin with -, or with / when the word is a known switch\n"
-        "(so /home/me/file is a file).\n"
+        "(so /home/me/file is a file). After --, every argument is a file name\n"
+        "(velmora -- -p opens a file named -p).\n"
         "\n"
         "  -p FILE, -pt FILE           open FILE without a window (it joins the recent files) and end\n"
         "  -Register, -Regserver       end at once; nothing to register\n"
@@ -156,9 +158,17 @@ unsigned CvelmoraApp::WorkerCount() const
     const CProfileSettings* settings = GetProfileSettings();
     if (!settings)
         return 0;
-    const int n = settings->GetProfileInt(QLatin1String(kSettingsSection), QLatin1String(kThreadsEntry), 0);
+    return WorkerCountFor(
+        settings->GetProfileInt(QLatin1String(kSettingsSection), QLatin1String(kThreadsEntry), 0));
+}
+
+unsigned CvelmoraApp::WorkerCountFor(int setting)
+{
     // Absent, 0 or nonsense: one worker per CPU.
-    return n > 0 ? static_cast<unsigned>(std::min(n, 256)) : 0u;
+    if (setting <= 0)
+        return 0;
+    const unsigned cpus = std::max(1u, std::thread::hardware_concurrency());
+    return std::min(static_cast<unsigned>(setting), kMaxWorkersPerCpu * cpus);
 }
 
 Algorithm CvelmoraApp::ChosenAlgorithm() const

@@ -39,6 +39,12 @@ public:
     // Worker threads of a run: the setting Settings/Threads; 0 (absent, 0 or
     // not a positive number) means one per CPU.
     unsigned WorkerCount() const;
+    // The worker count for a Threads value: 0 (one per CPU) for 0 or less,
+    // else the value, at most kMaxWorkersPerCpu per CPU.
+    static unsigned WorkerCountFor(int setting);
+    // Past this many workers per CPU a run gets no faster, and the window's
+    // thread, one among them, answers ever later (see README, Settings).
+    static constexpr unsigned kMaxWorkersPerCpu = 8;
 
     // The algorithm of new digests: the setting Settings/Algorithm, a
     // coreutils tag name (MD5, SHA1, SHA256, ...); absent or unknown: MD5.

@@ -8,7 +8,10 @@
 
 // GCC 12's AVX-512 intrinsics make their "undefined" operands with a
 // self-initialisation that its own -Wmaybe-uninitialized then reports.
+// clang has no such warning and would report the unknown name instead.
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include <immintrin.h>
 
 namespace {

@@ -1,6 +1,7 @@
 #include "ProgressDialog.h"
 #include "FileName.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QFontMetrics>
@@ -11,6 +12,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace {
 
@@ -27,7 +29,7 @@ CProgressDlg::CProgressDlg(IProgressTask& task, const QString& caption, QWidget*
 {
     setObjectName(QStringLiteral("progressDialog"));
     setWindowTitle(caption);
-    setWindowModality(Qt::ApplicationModal);
+    setWindowModality(Qt::NonModal);   // see the class comment
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
     auto* layout = new QVBoxLayout(this);
@@ -65,7 +67,47 @@ CProgressDlg::CProgressDlg(IProgressTask& task, const QString& caption, QWidget*
 
 CProgressDlg::~CProgressDlg()
 {
+    if (m_holdingInput)
+        qApp->removeEventFilter(this);
     m_task.SetWakeHandler({});
+}
+
+bool CProgressDlg::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::ContextMenu:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TabletPress:
+    case QEvent::TabletRelease:
+    case QEvent::InputMethod:
+        break;
+    default:
+        return false;
+    }
+    // This dialog's own widgets and window take their input.
+    if (auto* widget = qobject_cast<QWidget*>(watched); widget && (widget == this || isAncestorOf(widget)))
+        return false;
+    if (auto* window = qobject_cast<QWindow*>(watched); window && window == windowHandle())
+        return false;
+    // A key held back as an override is used by no shortcut either.
+    if (event->type() == QEvent::ShortcutOverride)
+        event->accept();
+    else
+        event->ignore();   // a drop is refused, not taken
+    return true;
 }
 
 void CProgressDlg::Run()
@@ -91,9 +133,13 @@ void CProgressDlg::Run()
     }
     if (!m_ended) {
         refresh();
+        qApp->installEventFilter(this);
+        m_holdingInput = true;
         show();
         loop.exec();
         hide();
+        qApp->removeEventFilter(this);
+        m_holdingInput = false;
     }
     m_loop = nullptr;
     m_refresh->stop();

@@ -15,9 +15,14 @@ class QTimer;
 
 // Runs a task on the window's thread. For the first half second nothing is
 // shown and user input waits (the window still repaints); after that the
-// dialog shows, modal to the whole application, so the main window repaints
-// and resizes but takes no menu, key or drop until the task has ended.
+// dialog shows over its parent, and the rest of the application repaints and
+// resizes but takes no click, key, menu or drop until the task has ended.
 // Stop, Escape and the dialog's close box ask the task to stop.
+//
+// The dialog is not modal in Qt's sense: Qt drops a window manager's close
+// request for a window a modal one blocks, and the main window's close box
+// must reach it during a run (it stops the run, then closes). Input to the
+// other windows is held back by an application event filter instead.
 class CProgressDlg : public QDialog
 {
     Q_OBJECT
@@ -35,6 +40,8 @@ public:
 
 protected:
     void reject() override;
+    // Swallows user input meant for any window but this one while it shows.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -52,5 +59,6 @@ private:
     QTimer* m_refresh = nullptr;
     QEventLoop* m_loop = nullptr;   // the loop Run is in, while it is
     bool m_ended = false;           // the task's Pump returned false
+    bool m_holdingInput = false;    // the application's input is filtered by this dialog
     std::atomic<bool> m_wakePosted{false};   // a pump is queued from a worker's wake-up
 };

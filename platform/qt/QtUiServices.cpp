@@ -14,7 +14,43 @@ bool IsWildcard(const QString& name)
     return name.contains(QLatin1Char('*')) || name.contains(QLatin1Char('?'));
 }
 
+// `line` cut to kMaxBoxLineChars characters with "…" in the middle; the
+// cut never splits a surrogate pair.
+void AppendCutLine(QString& out, QStringView line, qsizetype max)
+{
+    if (line.size() <= max) {
+        out += line;
+        return;
+    }
+    qsizetype head = (max - 1) / 2;
+    qsizetype tail = max - 1 - head;
+    if (head > 0 && line[head - 1].isHighSurrogate())
+        --head;
+    if (line[line.size() - tail].isLowSurrogate())
+        --tail;
+    out += line.left(head);
+    out += QChar(0x2026);
+    out += line.right(tail);
+}
+
 } // namespace
+
+QString QtUiServices::BoxText(const QString& text)
+{
+    // Cut before the escapes are made, so an escape is never cut in two.
+    QString cut;
+    qsizetype at = 0;
+    for (;;) {
+        const qsizetype newline = text.indexOf(QLatin1Char('\n'), at);
+        const qsizetype end = newline < 0 ? text.size() : newline;
+        AppendCutLine(cut, QStringView(text).mid(at, end - at), kMaxBoxLineChars);
+        if (newline < 0)
+            break;
+        cut += QLatin1Char('\n');
+        at = newline + 1;
+    }
+    return FileName::ForDisplay(cut);
+}
 
 QString QtUiServices::NameFilterFromWindowsFilter(const QString& filter)
 {
@@ -98,8 +134,8 @@ QMessageBox::Icon QtUiServices::IconFromType(unsigned type)
 
 int QtUiServices::MessageBox(const QString& caption, const QString& text, unsigned type)
 {
-    // A path's undecodable bytes are shown as escapes, as in the list.
-    QMessageBox box(IconFromType(type), caption, FileName::ForDisplay(text), QMessageBox::Ok,
+    // Long paths cut, undecodable bytes shown as escapes.
+    QMessageBox box(IconFromType(type), caption, BoxText(text), QMessageBox::Ok,
                     parentWindow());
     box.setWindowModality(Qt::ApplicationModal);
     box.setTextFormat(Qt::PlainText);   // paths are shown as they are, never as markup

@@ -31,6 +31,15 @@ public:
     // takes NAME without an extension too (a list called plain MD5SUMS).
     static QString NameFilterFromWindowsFilter(const QString& filter);
 
+    // A box shows at most this many characters of a line, as a tooltip does
+    // of a cell: a longer line (a path of any length) is cut in the middle,
+    // "…" standing for what is left out, so the start and the end of a path
+    // and the words around it stay, and the box shows at once.
+    static constexpr qsizetype kMaxBoxLineChars = 1024;
+    // The text a box shows for `text`: every line cut as above, then the
+    // undecodable bytes of names shown as escapes, as in the list.
+    static QString BoxText(const QString& text);
+
     // The Qt icon for the MB_ICON* bits of `type`.
     static QMessageBox::Icon IconFromType(unsigned type);
 

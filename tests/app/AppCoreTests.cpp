@@ -136,7 +136,15 @@ INSTANTIATE_TEST_SUITE_P(Table, CommandLineTest, ::testing::Values(
     CommandLineCase{"listNameMayLookLikeASwitch", {"--list", "-p"}, CL::FileNew, {}, false, false, "-p"},
     CommandLineCase{"firstListCounts", {"--list", "a", "--list", "b"}, CL::FileNew, {}, false, false, "a"},
     CommandLineCase{"singleDashListIsUnknown", {"-list", "f"}, CL::FileOpen, "f"},
-    CommandLineCase{"listAfterFile", {"f", "--list", "l"}, CL::FileOpen, "f", false, false, "l"}),
+    CommandLineCase{"listAfterFile", {"f", "--list", "l"}, CL::FileOpen, "f", false, false, "l"},
+    // "--" ends the switches: what follows is a file name, whatever its first character.
+    CommandLineCase{"dashDashUnregisterIsAFile", {"--", "-Unregister"}, CL::FileOpen, "-Unregister"},
+    CommandLineCase{"dashDashPrintIsAFile", {"--", "-p"}, CL::FileOpen, "-p"},
+    CommandLineCase{"dashDashSlashSwitchIsAFile", {"--", "/Register"}, CL::FileOpen, "/Register"},
+    CommandLineCase{"dashDashSecondIsAFile", {"--", "--"}, CL::FileOpen, "--"},
+    CommandLineCase{"switchesBeforeDashDashStay", {"-p", "--", "-f"}, CL::FilePrint, "-f"},
+    CommandLineCase{"dashDashAloneOpensNothing", {"--"}, CL::FileNew, {}},
+    CommandLineCase{"dashDashAfterFileKeepsFirst", {"a", "--", "-b"}, CL::FileOpen, "a"}),
     [](const auto& row) { return std::string(row.param.name); });
 
 struct InfoCase {
@@ -161,7 +169,9 @@ INSTANTIATE_TEST_SUITE_P(Table, InfoRequestTest, ::testing::Values(
     InfoCase{"singleDashIsNot", {"-help", "-version"}, CL::NoInfo},
     InfoCase{"slashIsNot", {"/help"}, CL::NoInfo},
     InfoCase{"letterCaseCounts", {"--HELP", "--Version"}, CL::NoInfo},
-    InfoCase{"prefixIsNot", {"--helpme", "--versions"}, CL::NoInfo}),
+    InfoCase{"prefixIsNot", {"--helpme", "--versions"}, CL::NoInfo},
+    InfoCase{"afterDashDashIsAFile", {"--", "--help"}, CL::NoInfo},
+    InfoCase{"beforeDashDashCounts", {"--version", "--", "--help"}, CL::Version}),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST(CommandLine, HelpAndVersionLeaveTheShellCommandAsItWas)

@@ -686,8 +686,13 @@ TEST_F(AppTest, ExitAndTheCloseBoxEndWithoutAQuestion)
 
 TEST_F(AppTest, TheThreadsSettingGivesTheRunItsWorkerCount)
 {
+    const unsigned cap = CvelmoraApp::kMaxWorkersPerCpu * std::max(1u, std::thread::hardware_concurrency());
+    const QByteArray atCap = QByteArray::number(cap);
+    const QByteArray pastCap = QByteArray::number(cap + 1);
     struct Case { const char* stored; unsigned workers; } cases[] = {
         {nullptr, 0}, {"0", 0}, {"1", 1}, {"3", 3}, {"-2", 0}, {"many", 0},
+        // At most kMaxWorkersPerCpu per CPU, however many are asked for.
+        {atCap.constData(), cap}, {pastCap.constData(), cap}, {"99999", cap}, {"2147483647", cap},
     };
     for (const Case& c : cases) {
         RemoveStore();
@@ -887,6 +892,8 @@ protected:
                 env.remove(QString::fromLatin1(name));
         }
         p.setProcessEnvironment(env);
+        if (!m_workDir.isEmpty())
+            p.setWorkingDirectory(m_workDir);
         p.start(QStringLiteral(VELMORA_BINARY), args);
         const bool ended = p.waitForFinished(20000);
         if (!ended) {
@@ -927,6 +934,7 @@ protected:
 
     QTemporaryDir m_config;
     QTemporaryDir m_files;
+    QString m_workDir;   // the program's working folder when set
     QByteArray m_out, m_err;
 };
 
@@ -998,6 +1006,22 @@ TEST_F(SecondProcess, ExitStatusOfStartUpsThatEndByThemselves)
     ASSERT_EQ(::mkfifo(QFile::encodeName(Conf()).constData(), 0600), 0);
     EXPECT_EQ(Run({QStringLiteral("-Unregister"), QStringLiteral("-Embedding")}), 1);
     EXPECT_TRUE(QFileInfo::exists(Conf()));
+}
+
+// "--" ends the switches: "-Unregister" after it is the file of that name,
+// opened and remembered, and the settings stay.
+TEST_F(SecondProcess, AfterDashDashASwitchWordIsAFileName)
+{
+    EXPECT_EQ(Run({QStringLiteral("-p"), File(QStringLiteral("first"))}), 0);
+    ASSERT_TRUE(QFileInfo::exists(Conf()));
+    const QString named = File(QStringLiteral("-Unregister"));
+    m_workDir = m_files.path();
+    EXPECT_EQ(Run({QStringLiteral("-p"), QStringLiteral("--"), QStringLiteral("-Unregister")}), 0);
+    EXPECT_FALSE(m_err.contains("velmora:")) << m_err.constData();
+    ASSERT_TRUE(QFileInfo::exists(Conf()));
+    QSettings check(Conf(), QSettings::IniFormat);
+    EXPECT_EQ(check.value("Recent File List/File1").toString(), named);
+    EXPECT_EQ(check.value("Recent File List/File2").toString(), m_files.filePath(QStringLiteral("first")));
 }
 
 // A FIFO as the settings file: the program starts with defaults at once (a

@@ -88,7 +88,7 @@ TEST_F(ListFailures, SavingIntoAMissingFolderShowsOneBoxNamingTheFile)
     SomeState();
     const QString target = PathOf("no such folder/MD5SUMS");
     SaveTo(target);
-    ExpectOneBox(target + " contains an invalid path.");
+    ExpectOneBox(target + " was not found.");
     ExpectNothingLost();
     EXPECT_FALSE(QFileInfo::exists(PathOf("no such folder")));
 }

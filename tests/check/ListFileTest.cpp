@@ -166,7 +166,7 @@ TEST_F(ListFiles, WriterReplacesAFileWhoseNameIsNotUtf8)
     {
         CListFileWriter writer(FileName::Decode(target));
         writer.WriteString(u"unsaved");
-        EXPECT_EQ(RawEntries(dirBytes).size(), 2);   // the old file and the new one
+        EXPECT_EQ(RawEntries(dirBytes).size(), 1);   // the new file has no name yet
     }
     EXPECT_EQ(ReadFile(FileName::Decode(target)), "old\n");
     {

@@ -5,6 +5,8 @@
 #include "QtUiServices.h"
 #include "ShellFixture.h"
 #include "SlowFeed.h"
+#include "WindowManagerClose.h"
+#include "velmoraApp.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -110,9 +112,16 @@ TEST_F(ProgressWindow, ShowsForASlowRunWithItsFiguresAndStopEndsTheRun)
         counts = dialog->findChild<QLabel*>(QStringLiteral("progressCounts"))->text();
         current = dialog->findChild<QLabel*>(QStringLiteral("progressCurrentFile"))->text();
         barValue = dialog->findChild<QProgressBar*>(QStringLiteral("progressBar"))->value();
-        menuBlocked = QApplication::activeModalWidget() == dialog;
+        // The main window takes no key or click meanwhile: Delete would
+        // remove the selected row, the Clear All button every row.
+        QTest::keyClick(view(), Qt::Key_Delete);
+        QTest::keyClick(m_frame.get(), Qt::Key_F10, Qt::AltModifier);
+        QTest::mouseClick(m_frame->findChild<QToolBar*>(QStringLiteral("mainToolBar")), Qt::LeftButton);
+        menuBlocked = list().GetItemCount() == 100 && dialog->isVisible();
         QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("stopButton")), Qt::LeftButton);
     });
+    view()->selectRow(99);
+    ASSERT_TRUE(list().GetItemState(99, LVIS_SELECTED));
     watch.start(20);
     since.restart();
     run();
@@ -169,6 +178,49 @@ TEST_F(ProgressWindow, EscapeStopsTheRunAndClosingTheMainWindowStopsItThenCloses
     EXPECT_GT(digestedRows(), before);
     EXPECT_LT(digestedRows(), 100);
     EXPECT_EQ(progressDialog(), nullptr);
+}
+
+// The close box of the main window, as the window manager sends it, at any
+// worker count and whether the progress window is up yet or not: the run
+// stops and the window closes.
+TEST_F(ProgressWindow, TheMainWindowsCloseBoxStopsTheRunAndCloses)
+{
+    const unsigned cap = CvelmoraApp::WorkerCountFor(99999);
+    for (const unsigned workers : {1u, 2u, cap}) {
+        for (const bool beforeTheWindow : {false, true}) {
+            SCOPED_TRACE(testing::Message() << workers << " workers, "
+                                            << (beforeTheWindow ? "before" : "after") << " the progress window shows");
+            for (int row = 0; row < list().GetItemCount(); ++row)
+                list().SetItemText(row, 2, QString());
+            view()->GetCheckList().SetWorkerCount(workers);
+            // About two seconds of files at every count.
+            view()->GetCheckList().SetDigestEngine([workers](IDigestFeed& feed) {
+                SlowFeed slow(feed, [workers](std::size_t) { return static_cast<int>(20 * workers); });
+                RunDigestFeedScalar(slow);
+            });
+            m_frame->show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(m_frame.get()));
+
+            QTimer watch;
+            QElapsedTimer since;
+            bool asked = false;
+            QObject::connect(&watch, &QTimer::timeout, [&] {
+                if (asked || (beforeTheWindow ? since.elapsed() < 100 : !progressDialog()))
+                    return;
+                asked = true;
+                RequestCloseAsWindowManager(m_frame->windowHandle());
+            });
+            watch.start(10);
+            since.start();
+            run();
+            watch.stop();
+            EXPECT_TRUE(asked);
+            EXPECT_LT(since.elapsed(), 3000) << "the run went on";
+            EXPECT_LT(digestedRows(), 100);
+            EXPECT_FALSE(view()->GetCheckList().IsBusy());
+            EXPECT_TRUE(WaitFor([this] { return !m_frame->isVisible(); }));
+        }
+    }
 }
 
 } // namespace

@@ -238,3 +238,69 @@ TEST_F(QtUiServicesTest, SaveFormPreselectsTheNameAndAsksBeforeReplacing)
     EXPECT_EQ(result->pathName, dir.filePath(QStringLiteral("MD5SUMS")));
     EXPECT_EQ(result->fileName, QStringLiteral("MD5SUMS"));
 }
+
+// A line of a box longer than 1,024 characters is cut in the middle; the
+// words around a path stay, as do its start and end.
+TEST(QtBoxText, LongLinesAreCutInTheMiddle)
+{
+    const QString path1k = QLatin1Char('/') + QString(1023, QLatin1Char('a'));   // exactly the limit
+    const QString longPath = QStringLiteral("/start") + QString(5000, QLatin1Char('m')) + QStringLiteral("end");
+    const QString emoji = QString::fromUtf8("\xf0\x9f\x98\x80");   // a surrogate pair
+    const struct {
+        const char* name;
+        QString text;
+        QString shown;
+    } rows[] = {
+        {"short", QStringLiteral("/tmp/x was not found."), QStringLiteral("/tmp/x was not found.")},
+        {"atTheLimit", path1k, path1k},
+        {"overByOne", path1k + QLatin1Char('z'), path1k.left(511) + QChar(0x2026) + (path1k + QLatin1Char('z')).right(512)},
+        {"eachLine", longPath + QStringLiteral("\nsecond\n") + longPath,
+         longPath.left(511) + QChar(0x2026) + longPath.right(512) + QStringLiteral("\nsecond\n")
+             + longPath.left(511) + QChar(0x2026) + longPath.right(512)},
+        // The cut falls between the halves of a pair on both sides: the pairs go whole.
+        {"pairsStayWhole", QString(510, QLatin1Char('a')) + emoji + QString(1000, QLatin1Char('b')) + emoji
+                               + QString(511, QLatin1Char('c')),
+         QString(510, QLatin1Char('a')) + QChar(0x2026) + QString(511, QLatin1Char('c'))},
+        // An undecodable byte is cut as one character and then shown as its escape.
+        {"escapesAfterTheCut", QString::fromUtf16(u"\xdce9") + QString(2000, QLatin1Char('x')) + QString::fromUtf16(u"\xdcff"),
+         QStringLiteral("\\xE9") + QString(510, QLatin1Char('x')) + QChar(0x2026) + QString(511, QLatin1Char('x'))
+             + QStringLiteral("\\xFF")},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString shown = QtUiServices::BoxText(row.text);
+        EXPECT_EQ(shown.size(), row.shown.size());
+        EXPECT_TRUE(shown == row.shown);
+    }
+}
+
+// A file exception for a 1 MiB name shows its box at once, the name cut.
+TEST_F(QtUiServicesTest, ABoxForAOneMebibyteNameShowsAtOnce)
+{
+    const QString name = QStringLiteral("/tmp/") + QString(1 << 20, QLatin1Char('n')) + QStringLiteral("/MD5SUMS");
+    const QString message = QStringLiteral("Access to ") + name + QStringLiteral(" was denied.");
+    bool answered = false;
+    QString text;
+    QElapsedTimer sinceCall;
+    qint64 shownAfter = -1;
+    auto* watch = new QTimer(&window);
+    QObject::connect(watch, &QTimer::timeout, watch, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible() || !QTest::qWaitForWindowExposed(box, 10))
+            return;
+        watch->stop();
+        shownAfter = sinceCall.elapsed();
+        answered = true;
+        text = box->text();
+        QTest::keyClick(box, Qt::Key_Escape);
+    });
+    watch->start(5);
+    sinceCall.start();
+    ui.MessageBox(QStringLiteral("velmora"), message, MB_OK | MB_ICONEXCLAMATION);
+    ASSERT_TRUE(answered);
+    EXPECT_LT(shownAfter, 500);
+    EXPECT_EQ(text.size(), QtUiServices::kMaxBoxLineChars);
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Access to /tmp/nnn"))) << text.left(40).toStdString();
+    EXPECT_TRUE(text.endsWith(QStringLiteral("nnn/MD5SUMS was denied."))) << text.right(40).toStdString();
+    EXPECT_TRUE(text.contains(QChar(0x2026)));
+}

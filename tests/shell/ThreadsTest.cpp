@@ -1,0 +1,168 @@
+// Settings/Threads against the window: at every setting, capped as the
+// program caps it, a run whose workers keep every CPU busy shows its
+// progress window within a second and answers Stop within 0.1 s.
+//
+// VELMORA_MEASURE_WORKERS="2 16 64 256" runs the same measurement at those
+// raw worker counts (no cap) and prints the figures instead of checking them.
+#include "DigestFeed.h"
+#include "QtUiServices.h"
+#include "ShellFixture.h"
+#include "velmoraApp.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+namespace {
+
+// A file source whose every file costs the CPU a few milliseconds before it
+// is digested, as a large file would: the workers compete with the window's
+// thread for the CPUs, which is what a high thread count does.
+class BusyFeed final : public IDigestFeed
+{
+public:
+    explicit BusyFeed(IDigestFeed& inner) : m_inner(inner) {}
+    bool Next(std::size_t& id, QString& path) override
+    {
+        if (!m_inner.Next(id, path))
+            return false;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(4);
+        volatile unsigned sink = 0;
+        while (std::chrono::steady_clock::now() < until && !m_inner.StopRequested())
+            for (int i = 0; i < 1000; ++i)
+                sink = sink + static_cast<unsigned>(i);
+        return true;
+    }
+    void Opened(std::size_t id, std::uint64_t size) override { m_inner.Opened(id, size); }
+    void Finished(std::size_t id, const QString& digest) override { m_inner.Finished(id, digest); }
+    void Failed(std::size_t id, const CFileException& e) override { m_inner.Failed(id, e); }
+    void Read(std::uint64_t bytes) override { m_inner.Read(bytes); }
+    bool StopRequested() const override { return m_inner.StopRequested(); }
+
+private:
+    IDigestFeed& m_inner;
+};
+
+struct RunTimes {
+    qint64 shownMs = -1;     // from the start of the run to the window on screen
+    qint64 stopMs = -1;      // from Stop to the end of the run
+    int rowsAtStop = 0;      // rows digested by then
+};
+
+class Threads : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_tmp.isValid());
+        m_frame = std::make_unique<CMainFrame>(m_doc, m_ui);
+        m_ui.SetMainWindow(m_frame.get());
+        m_doc.OnNewDocument();
+        view()->OnInitialUpdate();
+        m_frame->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_frame.get()));
+        for (int i = 0; i < kFiles; ++i) {
+            const QString path = m_tmp.path() + QStringLiteral("/f%1").arg(i);
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("a");
+        }
+        view()->GetCheckList().SetDigestEngine([](IDigestFeed& feed) {
+            BusyFeed busy(feed);
+            RunDigestFeedScalar(busy);
+        });
+    }
+    void TearDown() override { m_frame.reset(); }
+
+    CvelmoraView* view() const { return m_frame->GetActiveView(); }
+    CListCtrl& list() const { return view()->GetListCtrl(); }
+
+    // Fills the list afresh, runs it with `workers` and presses Stop one
+    // second after the window has shown.
+    RunTimes Measure(unsigned workers)
+    {
+        list().DeleteAllItems();
+        for (int i = 0; i < kFiles; ++i)
+            list().InsertItem(0, m_tmp.path() + QStringLiteral("/f%1").arg(i));
+        view()->GetCheckList().SetWorkerCount(workers);
+
+        RunTimes times;
+        QElapsedTimer sinceStart, sinceStop;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            QWidget* dialog = nullptr;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->objectName() == QLatin1String("progressDialog") && w->isVisible())
+                    dialog = w;
+            if (!dialog)
+                return;
+            if (times.shownMs < 0)
+                times.shownMs = sinceStart.elapsed();
+            if (sinceStart.elapsed() < times.shownMs + 1000)
+                return;
+            watch.stop();
+            times.rowsAtStop = DigestedRows();
+            sinceStop.start();
+            QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("stopButton")), Qt::LeftButton);
+        });
+        watch.start(10);
+        sinceStart.start();
+        for (QAction* a : m_frame->findChild<QToolBar*>(QStringLiteral("mainToolBar"))->actions())
+            if (a->data().toUInt() == res::ID_MD5_RUN)
+                a->trigger();   // returns once the run is over
+        if (sinceStop.isValid())
+            times.stopMs = sinceStop.elapsed();
+        return times;
+    }
+
+    int DigestedRows() const
+    {
+        int n = 0;
+        for (int row = 0; row < list().GetItemCount(); ++row)
+            n += !list().GetItemText(row, 2).isEmpty();
+        return n;
+    }
+
+    // Enough work for several seconds on two CPUs.
+    static constexpr int kFiles = 4000;
+
+    QTemporaryDir m_tmp;
+    CvelmoraDoc m_doc;
+    QtUiServices m_ui;
+    std::unique_ptr<CMainFrame> m_frame;
+};
+
+TEST_F(Threads, EverySettingShowsTheWindowWithinASecondAndStopsWithinATenth)
+{
+    if (const QByteArray raw = qgetenv("VELMORA_MEASURE_WORKERS"); !raw.isEmpty()) {
+        for (const QByteArray& word : raw.split(' ')) {
+            const unsigned workers = word.toUInt();
+            if (workers == 0)
+                continue;
+            const RunTimes t = Measure(workers);
+            std::printf("workers %4u: window after %5lld ms, stop answered in %4lld ms, %5d rows in the first second shown\n",
+                        workers, static_cast<long long>(t.shownMs), static_cast<long long>(t.stopMs), t.rowsAtStop);
+        }
+        return;
+    }
+    // The settings as the program reads them: "99999" is capped.
+    for (const int setting : {1, 2, 16, 99999}) {
+        SCOPED_TRACE(setting);
+        const unsigned workers = CvelmoraApp::WorkerCountFor(setting);
+        const RunTimes t = Measure(workers);
+        ASSERT_GE(t.shownMs, 0) << "the window never showed";
+        EXPECT_LT(t.shownMs, 1000);
+        ASSERT_GE(t.stopMs, 0) << "the run ended before Stop";
+        EXPECT_LT(t.stopMs, 100);
+        EXPECT_GT(t.rowsAtStop, 0);
+        EXPECT_LT(DigestedRows(), kFiles);
+    }
+}
+
+} // namespace
