@@ -28,9 +28,9 @@ class BusyFeed final : public IDigestFeed
 {
 public:
     explicit BusyFeed(IDigestFeed& inner) : m_inner(inner) {}
-    bool Next(std::size_t& id, QString& path) override
+    bool Next(FeedFile& file) override
     {
-        if (!m_inner.Next(id, path))
+        if (!m_inner.Next(file))
             return false;
         const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(4);
         volatile unsigned sink = 0;
@@ -40,7 +40,7 @@ public:
         return true;
     }
     void Opened(std::size_t id, std::uint64_t size) override { m_inner.Opened(id, size); }
-    void Finished(std::size_t id, const QString& digest) override { m_inner.Finished(id, digest); }
+    void Finished(std::size_t id, const Digest& digest) override { m_inner.Finished(id, digest); }
     void Failed(std::size_t id, const CFileException& e) override { m_inner.Failed(id, e); }
     void Read(std::uint64_t bytes) override { m_inner.Read(bytes); }
     bool StopRequested() const override { return m_inner.StopRequested(); }
