@@ -190,8 +190,10 @@ TEST_F(ProgressWindow, TheMainWindowsCloseBoxStopsTheRunAndCloses)
         for (const bool beforeTheWindow : {false, true}) {
             SCOPED_TRACE(testing::Message() << workers << " workers, "
                                             << (beforeTheWindow ? "before" : "after") << " the progress window shows");
-            for (int row = 0; row < list().GetItemCount(); ++row)
+            for (int row = 0; row < list().GetItemCount(); ++row) {
                 list().SetItemText(row, 2, QString());
+                list().SetItemMarks(row, CListCtrl::ItemMarks{});   // pending again
+            }
             view()->GetCheckList().SetWorkerCount(workers);
             // About two seconds of files at every count.
             view()->GetCheckList().SetDigestEngine([workers](IDigestFeed& feed) {
