@@ -68,29 +68,36 @@ struct Checker {
     }
 };
 
-Checker CheckerFor(unsigned algorithmsSeen)
-{
-    Checker checker;
-    if (algorithmsSeen == 0) {
-        checker.algorithm = Algorithm::MD5;   // no checksum line at all: md5sum -c
+// What a list's lines say about the checker it belongs to.
+struct ListAlgorithms {
+    std::optional<Algorithm> first;   // the algorithm of its first checksum line
+    unsigned tagged = 0;              // a bit for each algorithm a tagged line names
+
+    void Note(QByteArray line, const ListHints& hints)
+    {
+        if (!StripLine(line))
+            return;
+        const ListLine parsed = ParseListLine(line, hints);
+        if (parsed.form == LineForm::Plain)
+            return;
+        if (!first)
+            first = parsed.algorithm;
+        if (parsed.form == LineForm::Tagged || parsed.form == LineForm::TaggedEscaped)
+            tagged |= 1u << static_cast<unsigned>(parsed.algorithm);
+    }
+
+    // Tagged lines of several algorithms are what cksum -c reads; any other
+    // list is its first checksum line's, whose checker then finds lines of
+    // other algorithms improperly formatted. A list with no checksum line
+    // at all is md5sum's.
+    Checker Choose() const
+    {
+        Checker checker;
+        if ((tagged & (tagged - 1)) == 0)
+            checker.algorithm = first.value_or(Algorithm::MD5);
         return checker;
     }
-    if ((algorithmsSeen & (algorithmsSeen - 1)) != 0)
-        return checker;   // several algorithms
-    for (const AlgorithmInfo& info : Algorithms())
-        if (algorithmsSeen == 1u << static_cast<unsigned>(info.id))
-            checker.algorithm = info.id;
-    return checker;
-}
-
-void NoteAlgorithm(QByteArray line, const ListHints& hints, unsigned& seen)
-{
-    if (!StripLine(line))
-        return;
-    const ListLine parsed = ParseListLine(line, hints);
-    if (parsed.form != LineForm::Plain)
-        seen |= 1u << static_cast<unsigned>(parsed.algorithm);
-}
+};
 
 // One line of the list on its way out, in list order.
 struct Entry {
@@ -174,15 +181,15 @@ private:
     // checked as the checker of that algorithm would check it.
     void Judge(int fd)
     {
-        unsigned seen = 0;
+        ListAlgorithms seen;
         struct stat st {};
         const off_t start = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? ::lseek(fd, 0, SEEK_CUR) : -1;
         m_reader.emplace(fd);
         QByteArray line;
         if (start >= 0) {
             while (m_reader->Next(line))
-                NoteAlgorithm(line, m_hints, seen);
-            m_checker = CheckerFor(seen);
+                seen.Note(line, m_hints);
+            m_checker = seen.Choose();
             if (::lseek(fd, start, SEEK_SET) == start) {
                 m_reader.emplace(fd);
                 return;
@@ -201,10 +208,10 @@ private:
                 break;
             }
             held += line.size() + 1;
-            NoteAlgorithm(line, m_hints, seen);
+            seen.Note(line, m_hints);
             m_held.push_back(line);
         }
-        m_checker = CheckerFor(seen);
+        m_checker = seen.Choose();
     }
 
     bool ReadLine(QByteArray& line)

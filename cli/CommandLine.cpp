@@ -38,7 +38,7 @@ bool BothModes(int argc, char** argv)
 int Usage(const QByteArray& message)
 {
     terminal::Error(message);
-    terminal::Error("Try 'velmora --help' for more information.");
+    terminal::ErrorLine("Try 'velmora --help' for more information.");
     return 1;
 }
 

@@ -71,13 +71,16 @@ void Flush()
 
 void Error(QByteArrayView message)
 {
+    ErrorLine(QByteArray(kProgram) + ": " + message.toByteArray());
+}
+
+void ErrorLine(QByteArrayView line)
+{
     Flush();
-    QByteArray line(kProgram);
-    line += ": ";
-    line += message;
-    line += '\n';
+    QByteArray text = line.toByteArray();
+    text += '\n';
     // Like coreutils, a failure to report an error is not reported again.
-    WriteAll(STDERR_FILENO, line.constData(), line.size());
+    WriteAll(STDERR_FILENO, text.constData(), text.size());
 }
 
 } // namespace terminal

@@ -24,5 +24,7 @@ void Out(char c);
 void Flush();
 // "velmora: " + message + "\n" on standard error.
 void Error(QByteArrayView message);
+// `line` + "\n" on standard error as it is, without the program's name.
+void ErrorLine(QByteArrayView line);
 
 } // namespace terminal
