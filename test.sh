@@ -29,12 +29,14 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DVELMORA_CORE_ONLY=ON -DVELMORA_TSAN=ON
 cmake --build build-tsan -j "$jobs"
-# The md5sum interop tests (Md5sum*) are left out here: they start md5sum through
-# QProcess, whose vfork-style start runs the child in our address space,
-# outside ThreadSanitizer's sight, and leaves it with a wrong picture of the
-# run's mutex afterwards (false reports). They run in the two builds above.
+# The tests that start processes through QProcess (the md5sum interop tests,
+# Md5sum*, and the command-line table against coreutils, Table/Md5sumCli*)
+# are left out here: QProcess's vfork-style start runs the child in our
+# address space, outside ThreadSanitizer's sight, and leaves it with a wrong
+# picture of the run's mutex afterwards (false reports). They run in the two
+# builds above.
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
-  ctest --test-dir build-tsan --output-on-failure -j "$jobs" -E '^Md5sum'
+  ctest --test-dir build-tsan --output-on-failure -j "$jobs" -E '(^|/)Md5sum'
 
 # The list reader under libFuzzer for a minute, when clang is there (the
 # packages above bring it): only the fuzz target and the library it needs

@@ -1,4 +1,5 @@
 // velmora: the process around the application object.
+#include "CommandLine.h"
 #include "MainFrm.h"
 #include "QtUiServices.h"
 #include "Resources.h"
@@ -8,6 +9,7 @@
 #include <QIcon>
 
 #include <cstdio>
+#include <optional>
 
 int main(int argc, char* argv[])
 {
@@ -26,6 +28,11 @@ int main(int argc, char* argv[])
                              && std::fflush(stdout) == 0;
         return written ? CWinApp::kExitSuccess : CWinApp::kExitFailure;
     }
+
+    // The command-line checker and digester run here, before any
+    // application object: they need no display, platform plugin or settings.
+    if (const std::optional<int> status = RunCommandLineMode(argc, argv))
+        return *status;
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(res::LoadString(res::AFX_IDS_APP_TITLE));

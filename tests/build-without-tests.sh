@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The install build on its own: configures the tree with BUILD_TESTING=OFF and
-# VELMORA_BENCH=OFF while GoogleTest and Google Benchmark are made unfindable
-# (configuring fails if anything still asks for them), builds only
+# VELMORA_BENCH=OFF while GoogleTest and Google Benchmark are made
+# unfindable (configuring fails if anything still asks for them), builds only
 # the program, installs it with DESTDIR into a temporary folder and runs the
 # installed binary.
 # Usage: tests/build-without-tests.sh [BUILD_DIR]   (default: build-install)
@@ -14,7 +14,8 @@ trap 'rm -rf "$stage"' EXIT
 cmake -S "$src" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DBUILD_TESTING=OFF -DVELMORA_BENCH=OFF \
   -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON \
-  -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON >/dev/null
+  -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON \
+  -DCMAKE_DISABLE_FIND_PACKAGE_OpenSSL=OFF >/dev/null
 cmake --build "$build" -j "$(nproc)" --target velmora
 DESTDIR="$stage" cmake --install "$build" --prefix /usr >/dev/null
 
@@ -25,16 +26,20 @@ for f in bin/velmora share/applications/velmora.desktop \
          share/icons/hicolor/256x256/apps/velmora.png; do
   [ -e "$stage/usr/$f" ] || { echo "FAIL: not installed: $f" >&2; fail=1; }
 done
-# No test was configured, and the program does not need a test library.
+# No test was configured, and the program does not need a test library
+# (libcrypto it does need, so OpenSSL stays findable, also in a build folder
+# configured when it was not: SHA-1, SHA-2 and BLAKE2b come from it; libssl not).
 if ctest --test-dir "$build" -N | grep -q 'Test *#'; then
   echo "FAIL: tests were configured with BUILD_TESTING=OFF" >&2; fail=1
 fi
-# libcrypto is the program's own (SHA-1, SHA-2, BLAKE2b); nothing of the tests.
-if ldd "$stage/usr/bin/velmora" | grep -E 'libgtest|libbenchmark'; then
+if ldd "$stage/usr/bin/velmora" | grep -E 'libgtest|libbenchmark|libssl'; then
   echo "FAIL: the program links a test library" >&2; fail=1
 fi
 # Without any display: --version is answered before the GUI starts.
 version=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$stage/usr/bin/velmora" --version)
 [ "$version" = "velmora 1.1.0.1" ] || { echo "FAIL: --version printed '$version'" >&2; fail=1; }
+# The command-line digester, also without any display.
+digest=$(printf 'abc' | env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$stage/usr/bin/velmora" --digest)
+[ "$digest" = "900150983cd24fb0d6963f7d28e17f72  -" ] || { echo "FAIL: --digest printed '$digest'" >&2; fail=1; }
 [ "$fail" = 0 ] && echo "build without tests: configured, built and installed"
 exit "$fail"

@@ -14,6 +14,7 @@
 
 #include "BenchClock.h"
 #include "BenchProcess.h"
+#include "BenchSets.h"
 #include "CheckList.h"
 #include "ListCtrl.h"
 #include "MD5Lanes.h"
@@ -35,27 +36,6 @@
 
 namespace {
 
-// Runs `args` in `dir` with stdout to `out` (or /dev/null); true when it exited with 0.
-bool RunProcess(const std::string& dir, const std::vector<std::string>& args, const char* out,
-                bench::Span* span = nullptr)
-{
-    const bench::ChildRun run = bench::RunChild(args, out ? out : "/dev/null", dir.c_str());
-    if (span)
-        *span = run.span;
-    return run.ok;
-}
-
-// `files` sizes, log-uniform from 2^lo to 2^hi bytes.
-std::vector<size_t> LogUniform(int files, double lo, double hi)
-{
-    std::mt19937_64 rng(1321);
-    std::uniform_real_distribution<double> exponent(lo, hi);
-    std::vector<size_t> sizes;
-    for (int i = 0; i < files; ++i)
-        sizes.push_back(static_cast<size_t>(std::pow(2.0, exponent(rng))));
-    return sizes;
-}
-
 struct Set {
     char name;
     const char* what;
@@ -67,66 +47,15 @@ Set MakeSetSpec(char name)
 {
     switch (name) {
     case 'a':
-        return {'a', "2,000 files of 1 KiB to 4 MiB", 0.30, LogUniform(2000, 10.0, 22.0)};
+        return {'a', "2,000 files of 1 KiB to 4 MiB", 0.30, bench::LogUniform(2000, 10.0, 22.0)};
     case 'b':
-        return {'b', "50,000 files of 1 to 64 KiB", 0.30, LogUniform(50000, 10.0, 16.0)};
+        return {'b', "50,000 files of 1 to 64 KiB", 0.30, bench::SetBSizes()};
     default: {
-        std::vector<size_t> sizes = LogUniform(2000, 10.0, 16.0);
+        std::vector<size_t> sizes = bench::LogUniform(2000, 10.0, 16.0);
         sizes.insert(sizes.begin(), size_t(1) << 30);
         return {'c', "one 1 GiB file and 2,000 files of 1 to 64 KiB", 0.90, sizes};
     }
     }
-}
-
-std::string FileName(int i)
-{
-    char name[32];
-    std::snprintf(name, sizeof name, "data/%03d/f%05d.bin", i % 100, i);
-    return name;
-}
-
-bool SetMatches(const std::string& dir, const std::vector<size_t>& sizes)
-{
-    for (size_t i = 0; i < sizes.size(); ++i) {
-        struct stat st {};
-        if (::stat((dir + "/" + FileName(static_cast<int>(i))).c_str(), &st) != 0
-            || static_cast<size_t>(st.st_size) != sizes[i])
-            return false;
-    }
-    struct stat st {};
-    return ::stat((dir + "/MD5SUMS").c_str(), &st) == 0 && st.st_size > 0;
-}
-
-bool MakeSet(const std::string& dir, const std::vector<size_t>& sizes)
-{
-    std::string cmd = "rm -rf '" + dir + "' && mkdir -p '" + dir + "/data'";
-    if (std::system(cmd.c_str()) != 0)
-        return false;
-    std::mt19937_64 rng(20240611);
-    std::vector<uint64_t> block(1 << 16);
-    for (size_t i = 0; i < sizes.size(); ++i) {
-        const std::string path = dir + "/" + FileName(static_cast<int>(i));
-        const std::string sub = path.substr(0, path.rfind('/'));
-        ::mkdir(sub.c_str(), 0755);
-        std::FILE* f = std::fopen(path.c_str(), "wb");
-        if (!f)
-            return false;
-        size_t left = sizes[i];
-        while (left > 0) {
-            for (uint64_t& w : block)
-                w = rng();
-            const size_t n = std::min(left, block.size() * sizeof(uint64_t));
-            std::fwrite(block.data(), 1, n, f);
-            left -= n;
-        }
-        std::fclose(f);
-    }
-    // The list is md5sum's own, in its order.
-    std::vector<std::string> args = {"md5sum"};
-    for (size_t i = 0; i < sizes.size(); ++i)
-        args.push_back(FileName(static_cast<int>(i)));
-    const std::string list = dir + "/MD5SUMS";
-    return RunProcess(dir, args, list.c_str());
 }
 
 // The checker a run is measured against, and the list it reads.
@@ -145,9 +74,9 @@ bool MakeList(const std::string& dir, const std::vector<size_t>& sizes)
         return true;
     std::vector<std::string> args = {g_checker.tool};
     for (size_t i = 0; i < sizes.size(); ++i)
-        args.push_back(FileName(static_cast<int>(i)));
+        args.push_back(bench::SetFileName(static_cast<int>(i)));
     const std::string list = dir + "/" + g_checker.list;
-    return RunProcess(dir, args, list.c_str());
+    return bench::RunProcess(dir, args, list.c_str());
 }
 
 // Measures one set; false when something failed.
@@ -155,18 +84,17 @@ bool RunSet(Set set, unsigned threads, int repeat, bool keep)
 {
     if (g_checker.goal > 0)
         set.goal = g_checker.goal;
-    const char* tmp = std::getenv("TMPDIR");
-    const std::string dir = std::string(tmp && *tmp ? tmp : "/tmp") + "/velmora-bench-run-" + set.name;
+    const std::string dir = bench::SetDir(set.name);
     const std::vector<size_t>& sizes = set.sizes;
     const int files = static_cast<int>(sizes.size());
     size_t total = 0;
     for (size_t s : sizes)
         total += s;
-    if (!SetMatches(dir, sizes)) {
+    if (!bench::SetMatches(dir, sizes)) {
         std::printf("generating %d files, %.2f GB, in %s\n", files, static_cast<double>(total) / 1e9,
                     dir.c_str());
         std::fflush(stdout);
-        if (!MakeSet(dir, sizes)) {
+        if (!bench::MakeSet(dir, sizes)) {
             std::fprintf(stderr, "bench_check_run: could not make the files in %s\n", dir.c_str());
             return false;
         }
@@ -180,7 +108,7 @@ bool RunSet(Set set, unsigned threads, int repeat, bool keep)
     // side is timed.
     ::sync();
     // Warm the page cache and check the list once.
-    if (!RunProcess(dir, {g_checker.tool, "--quiet", "-c", g_checker.list}, nullptr)) {
+    if (!bench::RunProcess(dir, {g_checker.tool, "--quiet", "-c", g_checker.list}, nullptr)) {
         std::fprintf(stderr, "bench_check_run: %s -c failed\n", g_checker.tool);
         return false;
     }
@@ -190,7 +118,7 @@ bool RunSet(Set set, unsigned threads, int repeat, bool keep)
     unsigned workers = 0;
     for (int r = 0; r < repeat; ++r) {
         bench::Span ref;
-        if (!RunProcess(dir, {g_checker.tool, "-c", g_checker.list}, nullptr, &ref)) {
+        if (!bench::RunProcess(dir, {g_checker.tool, "-c", g_checker.list}, nullptr, &ref)) {
             std::fprintf(stderr, "bench_check_run: %s -c failed\n", g_checker.tool);
             return false;
         }

@@ -1,0 +1,382 @@
+#include "CheckCommand.h"
+
+#include "Algorithms.h"
+#include "CheckList.h"
+#include "DigestJob.h"
+#include "FileName.h"
+#include "LineReader.h"
+#include "ListLine.h"
+#include "ShellQuote.h"
+#include "Terminal.h"
+
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+#include <deque>
+#include <fcntl.h>
+#include <optional>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+#include <unordered_map>
+
+namespace {
+
+// A list that cannot be sought (a pipe) is read this far ahead to learn
+// which algorithms it uses; a longer one is judged by this much of it.
+constexpr qsizetype kJudgeBytes = 16 * 1024 * 1024;
+
+QByteArray ErrnoText(int err)
+{
+    return QByteArray(std::strerror(err));
+}
+
+// A line as coreutils sees it: nothing for a comment or an empty line, else
+// the line without the CR of a CR LF.
+bool StripLine(QByteArray& line)
+{
+    if (line.startsWith('#'))
+        return false;
+    if (line.endsWith('\r'))
+        line.chop(1);
+    return !line.isEmpty();
+}
+
+// The name as coreutils prints it on a result line: escaped after a "\"
+// only when it holds a line feed, so that each result stays one line.
+void OutName(QByteArrayView name)
+{
+    if (!name.contains('\n')) {
+        terminal::Out(name);
+        return;
+    }
+    terminal::Out('\\');
+    terminal::Out(FileName::Encode(EscapeName(FileName::Decode(name))));
+}
+
+// Which coreutils checker a list follows: the one of its single algorithm,
+// or cksum -c, which takes tagged lines of any algorithm and no others.
+struct Checker {
+    std::optional<Algorithm> algorithm;   // nothing: cksum -c
+
+    bool Accepts(const ListLine& line) const
+    {
+        if (algorithm)
+            return line.form != LineForm::Plain && line.algorithm == *algorithm;
+        return line.form == LineForm::Tagged || line.form == LineForm::TaggedEscaped;
+    }
+};
+
+// What a list's lines say about the checker it belongs to.
+struct ListAlgorithms {
+    std::optional<Algorithm> first;   // the algorithm of its first checksum line
+    unsigned tagged = 0;              // a bit for each algorithm a tagged line names
+
+    void Note(QByteArray line, const ListHints& hints)
+    {
+        if (!StripLine(line))
+            return;
+        const ListLine parsed = ParseListLine(line, hints);
+        if (parsed.form == LineForm::Plain)
+            return;
+        if (!first)
+            first = parsed.algorithm;
+        if (parsed.form == LineForm::Tagged || parsed.form == LineForm::TaggedEscaped)
+            tagged |= 1u << static_cast<unsigned>(parsed.algorithm);
+    }
+
+    // Tagged lines of several algorithms are what cksum -c reads; any other
+    // list is its first checksum line's, whose checker then finds lines of
+    // other algorithms improperly formatted. A list with no checksum line
+    // at all is md5sum's.
+    Checker Choose() const
+    {
+        Checker checker;
+        if ((tagged & (tagged - 1)) == 0)
+            checker.algorithm = first.value_or(Algorithm::MD5);
+        return checker;
+    }
+};
+
+// One line of the list on its way out, in list order.
+struct Entry {
+    bool file = false;            // a file to check; else an improperly formatted line
+    std::size_t id = 0;           // the file's id in the job
+    QByteArray name;              // the file's name bytes
+    Digest expected;
+    QByteArray warning;           // for an improperly formatted line under --warn
+};
+
+// Checks one list; true when it verified.
+class CListCheck
+{
+public:
+    CListCheck(const QByteArray& list, const CheckOptions& options, unsigned workers)
+        : m_options(options)
+        , m_isStdin(list == "-")
+        , m_path(list)
+        , m_quoted(QuoteName(m_isStdin ? QByteArrayView("standard input") : QByteArrayView(list)))
+        , m_workers(workers)
+        , m_window(CCheckList::kLookAheadPerWorker * workers)
+    {
+        if (!m_isStdin)
+            m_hints = HintsForListName(QFileInfo(FileName::Decode(list)).fileName());
+    }
+
+    bool Run()
+    {
+        int fd = STDIN_FILENO;
+        if (!m_isStdin) {
+            fd = ::open(m_path.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+            if (fd < 0) {
+                terminal::Error(m_quoted + ": " + ErrnoText(errno));
+                return false;
+            }
+        }
+        const bool ok = Check(fd);
+        if (!m_isStdin)
+            ::close(fd);
+        return ok;
+    }
+
+private:
+    bool Check(int fd)
+    {
+        Judge(fd);
+        CDigestJob job(m_workers);
+        m_job = &job;
+        bool inputEnded = false;
+        for (;;) {
+            while (!inputEnded && m_entries.size() < m_window) {
+                if (!ReadLine(m_line)) {
+                    inputEnded = true;
+                    job.EndInput();
+                    break;
+                }
+                ++m_lineNumber;
+                TakeLine(m_line);
+            }
+            for (CDigestJob::Result& r : job.TakeResults()) {
+                const std::size_t id = r.id;
+                m_results.emplace(id, std::move(r));
+            }
+            if (const std::exception_ptr error = job.WorkerError())
+                std::rethrow_exception(error);
+            ShowReady();
+            if (inputEnded && m_entries.empty())
+                break;
+            if (!m_entries.empty() && m_entries.front().file) {
+                // Everything ready is shown: let it out while we wait.
+                terminal::Flush();
+                job.Wait(std::chrono::milliseconds(100));
+            }
+        }
+        job.Join();
+        m_job = nullptr;
+        return Summary();
+    }
+
+    // Learns which algorithms the list's checksum lines use, so that it is
+    // checked as the checker of that algorithm would check it.
+    void Judge(int fd)
+    {
+        ListAlgorithms seen;
+        struct stat st {};
+        const off_t start = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? ::lseek(fd, 0, SEEK_CUR) : -1;
+        m_reader.emplace(fd);
+        QByteArray line;
+        if (start >= 0) {
+            while (m_reader->Next(line))
+                seen.Note(line, m_hints);
+            m_checker = seen.Choose();
+            if (::lseek(fd, start, SEEK_SET) == start) {
+                m_reader.emplace(fd);
+                return;
+            }
+            // Could not go back: the lines were read once, and are gone.
+            m_readError = m_reader->Error() ? m_reader->Error() : errno;
+            m_reader.reset();
+            return;
+        }
+        // A pipe: what is read to judge it is kept and checked first.
+        qsizetype held = 0;
+        while (held < kJudgeBytes) {
+            if (!m_reader->Next(line)) {
+                m_readError = m_reader->Error();
+                m_reader.reset();
+                break;
+            }
+            held += line.size() + 1;
+            seen.Note(line, m_hints);
+            m_held.push_back(line);
+        }
+        m_checker = seen.Choose();
+    }
+
+    bool ReadLine(QByteArray& line)
+    {
+        if (!m_held.empty()) {
+            line = std::move(m_held.front());
+            m_held.pop_front();
+            return true;
+        }
+        if (!m_reader)
+            return false;
+        if (m_reader->Next(line))
+            return true;
+        m_readError = m_reader->Error();
+        m_reader.reset();
+        return false;
+    }
+
+    void TakeLine(QByteArray& line)
+    {
+        if (!StripLine(line))
+            return;
+        const ListLine parsed = ParseListLine(line, m_hints);
+        // cksum -c names, in its messages, the algorithm of the last tagged
+        // line it read.
+        if (parsed.form == LineForm::Tagged || parsed.form == LineForm::TaggedEscaped)
+            m_cksumType = TagName(parsed.algorithm).toLatin1();
+        const QByteArrayView name = parsed.Name(line);
+        if (!m_checker.Accepts(parsed) || (m_isStdin && name == "-")) {
+            ++m_misformatted;
+            Entry entry;
+            if (m_options.warn)
+                entry.warning = m_quoted + ": " + QByteArray::number(m_lineNumber)
+                                + ": improperly formatted " + TypeName() + " checksum line";
+            m_entries.push_back(std::move(entry));
+            return;
+        }
+        m_properlyFormatted = true;
+        Entry entry;
+        entry.file = true;
+        entry.id = m_nextId++;
+        entry.name = name.toByteArray();
+        entry.expected = *Digest::FromHex(parsed.algorithm, parsed.Expected(line));
+        m_job->Add(entry.id, FileName::Decode(entry.name), parsed.algorithm);
+        m_entries.push_back(std::move(entry));
+    }
+
+    QByteArray TypeName() const
+    {
+        return m_checker.algorithm ? TagName(*m_checker.algorithm).toLatin1() : m_cksumType;
+    }
+
+    void ShowReady()
+    {
+        while (!m_entries.empty()) {
+            Entry& entry = m_entries.front();
+            if (!entry.file) {
+                if (!entry.warning.isEmpty())
+                    terminal::Error(entry.warning);
+                m_entries.pop_front();
+                continue;
+            }
+            const auto it = m_results.find(entry.id);
+            if (it == m_results.end())
+                return;
+            Show(entry, it->second);
+            m_results.erase(it);
+            m_entries.pop_front();
+        }
+    }
+
+    void Show(const Entry& entry, const CDigestJob::Result& result)
+    {
+        if (result.error) {
+            const int err = result.error->m_lOsError;
+            if (m_options.ignoreMissing && err == ENOENT)
+                return;
+            ++m_unreadable;
+            const QByteArray reason = err ? ErrnoText(err) : FileName::Encode(result.error->GetErrorMessage());
+            terminal::Error(QuoteName(entry.name) + ": " + reason);
+            if (!m_options.status) {
+                OutName(entry.name);
+                terminal::Out(": FAILED open or read\n");
+            }
+            return;
+        }
+        const bool match = result.digest == entry.expected;
+        if (match)
+            m_matched = true;
+        else
+            ++m_mismatched;
+        if (m_options.status || (match && m_options.quiet))
+            return;
+        OutName(entry.name);
+        terminal::Out(match ? QByteArrayView(": OK\n") : QByteArrayView(": FAILED\n"));
+    }
+
+    static QByteArray Plural(std::int64_t n, const char* one, const char* many)
+    {
+        return "WARNING: " + QByteArray::number(n) + ' ' + (n == 1 ? one : many);
+    }
+
+    bool Summary()
+    {
+        if (m_readError != 0) {
+            terminal::Error(m_quoted + ": read error");
+            return false;
+        }
+        if (!m_properlyFormatted) {
+            terminal::Error(m_quoted + ": no properly formatted checksum lines found");
+            return false;
+        }
+        if (!m_options.status) {
+            if (m_misformatted)
+                terminal::Error(Plural(m_misformatted, "line is improperly formatted",
+                                       "lines are improperly formatted"));
+            if (m_unreadable)
+                terminal::Error(Plural(m_unreadable, "listed file could not be read",
+                                       "listed files could not be read"));
+            if (m_mismatched)
+                terminal::Error(Plural(m_mismatched, "computed checksum did NOT match",
+                                       "computed checksums did NOT match"));
+            if (m_options.ignoreMissing && !m_matched)
+                terminal::Error(m_quoted + ": no file was verified");
+        }
+        return m_mismatched == 0 && m_unreadable == 0 && (!m_options.strict || m_misformatted == 0)
+               && (!m_options.ignoreMissing || m_matched);
+    }
+
+    const CheckOptions& m_options;
+    const bool m_isStdin;
+    const QByteArray m_path;
+    const QByteArray m_quoted;          // the list's name as messages show it
+    const unsigned m_workers;
+    const std::size_t m_window;         // lines in flight at most
+    ListHints m_hints;
+    Checker m_checker;
+    QByteArray m_cksumType = "CRC";     // what cksum -c calls the lines before the first tagged one
+
+    std::optional<CLineReader> m_reader;   // the rest of the list, once m_held is used up
+    std::deque<QByteArray> m_held;         // lines read ahead to judge a pipe
+    QByteArray m_line;
+    int m_readError = 0;
+
+    CDigestJob* m_job = nullptr;
+    std::deque<Entry> m_entries;        // read and not yet shown, in list order
+    std::unordered_map<std::size_t, CDigestJob::Result> m_results;   // by id, not yet shown
+    std::size_t m_nextId = 0;
+    std::int64_t m_lineNumber = 0;
+    std::int64_t m_misformatted = 0;
+    std::int64_t m_unreadable = 0;
+    std::int64_t m_mismatched = 0;
+    bool m_properlyFormatted = false;
+    bool m_matched = false;
+};
+
+} // namespace
+
+int RunCheck(const std::vector<QByteArray>& lists, const CheckOptions& options)
+{
+    const unsigned workers = options.threads ? options.threads : std::max(1u, std::thread::hardware_concurrency());
+    bool ok = true;
+    const std::vector<QByteArray> stdinOnly{QByteArray("-")};
+    for (const QByteArray& list : lists.empty() ? stdinOnly : lists)
+        ok = CListCheck(list, options, workers).Run() && ok;
+    terminal::Flush();
+    return ok ? 0 : 1;
+}

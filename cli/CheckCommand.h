@@ -1,0 +1,22 @@
+// velmora --check: checks files against checksum lists as md5sum -c, sha256sum -c ... and cksum -c do.
+#pragma once
+
+#include <QByteArray>
+
+#include <vector>
+
+struct CheckOptions {
+    bool quiet = false;           // no line for a file that verifies
+    bool status = false;          // nothing on standard output; the status tells
+    bool strict = false;          // an improperly formatted line fails the list
+    bool warn = false;            // a message for each improperly formatted line
+    bool ignoreMissing = false;   // a listed file that does not exist is passed over
+    unsigned threads = 0;         // digest workers; 0: one per CPU
+};
+
+// Checks each list in turn (standard input for "-" or when there is none)
+// and prints what coreutils' checker prints for it: the checker of the one
+// algorithm its lines use (md5sum -c for MD5 lines ...), or cksum -c for a
+// list that mixes algorithms. Names are looked up from the current folder.
+// Returns the exit status: 0 when every list verified, else 1.
+int RunCheck(const std::vector<QByteArray>& lists, const CheckOptions& options);

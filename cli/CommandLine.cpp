@@ -1,0 +1,146 @@
+#include "CommandLine.h"
+
+#include "Algorithms.h"
+#include "CheckCommand.h"
+#include "DigestCommand.h"
+#include "Terminal.h"
+
+#include <QByteArray>
+
+#include <vector>
+
+namespace {
+
+enum class Mode { None, Check, Digest };
+
+// The mode the first of --check and --digest names, before any "--".
+Mode ModeOf(int argc, char** argv)
+{
+    for (int i = 1; i < argc && QByteArrayView(argv[i]) != "--"; ++i) {
+        if (QByteArrayView(argv[i]) == "--check")
+            return Mode::Check;
+        if (QByteArrayView(argv[i]) == "--digest")
+            return Mode::Digest;
+    }
+    return Mode::None;
+}
+
+bool BothModes(int argc, char** argv)
+{
+    bool check = false, digest = false;
+    for (int i = 1; i < argc && QByteArrayView(argv[i]) != "--"; ++i) {
+        check = check || QByteArrayView(argv[i]) == "--check";
+        digest = digest || QByteArrayView(argv[i]) == "--digest";
+    }
+    return check && digest;
+}
+
+int Usage(const QByteArray& message)
+{
+    terminal::Error(message);
+    terminal::ErrorLine("Try 'velmora --help' for more information.");
+    return 1;
+}
+
+// The algorithm `name` names: its coreutils tag or its display name, in any
+// case ("sha256", "SHA-256"), or BLAKE2b-512.
+std::optional<Algorithm> AlgorithmNamed(QByteArrayView name)
+{
+    for (const AlgorithmInfo& info : Algorithms())
+        if (name.compare(QByteArrayView(info.tag), Qt::CaseInsensitive) == 0
+            || name.compare(QByteArrayView(info.displayName), Qt::CaseInsensitive) == 0)
+            return info.id;
+    if (name.compare(QByteArrayView("blake2b-512"), Qt::CaseInsensitive) == 0)
+        return Algorithm::BLAKE2b;
+    return std::nullopt;
+}
+
+QByteArray AlgorithmChoices()
+{
+    QByteArray names;
+    for (const AlgorithmInfo& info : Algorithms()) {
+        if (!names.isEmpty())
+            names += ", ";
+        names += QByteArray(info.tag).toLower();
+    }
+    return names;
+}
+
+// "--opt VALUE" or "--opt=VALUE" (also "-a VALUE" for `shortName`): true
+// when argv[i] is that option, with its value in `value` (i moves past it).
+// A missing value leaves `value` null.
+bool TakeValue(int argc, char** argv, int& i, QByteArrayView longName, QByteArrayView shortName,
+               std::optional<QByteArray>& value)
+{
+    const QByteArrayView arg(argv[i]);
+    if (arg == longName || (!shortName.isEmpty() && arg == shortName)) {
+        value = i + 1 < argc ? std::optional<QByteArray>(QByteArray(argv[++i])) : std::nullopt;
+        return true;
+    }
+    if (arg.startsWith(longName) && arg.size() > longName.size() && arg[longName.size()] == '=') {
+        value = arg.sliced(longName.size() + 1).toByteArray();
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+std::optional<int> RunCommandLineMode(int argc, char** argv)
+{
+    const Mode mode = ModeOf(argc, argv);
+    if (mode == Mode::None)
+        return std::nullopt;
+    if (BothModes(argc, argv))
+        return Usage("--check and --digest cannot be used together");
+
+    CheckOptions check;
+    DigestOptions digest;
+    std::vector<QByteArray> operands;
+    bool optionsEnded = false;
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray arg(argv[i]);
+        if (optionsEnded || arg == "-" || !arg.startsWith('-')) {
+            operands.push_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (arg == "--check" || arg == "--digest")
+            continue;
+        std::optional<QByteArray> value;
+        if (TakeValue(argc, argv, i, "--threads", {}, value)) {
+            bool number = false;
+            const uint n = value ? value->toUInt(&number) : 0;
+            if (!number || n > 1024)
+                return Usage("invalid number of threads: '" + value.value_or(QByteArray()) + "' (0 to 1024)");
+            check.threads = digest.threads = n;
+            continue;
+        }
+        if (mode == Mode::Check) {
+            if (arg == "--quiet") check.quiet = true;
+            else if (arg == "--status") check.status = true;
+            else if (arg == "--strict") check.strict = true;
+            else if (arg == "-w" || arg == "--warn") check.warn = true;
+            else if (arg == "--ignore-missing") check.ignoreMissing = true;
+            else return Usage("unrecognized option '" + arg + "' for --check");
+            continue;
+        }
+        if (arg == "--tag") {
+            digest.tag = true;
+            continue;
+        }
+        if (TakeValue(argc, argv, i, "--algorithm", "-a", value)) {
+            const std::optional<Algorithm> algorithm = value ? AlgorithmNamed(*value) : std::nullopt;
+            if (!algorithm)
+                return Usage("invalid algorithm '" + value.value_or(QByteArray()) + "' (one of "
+                             + AlgorithmChoices() + ")");
+            digest.algorithm = *algorithm;
+            continue;
+        }
+        return Usage("unrecognized option '" + arg + "' for --digest");
+    }
+    return mode == Mode::Check ? RunCheck(operands, check) : RunDigest(operands, digest);
+}

@@ -1,0 +1,30 @@
+// Standard output and standard error for the command-line modes, as coreutils writes them.
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+
+// Standard output is buffered here and written with write(2); standard
+// error is written at once, after what is buffered for standard output (as
+// coreutils' error() flushes stdout first), so a terminal shows both in the
+// order they were made. SIGPIPE keeps its default action: a reader that
+// closes the pipe ends the program as it ends coreutils. Where SIGPIPE is
+// ignored the failed write is reported as coreutils reports it ("velmora:
+// write error: Broken pipe") and the process exits with status 1.
+//
+// One thread only (the main one).
+namespace terminal {
+
+inline constexpr char kProgram[] = "velmora";
+
+// Appends to standard output; writes when enough has gathered.
+void Out(QByteArrayView bytes);
+void Out(char c);
+// Writes what is gathered for standard output.
+void Flush();
+// "velmora: " + message + "\n" on standard error.
+void Error(QByteArrayView message);
+// `line` + "\n" on standard error as it is, without the program's name.
+void ErrorLine(QByteArrayView line);
+
+} // namespace terminal

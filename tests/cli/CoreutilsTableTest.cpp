@@ -1,0 +1,347 @@
+// velmora --check and --digest against coreutils 9's own tools: for each
+// row of one table, the same options and lists go to both, and standard
+// output, standard error (program name aside) and the exit status must match.
+#include <QByteArray>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The files every row sees, by the short names the rows use for them.
+const std::map<QByteArray, QByteArray>& Aliases()
+{
+    static const std::map<QByteArray, QByteArray> aliases{
+        {"a", "a"}, {"bc", "b c"}, {"nl", "n\nl"}, {"bs", "back\\slash"},
+        {"cr", "r\rx"}, {"q", "it's"}, {"mod", "mod"}, {"big", "sub/big"},
+    };
+    return aliases;
+}
+
+QByteArray NameOf(const QByteArray& alias)
+{
+    const auto it = Aliases().find(alias);
+    return it == Aliases().end() ? alias : it->second;
+}
+
+QByteArray Contents(const QByteArray& name)
+{
+    if (name == "sub/big") {
+        QByteArray big;
+        for (int i = 0; i < 300000; ++i)
+            big += char(i * 7 + i / 251);
+        return big;
+    }
+    if (name.startsWith("m/"))
+        return "file " + name + "\n" + QByteArray(name.mid(2).toInt() * 37, 'm');
+    return "contents of " + name + "\n";
+}
+
+constexpr int kManyFiles = 400;
+
+QByteArray ManyName(int i)
+{
+    return "m/" + QByteArray::number(i).rightJustified(3, '0');
+}
+
+// A long MD5 list over the m/ files with, here and there, a wrong digest, a
+// missing file and a line of nonsense: its order must survive many workers.
+QByteArray LongList()
+{
+    QByteArray list;
+    for (int i = 0; i < kManyFiles; ++i) {
+        if (i % 13 == 5)
+            list += "not a checksum line " + QByteArray::number(i) + "\n";
+        else if (i % 11 == 3)
+            list += "{MD5:a}  m/missing" + QByteArray::number(i) + "\n";
+        else if (i % 7 == 2)
+            list += "{MD5:a}  " + ManyName(i) + "\n";
+        else
+            list += "{MD5:" + ManyName(i) + "}  " + ManyName(i) + "\n";
+    }
+    return list;
+}
+
+struct Case {
+    const char* label;
+    const char* tool;               // the coreutils program to match
+    std::vector<QByteArray> args;   // options and operands, the same for both
+    QByteArray list;                // written to LIST, placeholders {ALGO:alias} expanded
+    QByteArray input;               // standard input, expanded the same way
+    bool digest = false;            // --digest against the tool; else --check against tool -c
+    std::vector<QByteArray> ours = {};   // options only velmora has, given to it alone
+};
+
+// Rows are named by their label in test names and messages.
+void PrintTo(const Case& c, std::ostream* os)
+{
+    *os << c.label;
+}
+
+const std::vector<Case>& Cases()
+{
+    static const std::vector<Case> cases{
+        // Lists and their outcomes.
+        {"EveryLineOk", "md5sum", {"LIST"}, "{MD5:a}  a\n{MD5:bc} *b c\n{MD5:big}  sub/big\n{MD5:a}  ./a\n", {}},
+        {"FailedLine", "md5sum", {"LIST"}, "{MD5:a}  a\n{MD5:a}  mod\n{MD5:bc}  b c\n", {}},
+        {"TwoFailedLines", "md5sum", {"LIST"}, "{MD5:a}  mod\n{MD5:a}  b c\n", {}},
+        {"MissingFile", "md5sum", {"LIST"}, "{MD5:a}  a\n{MD5:a}  nosuch\n{MD5:a}  q:r\n{MD5:a}  it's gone\n", {}},
+        {"FolderListed", "md5sum", {"LIST"}, "{MD5:a}  dd\n{MD5:a}  a\n", {}},
+        {"ImproperlyFormattedLines", "md5sum", {"LIST"}, "garbage\n{MD5:a}  a\n\n# a comment\n{MD5:a}\nxyz  a\n", {}},
+        {"EmptyList", "md5sum", {"LIST"}, "", {}},
+        {"OnlyCommentsAndBlankLines", "md5sum", {"LIST"}, "# nothing\n\n\r\n", {}},
+        {"CrLfLineEnds", "md5sum", {"LIST"}, "{MD5:a}  a\r\n{MD5:bc}  b c\r\n", {}},
+        {"UpperCaseDigest", "md5sum", {"LIST"}, "{MD5U:a}  a\n", {}},
+        {"EscapedNames", "md5sum", {"LIST"}, "\\{MD5:nl}  n\\nl\n\\{MD5:bs}  back\\\\slash\n\\{MD5:cr}  r\\rx\n{MD5:a}  n\\nl\n", {}},
+        {"EscapedNameFailing", "md5sum", {"LIST"}, "\\{MD5:a}  n\\nl\n\\{MD5:a}  nothere\\n2\n", {}},
+        {"TaggedLines", "md5sum", {"LIST"}, "MD5 (a) = {MD5:a}\nMD5 (b c) = {MD5:bc}\n\\MD5 (n\\nl) = {MD5:nl}\nMD5 (mod) = {MD5:a}\n", {}},
+        {"TwoLists", "md5sum", {"LIST", "nosuch.md5", "LIST"}, "{MD5:a}  a\n", {}},
+        {"ListIsAFolder", "md5sum", {"dd"}, {}, {}},
+        // Each option.
+        {"Quiet", "md5sum", {"--quiet", "LIST"}, "{MD5:a}  a\n{MD5:a}  mod\n{MD5:a}  nosuch\n", {}},
+        {"QuietAllOk", "md5sum", {"--quiet", "LIST"}, "{MD5:a}  a\n", {}},
+        {"Status", "md5sum", {"--status", "LIST"}, "{MD5:a}  a\n{MD5:a}  mod\nbad\n{MD5:a}  nosuch\n", {}},
+        {"StatusAllOk", "md5sum", {"--status", "LIST"}, "{MD5:a}  a\n", {}},
+        {"StatusNoLines", "md5sum", {"--status", "LIST"}, "bad\n", {}},
+        {"Strict", "md5sum", {"--strict", "LIST"}, "{MD5:a}  a\nbad\n", {}},
+        {"StrictAllWell", "md5sum", {"--strict", "LIST"}, "{MD5:a}  a\n", {}},
+        {"Warn", "md5sum", {"-w", "LIST"}, "bad\n{MD5:a}  a\n{SHA256:a}  a\nalso bad\n", {}},
+        {"WarnLong", "md5sum", {"--warn", "--strict", "LIST"}, "bad\n{MD5:a}  a\n", {}},
+        {"IgnoreMissing", "md5sum", {"--ignore-missing", "LIST"}, "{MD5:a}  nosuch\n{MD5:a}  a\n{MD5:a}  mod\n", {}},
+        {"IgnoreMissingNothingVerified", "md5sum", {"--ignore-missing", "LIST"}, "{MD5:a}  nosuch\n", {}},
+        {"IgnoreMissingStatus", "md5sum", {"--ignore-missing", "--status", "LIST"}, "{MD5:a}  nosuch\n", {}},
+        {"IgnoreMissingStillReportsFolders", "md5sum", {"--ignore-missing", "LIST"}, "{MD5:a}  dd\n{MD5:a}  a\n", {}},
+        {"ManyLinesOneWorker", "md5sum", {"LIST"}, LongList(), {}, false, {"--threads", "1"}},
+        {"ManyLinesThreeWorkers", "md5sum", {"-w", "LIST"}, LongList(), {}, false, {"--threads", "3"}},
+        // Lists on standard input.
+        {"ListOnStandardInput", "md5sum", {}, {}, "{MD5:a}  a\n{MD5:a}  mod\nbad\n"},
+        {"ListOnStandardInputByDash", "md5sum", {"-w", "-"}, {}, "{MD5:a}  a\n{MD5:a}  -\n"},
+        {"NothingOnStandardInput", "md5sum", {"-"}, {}, ""},
+        // Other algorithms: each list follows its own algorithm's checker.
+        {"Sha256List", "sha256sum", {"-w", "LIST"}, "{SHA256:a}  a\n{SHA256:a}  mod\n{MD5:a}  a\nSHA256 (b c) = {SHA256:bc}\n", {}},
+        {"Sha1List", "sha1sum", {"LIST"}, "{SHA1:a}  a\n{SHA1:bc}  b c\n", {}},
+        {"Sha224List", "sha224sum", {"LIST"}, "{SHA224:a}  a\n", {}},
+        {"Sha384List", "sha384sum", {"LIST"}, "{SHA384:a}  a\n{SHA384:a}  mod\n", {}},
+        {"Sha512List", "sha512sum", {"LIST"}, "{SHA512:a}  a\n{SHA512:big}  sub/big\n", {}},
+        {"Blake2bTaggedList", "b2sum", {"-w", "LIST"}, "BLAKE2b (a) = {BLAKE2B:a}\nBLAKE2b (mod) = {BLAKE2B:a}\nbad\n", {}},
+        // A list of one algorithm whose first checksum line is SHA-256 is
+        // sha256sum -c's (Sha256List); tagged lines of several algorithms
+        // make a list cksum -c's.
+        {"MixedList", "cksum", {"-w", "LIST"},
+         "SHA256 (a) = {SHA256:a}\nbad\nMD5 (b c) = {MD5:bc}\n{MD5:a}  a\nSHA512 (mod) = {SHA512:a}\nBLAKE2b (a) = {BLAKE2B:a}\n", {}},
+        {"MixedListUntaggedFirst", "cksum", {"-w", "LIST"}, "{MD5:a}  a\nSHA1 (a) = {SHA1:a}\nSHA256 (b c) = {SHA256:bc}\n", {}},
+        // --digest against the digesters themselves.
+        {"DigestMd5", "md5sum", {"a", "b c", "nl-alias", "nosuch", "dd", "sub/big", "it's"}, {}, {}, true},
+        {"DigestEscapedNames", "md5sum", {"n\nl", "back\\slash", "r\rx"}, {}, {}, true},
+        {"DigestTag", "md5sum", {"--tag", "a", "b c", "n\nl", "back\\slash"}, {}, {}, true},
+        {"DigestStandardInput", "sha256sum", {"a", "-"}, {}, "from standard input\n", true},
+        {"DigestNoFileIsStandardInput", "sha1sum", {}, {}, "from standard input\n", true},
+        {"DigestSha224", "sha224sum", {"a", "sub/big"}, {}, {}, true},
+        {"DigestSha384Tag", "sha384sum", {"--tag", "a"}, {}, {}, true},
+        {"DigestSha512", "sha512sum", {"a", "nosuch", "b c"}, {}, {}, true},
+        {"DigestBlake2bTag", "b2sum", {"--tag", "a", "n\nl"}, {}, {}, true},
+        {"DigestManyFiles", "md5sum", {"m/000", "m/001", "m/002", "m/003", "m/004", "m/005",
+                                       "dd", "m/006", "m/007", "m/008", "m/009", "m/010"}, {}, {}, true, {"--threads", "3"}},
+    };
+    return cases;
+}
+
+QCryptographicHash::Algorithm HashOf(const QString& tag)
+{
+    if (tag == u"SHA1") return QCryptographicHash::Sha1;
+    if (tag == u"SHA224") return QCryptographicHash::Sha224;
+    if (tag == u"SHA256") return QCryptographicHash::Sha256;
+    if (tag == u"SHA384") return QCryptographicHash::Sha384;
+    if (tag == u"SHA512") return QCryptographicHash::Sha512;
+    if (tag == u"BLAKE2B") return QCryptographicHash::Blake2b_512;
+    return QCryptographicHash::Md5;
+}
+
+// {ALGO:alias} becomes the digest of that file's contents; {MD5U:alias} the
+// same in upper case.
+QByteArray Expand(const QByteArray& text)
+{
+    static const QRegularExpression placeholder(QStringLiteral("\\{([A-Z0-9]+):([^}]+)\\}"));
+    QString s = QString::fromUtf8(text);
+    for (;;) {
+        const QRegularExpressionMatch m = placeholder.match(s);
+        if (!m.hasMatch())
+            break;
+        const QString tag = m.captured(1);
+        const bool upper = tag == u"MD5U";
+        QByteArray hex = QCryptographicHash::hash(Contents(NameOf(m.captured(2).toUtf8())),
+                                                  HashOf(upper ? QStringLiteral("MD5") : tag))
+                             .toHex();
+        if (upper)
+            hex = hex.toUpper();
+        s.replace(m.capturedStart(), m.capturedLength(), QString::fromLatin1(hex));
+    }
+    return s.toUtf8();
+}
+
+QByteArray AlgorithmOfTool(const QByteArray& tool)
+{
+    if (tool == "b2sum")
+        return "blake2b";
+    return tool.chopped(3);   // "sha256sum" -> "sha256"
+}
+
+struct Outcome {
+    QByteArray out, err;
+    int status = -1;
+};
+
+class Md5sumCli : public ::testing::TestWithParam<Case>
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_dir = new QTemporaryDir;
+        ASSERT_TRUE(s_dir->isValid());
+        const QDir dir(s_dir->path());
+        ASSERT_TRUE(dir.mkpath(QStringLiteral("dd")) && dir.mkpath(QStringLiteral("sub"))
+                    && dir.mkpath(QStringLiteral("m")));
+        std::vector<QByteArray> names;
+        for (const auto& [alias, name] : Aliases())
+            names.push_back(name);
+        names.push_back("nl-alias");
+        for (int i = 0; i < kManyFiles; ++i)
+            names.push_back(ManyName(i));
+        for (const QByteArray& name : names) {
+            QFile f(s_dir->path() + u'/' + QString::fromUtf8(name));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << name.constData();
+            const QByteArray contents = name == "mod" ? QByteArray("changed since\n") : Contents(name);
+            ASSERT_EQ(f.write(contents), contents.size());
+        }
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_dir;
+        s_dir = nullptr;
+    }
+
+    static Outcome Run(const QString& program, const QStringList& args, const QByteArray& input)
+    {
+        QProcess p;
+        p.setWorkingDirectory(s_dir->path());
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        // coreutils quotes names in messages by the locale's character set;
+        // velmora always as under UTF-8.
+        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+        // No display: the command-line modes must not need one.
+        env.remove(QStringLiteral("DISPLAY"));
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        p.setProcessEnvironment(env);
+        p.start(program, args);
+        if (!p.waitForStarted(30000))
+            return {};
+        p.write(input);
+        p.closeWriteChannel();
+        if (!p.waitForFinished(120000)) {
+            p.kill();
+            p.waitForFinished();
+            return {};
+        }
+        Outcome o{p.readAllStandardOutput(), p.readAllStandardError(),
+                  p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1};
+        return o;
+    }
+
+    static QTemporaryDir* s_dir;
+};
+
+QTemporaryDir* Md5sumCli::s_dir = nullptr;
+
+QStringList Args(const std::vector<QByteArray>& args)
+{
+    QStringList out;
+    for (const QByteArray& a : args)
+        out << QString::fromUtf8(a);
+    return out;
+}
+
+TEST_P(Md5sumCli, MatchesCoreutils)
+{
+    const Case& c = GetParam();
+    const QString tool = QString::fromLatin1(c.tool);
+    if (QStandardPaths::findExecutable(tool).isEmpty())
+        GTEST_SKIP() << c.tool << " is not installed";
+    if (!c.list.isNull()) {
+        QFile list(s_dir->path() + QStringLiteral("/LIST"));
+        ASSERT_TRUE(list.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        const QByteArray text = Expand(c.list);
+        ASSERT_EQ(list.write(text), text.size());
+    }
+    const QByteArray input = Expand(c.input);
+
+    QStringList toolArgs = Args(c.args), ourArgs = Args(c.ours) + Args(c.args);
+    if (c.digest) {
+        ourArgs.prepend(QString::fromLatin1(AlgorithmOfTool(c.tool)));
+        ourArgs.prepend(QStringLiteral("--algorithm"));
+        ourArgs.prepend(QStringLiteral("--digest"));
+    } else {
+        toolArgs.prepend(QStringLiteral("-c"));
+        ourArgs.prepend(QStringLiteral("--check"));
+    }
+    const Outcome expected = Run(tool, toolArgs, input);
+    const Outcome actual = Run(QStringLiteral(VELMORA_CLI_BINARY), ourArgs, input);
+    ASSERT_GE(expected.status, 0) << "the reference did not run";
+
+    // Each message line names its program first: coreutils by the path it
+    // was started by, velmora as "velmora".
+    const auto byName = [&](const QByteArray& err, const QByteArray& program) {
+        QByteArray named = '\n' + err;
+        named.replace("\n" + program + ": ", "\n" + QByteArray(c.tool) + ": ");
+        return named.mid(1).toStdString();
+    };
+    EXPECT_EQ(actual.out.toStdString(), expected.out.toStdString());
+    EXPECT_EQ(byName(actual.err, "velmora"),
+              byName(expected.err, QStandardPaths::findExecutable(tool).toUtf8()));
+    EXPECT_EQ(actual.status, expected.status);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Md5sumCli, ::testing::ValuesIn(Cases()),
+                         [](const ::testing::TestParamInfo<Case>& row) { return std::string(row.param.label); });
+
+// A reader that goes away (| head -n 1) ends the program as it ends
+// coreutils: killed by SIGPIPE, which the shell reports as 141, with
+// nothing on standard error and long before the list is done.
+TEST(Md5sumCliPipe, ClosedPipeEndsQuietlyWithSigpipeStatus)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile file(dir.path() + QStringLiteral("/f"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write("f\n") == 2);
+    file.close();
+    QFile list(dir.path() + QStringLiteral("/LIST"));
+    ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+    const QByteArray line = QCryptographicHash::hash("f\n", QCryptographicHash::Md5).toHex() + "  f\n";
+    for (int i = 0; i < 300000; ++i)
+        list.write(line);
+    list.close();
+
+    QProcess p;
+    p.setWorkingDirectory(dir.path());
+    // SIGPIPE back to its default, whatever this process did with it.
+    p.start(QStringLiteral("env"),
+            {QStringLiteral("--default-signal=PIPE"), QStringLiteral("bash"), QStringLiteral("-c"),
+             QStringLiteral("\"$0\" --check LIST | head -n 1; echo \"${PIPESTATUS[0]}\""),
+             QStringLiteral(VELMORA_CLI_BINARY)});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.readAllStandardOutput().toStdString(), "f: OK\n141\n");
+    EXPECT_EQ(p.readAllStandardError().toStdString(), "");
+}
+
+} // namespace
