@@ -6,6 +6,7 @@
 #include "ListCtrl.h"
 #include "ListFile.h"
 #include "ListLine.h"
+#include "ListScope.h"
 #include "RowState.h"
 #include "SingleFileDigest.h"
 #include "UiServices.h"
@@ -27,23 +28,6 @@ const QString kOpenListFilter = QStringLiteral(
 const QString kSaveListFilter =
     QStringLiteral("MD5SUMS Files (MD5SUM*.*)|MD5SUMS.*|AllFiles (*.*)|*.*||");
 const QString kCantOpen = QStringLiteral("Can't Open File Please Check it");
-
-// Opens one of the list's ways of gathering announcements and closes it on
-// every way out.
-template <void (CListCtrl::*Begin)(), void (CListCtrl::*End)()>
-class ListScope
-{
-public:
-    explicit ListScope(CListCtrl& list) : m_list(list) { (m_list.*Begin)(); }
-    ~ListScope() { (m_list.*End)(); }
-    ListScope(const ListScope&) = delete;
-    ListScope& operator=(const ListScope&) = delete;
-private:
-    CListCtrl& m_list;
-};
-
-// Spares a list the per-row announcements while many rows go in.
-using BulkUpdate = ListScope<&CListCtrl::BeginBulkUpdate, &CListCtrl::EndBulkUpdate>;
 
 } // namespace
 

@@ -2,26 +2,11 @@
 
 #include "CheckList.h"
 #include "ListCtrl.h"
+#include "ListScope.h"
 #include "RowState.h"
 #include "velmoraDoc.h"
 
 #include <algorithm>
-
-namespace {
-
-// Keeps an attached view from hearing of each cell a batch of results sets.
-class CellChanges
-{
-public:
-    explicit CellChanges(CListCtrl& list) : m_list(list) { m_list.BeginCellChanges(); }
-    ~CellChanges() { m_list.EndCellChanges(); }
-    CellChanges(const CellChanges&) = delete;
-    CellChanges& operator=(const CellChanges&) = delete;
-private:
-    CListCtrl& m_list;
-};
-
-} // namespace
 
 CVerificationRun::CVerificationRun(CListCtrl& list, CvelmoraDoc& doc, unsigned workers,
                                    CDigestJob::Engine engine, std::size_t lookAhead, Algorithm newDigests)

@@ -7,6 +7,7 @@
 #include "DigestFeed.h"
 #include "QtUiServices.h"
 #include "ShellFixture.h"
+#include "SlowFeed.h"
 #include "velmoraApp.h"
 
 #include <QElapsedTimer>
@@ -20,34 +21,6 @@
 #include <thread>
 
 namespace {
-
-// A file source whose every file costs the CPU a few milliseconds before it
-// is digested, as a large file would: the workers compete with the window's
-// thread for the CPUs, which is what a high thread count does.
-class BusyFeed final : public IDigestFeed
-{
-public:
-    explicit BusyFeed(IDigestFeed& inner) : m_inner(inner) {}
-    bool Next(FeedFile& file) override
-    {
-        if (!m_inner.Next(file))
-            return false;
-        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(4);
-        volatile unsigned sink = 0;
-        while (std::chrono::steady_clock::now() < until && !m_inner.StopRequested())
-            for (int i = 0; i < 1000; ++i)
-                sink = sink + static_cast<unsigned>(i);
-        return true;
-    }
-    void Opened(std::size_t id, std::uint64_t size) override { m_inner.Opened(id, size); }
-    void Finished(std::size_t id, const Digest& digest) override { m_inner.Finished(id, digest); }
-    void Failed(std::size_t id, const CFileException& e) override { m_inner.Failed(id, e); }
-    void Read(std::uint64_t bytes) override { m_inner.Read(bytes); }
-    bool StopRequested() const override { return m_inner.StopRequested(); }
-
-private:
-    IDigestFeed& m_inner;
-};
 
 struct RunTimes {
     qint64 shownMs = -1;     // from the start of the run to the window on screen
@@ -73,8 +46,11 @@ protected:
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
             f.write("a");
         }
+        // Every file costs the CPU a few milliseconds before it is digested,
+        // as a large file would: the workers compete with the window's thread
+        // for the CPUs, which is what a high thread count does.
         view()->GetCheckList().SetDigestEngine([](IDigestFeed& feed) {
-            BusyFeed busy(feed);
+            SlowFeed busy(feed, [](std::size_t) { return 4; }, SlowFeed::Wait::Spin);
             RunDigestFeedScalar(busy);
         });
     }

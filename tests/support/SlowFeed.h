@@ -1,6 +1,7 @@
 // A digest feed that makes chosen files wait before they are read: a slow
 // file source, so that tests see workers finish rows out of order and runs
-// last long enough to be watched and stopped.
+// last long enough to be watched and stopped. The wait is a sleep, or a spin
+// that keeps a CPU busy as a large file would (a stop cuts it short).
 #pragma once
 
 #include "DigestFeed.h"
@@ -12,15 +13,26 @@
 class SlowFeed final : public IDigestFeed
 {
 public:
+    enum class Wait { Sleep, Spin };
     // `delayMs` gives each file handed out, by id, its wait in milliseconds.
-    SlowFeed(IDigestFeed& inner, std::function<int(std::size_t)> delayMs)
-        : m_inner(inner), m_delayMs(std::move(delayMs)) {}
+    SlowFeed(IDigestFeed& inner, std::function<int(std::size_t)> delayMs, Wait wait = Wait::Sleep)
+        : m_inner(inner), m_delayMs(std::move(delayMs)), m_wait(wait) {}
     bool Next(FeedFile& file) override
     {
         if (!m_inner.Next(file))
             return false;
-        if (const int ms = m_delayMs(file.id); ms > 0)
+        const int ms = m_delayMs(file.id);
+        if (ms <= 0)
+            return true;
+        if (m_wait == Wait::Sleep) {
             std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+            return true;
+        }
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        volatile unsigned sink = 0;
+        while (std::chrono::steady_clock::now() < until && !m_inner.StopRequested())
+            for (int i = 0; i < 1000; ++i)
+                sink = sink + static_cast<unsigned>(i);
         return true;
     }
     void Opened(std::size_t id, std::uint64_t size) override { m_inner.Opened(id, size); }
@@ -31,4 +43,5 @@ public:
 private:
     IDigestFeed& m_inner;
     std::function<int(std::size_t)> m_delayMs;
+    Wait m_wait;
 };
