@@ -74,6 +74,10 @@ void CvelmoraApp::OnFrameCreated(CMainFrame& frame)
             settings->WriteProfileString(QLatin1String(kSettingsSection), QLatin1String(kAlgorithmEntry),
                                          TagName(chosen));
     });
+    frame.SetKeepGoingChoice(KeepGoing(), [this](bool on) {
+        if (CProfileSettings* settings = GetProfileSettings())
+            settings->WriteProfileInt(QLatin1String(kSettingsSection), QLatin1String(kKeepGoingEntry), on ? 1 : 0);
+    });
     frame.SetRecentFileProvider([this] { return RecentFiles(); });
 }
 
@@ -144,6 +148,13 @@ unsigned CvelmoraApp::WorkerCount() const
     const int n = settings->GetProfileInt(QLatin1String(kSettingsSection), QLatin1String(kThreadsEntry), 0);
     // Absent, 0 or nonsense: one worker per CPU.
     return n > 0 ? static_cast<unsigned>(std::min(n, 256)) : 0u;
+}
+
+bool CvelmoraApp::KeepGoing() const
+{
+    const CProfileSettings* settings = GetProfileSettings();
+    return settings
+           && settings->GetProfileInt(QLatin1String(kSettingsSection), QLatin1String(kKeepGoingEntry), 0) == 1;
 }
 
 Algorithm CvelmoraApp::ChosenAlgorithm() const

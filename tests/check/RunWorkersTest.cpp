@@ -1,6 +1,7 @@
 // The verification run on worker threads: whatever the number of workers,
-// the rows, texts, counters and boxes are those of a one-worker run; a stop
-// leaves a run that the next one finishes as if nothing had happened.
+// with keep-going off or on, the rows, texts, counters and boxes are those
+// of a one-worker run; a stop leaves a run that the next one finishes as if
+// nothing had happened.
 #include "CheckTestSupport.h"
 #include "RowFixture.h"
 #include "DigestFeed.h"
@@ -8,10 +9,12 @@
 #include "SlowFeed.h"
 #include "MD5Checksum.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 
@@ -115,11 +118,15 @@ struct RunCase {
     std::function<void(Runs&)> setUp;   // builds the files and the rows
     DocState doc;                       // the document after the run
     int boxes;                          // boxes the run shows
+    // With keep-going on, where it differs: the document and the boxes.
+    std::optional<DocState> docKeepGoing = std::nullopt;
+    std::optional<int> boxesKeepGoing = std::nullopt;
 };
 
 std::vector<RunCase> Cases();
 
-class WorkerCounts : public Runs, public ::testing::WithParamInterface<std::tuple<std::size_t, unsigned>>
+class WorkerCounts : public Runs,
+                     public ::testing::WithParamInterface<std::tuple<std::size_t, unsigned, bool>>
 {
 };
 
@@ -127,13 +134,16 @@ TEST_P(WorkerCounts, GiveExactlyTheRowsCountersAndBoxesOfOneWorker)
 {
     const RunCase c = Cases()[std::get<0>(GetParam())];
     const unsigned workers = std::get<1>(GetParam());
+    const bool keepGoing = std::get<2>(GetParam());
+    m_commands.SetKeepGoing(keepGoing);
 
     c.setUp(*this);
     m_commands.SetWorkerCount(1);
     m_commands.OnRunCheck();
     const Outcome one = Seen();
-    EXPECT_EQ(one.doc, c.doc) << c.name;
-    EXPECT_EQ(static_cast<int>(one.boxes.size()), c.boxes) << c.name;
+    EXPECT_EQ(one.doc, keepGoing ? c.docKeepGoing.value_or(c.doc) : c.doc) << c.name;
+    EXPECT_EQ(static_cast<int>(one.boxes.size()), keepGoing ? c.boxesKeepGoing.value_or(c.boxes) : c.boxes)
+        << c.name;
 
     Reset();
     c.setUp(*this);
@@ -162,7 +172,15 @@ std::vector<RunCase> Cases()
              t.LoadMD5SUMS();
              // Row 0 is the last file of the list; the missing one is row 200.
              QFile::remove(t.PathOf(t.names[99]));
-             }, {false, true, 300, 0, 200}, 1},
+             }, {false, true, 300, 0, 200}, 1, DocState{false, false, 300, 0, 299}, 1},
+        {"a missing file and a folder in place of a file", [](Runs& t) {
+             t.MakeFilesAndList(120);
+             t.LoadMD5SUMS();
+             // Row 69 cannot be opened, row 109 is not there.
+             QFile::remove(t.PathOf(t.names[50]));
+             QDir().mkpath(t.PathOf(t.names[50]));
+             QFile::remove(t.PathOf(t.names[10]));
+             }, {false, true, 120, 0, 69}, 1, DocState{false, false, 120, 0, 118}, 1},
         {"upper-case digests", [](Runs& t) {
              t.MakeFilesAndList(60);
              QByteArray list = ReadFile(t.PathOf("MD5SUMS"));
@@ -211,14 +229,15 @@ std::string CaseLabel(std::size_t index)
     return name;
 }
 
-std::string CaseName(const ::testing::TestParamInfo<std::tuple<std::size_t, unsigned>>& info)
+std::string CaseName(const ::testing::TestParamInfo<std::tuple<std::size_t, unsigned, bool>>& info)
 {
-    return CaseLabel(std::get<0>(info.param)) + "_" + std::to_string(std::get<1>(info.param)) + "_workers";
+    return CaseLabel(std::get<0>(info.param)) + "_" + std::to_string(std::get<1>(info.param)) + "_workers"
+           + (std::get<2>(info.param) ? "_keep_going" : "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Lists, WorkerCounts,
-                         ::testing::Combine(::testing::Range<std::size_t>(0, 8),
-                                            ::testing::Values(1u, 2u, 8u)),
+                         ::testing::Combine(::testing::Range<std::size_t>(0, Cases().size()),
+                                            ::testing::Values(1u, 2u, 8u), ::testing::Bool()),
                          CaseName);
 
 // Each path of the multi-lane engine gives exactly what the scalar engine
@@ -249,7 +268,7 @@ TEST_P(EnginePaths, GiveExactlyTheRowsCountersAndBoxesOfTheScalarEngine)
 }
 
 INSTANTIATE_TEST_SUITE_P(Lists, EnginePaths,
-                         ::testing::Combine(::testing::Range<std::size_t>(0, 8),
+                         ::testing::Combine(::testing::Range<std::size_t>(0, Cases().size()),
                                             ::testing::Values(MD5Isa::scalar, MD5Isa::avx2,
                                                               MD5Isa::avx512)),
                          [](const auto& param) {
