@@ -174,6 +174,7 @@ std::vector<RunCase> Cases()
              QFile::remove(t.PathOf(t.names[99]));
              }, {false, true, 300, 0, 200}, 1, DocState{false, false, 300, 0, 299}, 1},
         {"a missing file and a folder in place of a file", [](Runs& t) {
+             QDir(t.PathOf("file-0050")).removeRecursively();   // left by the run before
              t.MakeFilesAndList(120);
              t.LoadMD5SUMS();
              // Row 69 cannot be opened, row 109 is not there.
