@@ -175,9 +175,9 @@ void CMainFrame::createMessageBar()
     m_messageBar = new CMessageBar(m_messageBarArea);
     m_messageBar->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     m_messageBarArea->addWidget(m_messageBar);
-    m_messageBar->show();
     addToolBar(Qt::TopToolBarArea, m_messageBarArea);
     m_messageBarArea->hide();
+    connect(m_messageBar, &CMessageBar::opened, this, [this] { m_messageBarArea->show(); });
     connect(m_messageBar, &CMessageBar::closed, this, [this] { m_messageBarArea->hide(); });
     m_pView->GetCheckList().SetRunEndedHandler([this](const CCheckList::RunSummary& run) {
         showRunResult(run.files, run.modified, run.unread);
@@ -195,14 +195,11 @@ void CMainFrame::showRunResult(long long files, long long modified, long long un
                                           dispatch(res::ID_VIEW_PROBLEMS_ONLY, CommandSource::Program);
                                   });
     }
-    m_messageBarArea->show();
 }
 
 void CMainFrame::closeMessageBar()
 {
-    if (!m_messageBarArea->isHidden())
-        m_messageBar->CloseMessage();
-    m_messageBarArea->hide();
+    m_messageBar->CloseMessage();
 }
 
 void CMainFrame::SetKeepGoingChoice(bool current, std::function<void(bool)> changed)

@@ -58,7 +58,6 @@ CMessageBar::CMessageBar(QWidget* parent)
         if (action)
             action();
     });
-    hide();
 }
 
 void CMessageBar::ShowMessage(Kind kind, const QString& text, const QString& actionText,
@@ -74,16 +73,17 @@ void CMessageBar::ShowMessage(Kind kind, const QString& text, const QString& act
     const int size = style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, this);
     m_icon->setPixmap(style()->standardIcon(picture, nullptr, this).pixmap(size, size));
     applyColours();
-    show();
+    m_open = true;
+    emit opened();
 }
 
 void CMessageBar::CloseMessage()
 {
     m_onAction = {};
-    const bool wasShown = !isHidden();
-    hide();
-    if (wasShown)
+    if (m_open) {
+        m_open = false;
         emit closed();
+    }
 }
 
 QString CMessageBar::Text() const

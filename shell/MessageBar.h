@@ -10,6 +10,7 @@ class QToolButton;
 
 // Says this run's result at a glance. It never takes the focus: its
 // buttons are reached by the pointer only, so the list keeps the keys.
+// Whoever holds it shows it on opened() and hides it on closed().
 class CMessageBar : public QFrame
 {
     Q_OBJECT
@@ -27,7 +28,11 @@ public:
     QString Text() const;
     Kind CurrentKind() const { return m_kind; }
 
+    bool IsOpen() const { return m_open; }
+
 signals:
+    // A message was given.
+    void opened();
     // The bar was closed, by its × or its action or by CloseMessage.
     void closed();
 
@@ -39,5 +44,6 @@ private:
     QToolButton* m_action = nullptr;
     QToolButton* m_close = nullptr;
     Kind m_kind = Kind::Positive;
+    bool m_open = false;
     std::function<void()> m_onAction;
 };

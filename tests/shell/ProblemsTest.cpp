@@ -65,7 +65,8 @@ TEST_F(ProblemsTest, ProblemsOnlyShowsTheProblemRowsAndSelectAllCopyAndDeleteAct
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("d1  r1\nd3  r3\nd4  r4"));
 
     // Only r3 selected, then deleted; the others stay, shown or not.
-    clickCell(1, 0);
+    QTest::mouseClick(view()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      view()->visualRect(view()->model()->index(1, 0)).center());
     EXPECT_EQ(selectedRows(), (std::vector<int>{3}));
     menuAction(res::ID_DELETE_SELECTED)->trigger();
     idle();
@@ -124,6 +125,7 @@ TEST_F(ProblemsTest, TheMessageBarGivesThisRunsResultAndClosesAtTheNextCommand)
 
     // F5 runs the check; every file is digested.
     key(Qt::Key_F5);
+    EXPECT_EQ(list().GetItemText(0, 2), QStringLiteral("4a8a08f09d37b73795649038408b5f33"));
     ASSERT_TRUE(WaitFor([&] { return barShown(); }));
     EXPECT_EQ(bar()->Text(), QStringLiteral("All 3 files passed"));
     EXPECT_EQ(bar()->CurrentKind(), CMessageBar::Kind::Positive);
