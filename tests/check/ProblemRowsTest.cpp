@@ -120,9 +120,14 @@ TEST(ProblemFilter, AMillionRowsAreFilteredAndSearchedQuickly)
     // The worst case for F8: from the last problem round to the first.
     EXPECT_EQ(NextProblemRow(list, 999999, true), 999);
     const qint64 nextMs = clock.elapsed();
-    // Bounds well above the figures measured, so a loaded machine does not fail them.
+#ifdef NDEBUG
+    // The goals, in an optimised build only (sanitizer builds are many times slower).
     EXPECT_LT(filterMs, 300);
     EXPECT_LT(nextMs, 50);
+#else
+    (void)filterMs;
+    (void)nextMs;
+#endif
 }
 
 } // namespace
