@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The install build on its own: configures the tree with BUILD_TESTING=OFF and
-# VELMORA_BENCH=OFF while GoogleTest, Google Benchmark and OpenSSL are made
-# unfindable (configuring fails if anything still asks for them), builds only
+# VELMORA_BENCH=OFF while GoogleTest and Google Benchmark are made unfindable
+# (configuring fails if anything still asks for them), builds only
 # the program, installs it with DESTDIR into a temporary folder and runs the
 # installed binary.
 # Usage: tests/build-without-tests.sh [BUILD_DIR]   (default: build-install)
@@ -14,8 +14,7 @@ trap 'rm -rf "$stage"' EXIT
 cmake -S "$src" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DBUILD_TESTING=OFF -DVELMORA_BENCH=OFF \
   -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON \
-  -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON \
-  -DCMAKE_DISABLE_FIND_PACKAGE_OpenSSL=ON >/dev/null
+  -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON >/dev/null
 cmake --build "$build" -j "$(nproc)" --target velmora
 DESTDIR="$stage" cmake --install "$build" --prefix /usr >/dev/null
 
@@ -29,7 +28,8 @@ done
 if ctest --test-dir "$build" -N | grep -q 'Test *#'; then
   echo "FAIL: tests were configured with BUILD_TESTING=OFF" >&2; fail=1
 fi
-if ldd "$stage/usr/bin/velmora" | grep -E 'libgtest|libbenchmark|libssl|libcrypto'; then
+# libcrypto is the program's own (SHA-1, SHA-2, BLAKE2b); nothing of the tests.
+if ldd "$stage/usr/bin/velmora" | grep -E 'libgtest|libbenchmark'; then
   echo "FAIL: the program links a test library" >&2; fail=1
 fi
 # Without any display: --version is answered before the GUI starts.
