@@ -3,6 +3,7 @@
 #include "Algorithms.h"
 #include "FileException.h"
 #include "FileName.h"
+#include "FolderAdd.h"
 #include "ListCtrl.h"
 #include "ListFile.h"
 #include "ListLine.h"
@@ -12,6 +13,8 @@
 #include "UiServices.h"
 #include "VerificationRun.h"
 #include "velmoraDoc.h"
+
+#include <QSet>
 
 #include <algorithm>
 #include <optional>
@@ -51,6 +54,42 @@ QString CCheckList::PassedText(const QString& digest)
 QString CCheckList::ModifiedText()
 {
     return QStringLiteral("File Modify");
+}
+
+QString CCheckList::MissingText()
+{
+    return QStringLiteral("File Missing");
+}
+
+QString CCheckList::UnreadableText()
+{
+    return QStringLiteral("File Unreadable");
+}
+
+QString CCheckList::UnreadBoxText(std::int64_t count, const std::vector<CFileException>& first)
+{
+    QString text = count == 1 ? QStringLiteral("1 file could not be read:")
+                              : QString::number(count) + QStringLiteral(" files could not be read:");
+    text += QLatin1Char('\n');
+    for (const CFileException& e : first)
+        text += QLatin1Char('\n') + rowstate::ReasonText(e);
+    if (count > static_cast<std::int64_t>(first.size()))
+        text += QStringLiteral("\n... and ") + QString::number(count - static_cast<std::int64_t>(first.size()))
+                + QStringLiteral(" more.");
+    return text;
+}
+
+QString CCheckList::UnreadFoldersText(std::int64_t count, const std::vector<QString>& first)
+{
+    QString text = count == 1 ? QStringLiteral("1 folder could not be read:")
+                              : QString::number(count) + QStringLiteral(" folders could not be read:");
+    text += QLatin1Char('\n');
+    for (const QString& folder : first)
+        text += QLatin1Char('\n') + folder;
+    if (count > static_cast<std::int64_t>(first.size()))
+        text += QStringLiteral("\n... and ") + QString::number(count - static_cast<std::int64_t>(first.size()))
+                + QStringLiteral(" more.");
+    return text;
 }
 
 void CCheckList::OnOpenListFile()
@@ -173,7 +212,7 @@ SaveShape ShapeOfSave(const CListCtrl& list)
     bool mixed = false;
     const int count = list.GetItemCount();
     for (int row = 0; row < count && !mixed; ++row) {
-        if (rowstate::StateOf(list, row) == RowState::Pending)
+        if (rowstate::NeedsDigest(rowstate::StateOf(list, row)))
             continue;
         const Algorithm a = rowstate::AlgorithmOf(list, row);
         if (only && *only != a)
@@ -195,6 +234,7 @@ void CCheckList::OnSaveListFile()
     request.fileName = shape.fileName;
     request.flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
     request.filter = kSaveListFilter;
+    request.initialFolder = m_saveFolder;
     const std::optional<FileDialogResult> chosen = m_ui.DoModalFileDialog(request);
     if (!chosen)
         return;
@@ -258,13 +298,19 @@ void CCheckList::RunTask(IProgressTask& task)
 void CCheckList::OnRunCheck()
 {
     CVerificationRun run(m_list, m_doc, WorkerCount(), m_engine,
-                         kLookAheadPerWorker * std::max(1u, WorkerCount()), m_algorithm);
+                         kLookAheadPerWorker * std::max(1u, WorkerCount()), m_algorithm, m_bKeepGoing);
     RunTask(run);
     if (run.Exception())
         std::rethrow_exception(run.Exception());
+    if (m_runEnded && run.Counts().files > 0) {
+        const CVerificationRun::Tally& t = run.Counts();
+        m_runEnded(RunSummary{t.files, t.passed, t.modified, t.unread});
+    }
     switch (run.Outcome()) {
     case CVerificationRun::End::completed:
         m_doc.m_bVerifyPending = false;
+        if (run.Counts().unread > 0)
+            m_ui.AfxMessageBox(UnreadBoxText(run.Counts().unread, run.Unread()), MB_OK);
         break;
     case CVerificationRun::End::failed:
         // The next run resumes with the failing row.
@@ -301,6 +347,64 @@ void CCheckList::OnOpenSingleFile()
         throw *digest.Failure();
     if (digest.Result())
         rowstate::SetResult(m_list, 0, RowState::Digested, *digest.Result());
+}
+
+void CCheckList::OnAddFolder()
+{
+    std::optional<QString> chosen = m_ui.DoModalFolderDialog();
+    if (!chosen || chosen->isEmpty())
+        return;
+    QString folder = *chosen;
+    while (folder.size() > 1 && folder.endsWith(QLatin1Char('/')))
+        folder.chop(1);
+
+    // Paths already listed are neither read nor added again.
+    QSet<QString> listed;
+    const int count = m_list.GetItemCount();
+    listed.reserve(count);
+    for (int row = 0; row < count; ++row)
+        listed.insert(m_list.GetItemText(row, colFilePath));
+
+    CFolderAdd add(folder == QLatin1String("/") ? QString() : folder, m_algorithm, WorkerCount(), m_engine,
+                   kLookAheadPerWorker * std::max(1u, WorkerCount()),
+                   [&listed](const QString& path) { return listed.contains(path); });
+    RunTask(add);
+    if (add.Exception())
+        std::rethrow_exception(add.Exception());
+
+    // On top, in byte order of the relative names from the top row down:
+    // inserted at the top from the last name back.
+    std::vector<CFolderAdd::Entry>& entries = add.Entries();
+    std::vector<std::size_t> order(entries.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::sort(order.begin(), order.end(),
+              [&entries](std::size_t a, std::size_t b) { return entries[a].name < entries[b].name; });
+    {
+        std::optional<BulkUpdate> bulk;
+        if (order.size() > 64)
+            bulk.emplace(m_list);
+        for (auto it = order.rbegin(); it != order.rend(); ++it) {
+            const CFolderAdd::Entry& entry = entries[*it];
+            const QByteArrayView nameBytes(entry.name.data(), static_cast<qsizetype>(entry.name.size()));
+            m_list.InsertItem(0, add.PathOf(entry));
+            m_list.SetItemText(0, colFileName, FileName::Decode(nameBytes));
+            rowstate::SetAlgorithm(m_list, 0, m_algorithm);
+            if (entry.digest)
+                rowstate::SetResult(m_list, 0, RowState::Digested, *entry.digest);
+            else if (entry.error)
+                rowstate::SetFailure(m_list, 0, *entry.error);
+        }
+    }
+    m_doc.m_nFileCount = m_list.GetItemCount();
+    m_saveFolder = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+
+    const std::vector<QString>& bad = add.UnreadableFolders();
+    if (!bad.empty() && !add.Stopped()) {
+        constexpr std::size_t kNamed = 5;
+        const std::vector<QString> first(bad.begin(), bad.begin() + static_cast<std::ptrdiff_t>(std::min(kNamed, bad.size())));
+        m_ui.AfxMessageBox(UnreadFoldersText(static_cast<std::int64_t>(bad.size()), first), MB_OK);
+    }
 }
 
 void CCheckList::OnInitialUpdate()

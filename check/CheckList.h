@@ -8,7 +8,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <vector>
 
+class CFileException;
 class CListCtrl;
 class IProgressTask;
 class CvelmoraDoc;
@@ -39,7 +42,10 @@ public:
     void OnSaveListFile();
     // Digests every pending row, comparing with the expected digests while
     // a loaded list is pending. A file that cannot be read shows one box and
-    // ends the run there; the next run resumes with that row. The files are
+    // ends the run there; the next run resumes with that row. With keep-going
+    // on, such a file's row is marked "File Missing" or "File Unreadable",
+    // the run goes on, and one box at the end lists the first of them;
+    // the next run tries those rows again. The files are
     // read on worker threads while this (the window's) thread applies their
     // results in row order through the user-interface services' progress
     // loop; a stop leaves the rows from the first one without a result on
@@ -49,6 +55,15 @@ public:
     // worker under the same progress loop. A file that cannot be digested
     // throws CFileException; its row stays, pending, as it does after a stop.
     void OnOpenSingleFile();
+    // Asks for a folder and adds every regular file under it (hidden ones
+    // and links to files included; linked folders, FIFOs, sockets and
+    // devices left out, and the folder's own top-level checksum lists) with
+    // its digest, on workers under the progress loop. The new rows go on
+    // top in byte order of their names relative to the folder; a path
+    // already in the list is not added again. A stop keeps the digested
+    // rows and adds the rest pending. Folders that could not be read are
+    // named in one box at the end. The next save proposes that folder.
+    void OnAddFolder();
     // Turns the document's path into a row at the top and sets the file
     // count. The empty start-up document leaves no row.
     void OnInitialUpdate();
@@ -72,6 +87,14 @@ public:
     // The digest of a pass: "File not Modify  " and the digest text.
     static QString PassedText(const QString& digest);
     static QString ModifiedText();
+    static QString MissingText();
+    static QString UnreadableText();
+    // The box at the end of a run that kept going past files it could not
+    // read: how many, and the first ones with their reasons.
+    static QString UnreadBoxText(std::int64_t count, const std::vector<CFileException>& first);
+    // The box after Add Folder when folders could not be read: how many,
+    // and the first few.
+    static QString UnreadFoldersText(std::int64_t count, const std::vector<QString>& first);
 
     // How many worker threads a run uses; 0 means one per CPU.
     void SetWorkerCount(unsigned workers) { m_nWorkers = workers; }
@@ -85,6 +108,20 @@ public:
     // rows with no expected digest. MD5 unless set.
     void SetAlgorithm(Algorithm algorithm) { m_algorithm = algorithm; }
     Algorithm GetAlgorithm() const { return m_algorithm; }
+
+    // Keep going past files that cannot be read (off unless set): see OnRunCheck.
+    void SetKeepGoing(bool on) { m_bKeepGoing = on; }
+    bool KeepGoing() const { return m_bKeepGoing; }
+
+    // What one run found, for the window's message bar.
+    struct RunSummary {
+        std::int64_t files = 0;      // files the run tried
+        std::int64_t passed = 0;     // matched, or digested with nothing to match
+        std::int64_t modified = 0;
+        std::int64_t unread = 0;     // missing or unreadable
+    };
+    // Called at the end of every run that tried at least one file.
+    void SetRunEndedHandler(std::function<void(const RunSummary&)> handler) { m_runEnded = std::move(handler); }
 
     // True while a run or a single-file digest is under way.
     bool IsBusy() const { return m_pActiveTask != nullptr; }
@@ -101,5 +138,8 @@ private:
     unsigned m_nWorkers = 0;              // 0: one per CPU
     CDigestJob::Engine m_engine = RunDigestFeed;
     Algorithm m_algorithm = Algorithm::MD5;   // of new digests
+    bool m_bKeepGoing = false;                // runs keep going past unreadable files
+    QString m_saveFolder;                     // the folder a save proposes (the last one added), with its '/'
+    std::function<void(const RunSummary&)> m_runEnded;
     IProgressTask* m_pActiveTask = nullptr;   // the task under way, window's thread only
 };

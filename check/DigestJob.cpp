@@ -13,6 +13,7 @@ public:
     void Opened(std::size_t, std::uint64_t size) override
     {
         m_bytesOpened.fetch_add(size, std::memory_order_relaxed);
+        m_filesOpened.fetch_add(1, std::memory_order_relaxed);
     }
     void Finished(std::size_t id, const Digest& digest) override
     {
@@ -30,6 +31,7 @@ public:
     std::size_t m_held = 0;   // handed out and neither finished nor failed; this worker's thread only
     alignas(64) std::atomic<std::uint64_t> m_bytesRead{0};
     alignas(64) std::atomic<std::uint64_t> m_bytesOpened{0};
+    std::atomic<std::uint64_t> m_filesOpened{0};
 
 private:
     CDigestJob& m_job;
@@ -216,6 +218,14 @@ std::uint64_t CDigestJob::BytesOpened() const
     std::uint64_t n = 0;
     for (const auto& f : m_feeds)
         n += f->m_bytesOpened.load(std::memory_order_relaxed);
+    return n;
+}
+
+std::uint64_t CDigestJob::FilesOpened() const
+{
+    std::uint64_t n = 0;
+    for (const auto& f : m_feeds)
+        n += f->m_filesOpened.load(std::memory_order_relaxed);
     return n;
 }
 

@@ -78,6 +78,7 @@ public:
     // Progress so far.
     std::uint64_t BytesRead() const;
     std::uint64_t BytesOpened() const;
+    std::uint64_t FilesOpened() const;
     // The id of the file handed out last; kNone before the first.
     std::size_t CurrentId() const;
     static constexpr std::size_t kNone = static_cast<std::size_t>(-1);

@@ -17,7 +17,11 @@ enum class RowState : std::uint8_t {
     Digested,      // its digest, with no list being verified
     Passed,        // the digest its list expected
     Modified,      // another digest than its list expected
+    Missing,       // the file was not there when last tried: the next run tries it again
+    Unreadable,    // the file is there but could not be opened or read: tried again too
 };
+
+class CFileException;
 
 namespace rowstate {
 
@@ -33,5 +37,21 @@ std::optional<Digest> ComputedDigestOf(const CListCtrl& list, int row);
 void SetResult(CListCtrl& list, int row, RowState state, const Digest& digest);
 // The "MD5" cell's text for a result.
 QString CellText(RowState state, const Digest& digest);
+
+// True for the rows a run reads: pending ones and those whose file could
+// not be read last time.
+bool NeedsDigest(RowState state);
+// True for the rows "Problems Only" shows: modified, missing or unreadable.
+bool IsProblem(RowState state);
+// Records a file that could not be read: Missing when it does not exist,
+// else Unreadable, with "File Missing" or "File Unreadable" in the "MD5"
+// cell and the cause kept beside the cells in place of a digest.
+void SetFailure(CListCtrl& list, int row, const CFileException& error);
+// The error recorded by SetFailure, named for the row's path; nothing for
+// any other row.
+std::optional<CFileException> FailureOf(const CListCtrl& list, int row);
+// A file error as one line a person reads: the program's text for its
+// cause, and the system's words when there is an error number.
+QString ReasonText(const CFileException& error);
 
 } // namespace rowstate

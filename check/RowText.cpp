@@ -2,6 +2,7 @@
 
 #include "Algorithms.h"
 #include "CheckList.h"
+#include "FileException.h"
 #include "ListCtrl.h"
 #include "RowState.h"
 
@@ -107,6 +108,10 @@ QString ToolTipText(const CListCtrl& list, int row, int column)
                + (expected.isEmpty() ? QStringLiteral("(none)") : ToolTipLines(expected));
         if (!computed.isEmpty())
             tip += QStringLiteral("\nComputed ") + algorithm + QStringLiteral(": ") + computed;
+    } else if (const std::optional<CFileException> failure = rowstate::FailureOf(list, row)) {
+        if (!tip.isEmpty())
+            tip += QLatin1Char('\n');
+        tip += QStringLiteral("Reason: ") + ToolTipLines(rowstate::ReasonText(*failure));
     }
     return tip;
 }

@@ -31,7 +31,8 @@ inline constexpr int kMaxToolTipChars = 1024;
 inline constexpr int kToolTipLineChars = 100;
 // The tooltip of a cell: its whole text, cut as above; a modified row adds
 // "Expected <algorithm>: " and "Computed <algorithm>: " lines under every
-// cell's text, named for the row's algorithm ("Expected SHA-256: ").
+// cell's text, named for the row's algorithm ("Expected SHA-256: "); a
+// missing or unreadable row adds a "Reason: " line with the file error.
 // Empty when there is nothing to show.
 QString ToolTipText(const CListCtrl& list, int row, int column);
 

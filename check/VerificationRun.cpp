@@ -9,16 +9,18 @@
 #include <algorithm>
 
 CVerificationRun::CVerificationRun(CListCtrl& list, CvelmoraDoc& doc, unsigned workers,
-                                   CDigestJob::Engine engine, std::size_t lookAhead, Algorithm newDigests)
+                                   CDigestJob::Engine engine, std::size_t lookAhead, Algorithm newDigests,
+                                   bool keepGoing)
     : CJobTask(workers, std::move(engine))
     , m_list(list)
     , m_doc(doc)
     , m_lookAhead(lookAhead)
     , m_newDigests(newDigests)
+    , m_keepGoing(keepGoing)
     , m_count(list.GetItemCount())
 {
     for (int row = 0; row < m_count; ++row)
-        if (rowstate::StateOf(m_list, row) == RowState::Pending)
+        if (rowstate::NeedsDigest(rowstate::StateOf(m_list, row)))
             ++m_filesTotal;
 }
 
@@ -29,6 +31,7 @@ ProgressInfo CVerificationRun::Progress() const
     info.filesTotal = m_filesTotal;
     info.bytesDone = m_job.BytesRead();
     info.bytesTotal = m_job.BytesOpened();
+    info.filesOpened = static_cast<std::int64_t>(m_job.FilesOpened());
     info.bytesTotalFinal = m_nextRow >= m_count && m_job.Queued() == 0;
     info.passed = m_passed;
     info.modified = m_modified;
@@ -77,8 +80,9 @@ bool CVerificationRun::PumpOnce()
 }
 
 // Applies the results in hand in row order, up to the first row still
-// without one. False at a row whose file could not be read (the run ends
-// there; while stopping it ends silently).
+// without one. False at a row whose file could not be read, unless the run
+// keeps going past such files (the run ends there; while stopping it ends
+// silently).
 bool CVerificationRun::Apply(bool stopping)
 {
     for (CDigestJob::Result& r : m_job.TakeResults()) {
@@ -90,12 +94,18 @@ bool CVerificationRun::Apply(bool stopping)
         const auto it = m_ready.find(static_cast<std::size_t>(m_inFlight.front()));
         if (it == m_ready.end())
             return true;
-        if (it->second.error) {
-            if (!stopping)
+        if (it->second.error && !m_keepGoing) {
+            if (!stopping) {
                 m_failure = it->second.error;
+                ++m_tally.files;
+                ++m_tally.unread;
+            }
             return false;
         }
-        ApplyRow(m_inFlight.front(), it->second.digest);
+        if (it->second.error)
+            ApplyFailure(m_inFlight.front(), *it->second.error);
+        else
+            ApplyRow(m_inFlight.front(), it->second.digest);
         m_ready.erase(it);
         m_inFlight.pop_front();
         ++m_filesDone;
@@ -103,10 +113,26 @@ bool CVerificationRun::Apply(bool stopping)
     return true;
 }
 
+void CVerificationRun::ApplyFailure(int row, const CFileException& error)
+{
+    rowstate::SetFailure(m_list, row, error);
+    ++m_tally.files;
+    ++m_tally.unread;
+    if (m_unread.size() < kMaxReported)
+        m_unread.push_back(error);
+}
+
 void CVerificationRun::ApplyRow(int row, const Digest& digest)
 {
-    if (!m_doc.m_bVerifyPending) {
+    ++m_tally.files;
+    // A row that failed before is compared with its expected digest when it
+    // has one, even once the list's run has completed.
+    const RowState before = rowstate::StateOf(m_list, row);
+    const bool retried = (before == RowState::Missing || before == RowState::Unreadable)
+                         && !m_list.GetItemText(row, CCheckList::colVerifyMD5).isEmpty();
+    if (!m_doc.m_bVerifyPending && !retried) {
         rowstate::SetResult(m_list, row, RowState::Digested, digest);
+        ++m_tally.passed;
         return;
     }
     // Upper-case expected digests match, as with md5sum -c.
@@ -116,22 +142,25 @@ void CVerificationRun::ApplyRow(int row, const Digest& digest)
         rowstate::SetResult(m_list, row, RowState::Passed, digest);
         ++m_doc.m_nPassedCount;
         ++m_passed;
+        ++m_tally.passed;
     } else {
         rowstate::SetResult(m_list, row, RowState::Modified, digest);
         ++m_doc.m_nModifiedCount;
         ++m_modified;
+        ++m_tally.modified;
     }
 }
 
-// Hands out pending rows until the look-ahead is full; rows already digested
-// are passed over without reading their files. A row with an expected digest
+// Hands out pending rows, and rows whose file could not be read before,
+// until the look-ahead is full; rows already digested are passed over
+// without reading their files. A row with an expected digest
 // is digested with its list's algorithm, any other with the one chosen for
 // new digests.
 void CVerificationRun::Refill()
 {
     while (m_inFlight.size() < m_lookAhead && m_nextRow < m_count) {
         const int row = m_nextRow++;
-        if (rowstate::StateOf(m_list, row) != RowState::Pending)
+        if (!rowstate::NeedsDigest(rowstate::StateOf(m_list, row)))
             continue;   // digested or verified before
         const bool expects = !m_list.GetItemText(row, CCheckList::colVerifyMD5).isEmpty();
         const Algorithm algorithm = expects ? rowstate::AlgorithmOf(m_list, row) : m_newDigests;

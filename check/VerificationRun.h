@@ -10,6 +10,7 @@
 #include <deque>
 #include <optional>
 #include <unordered_map>
+#include <vector>
 
 class CListCtrl;
 class CvelmoraDoc;
@@ -25,8 +26,10 @@ public:
 
     // `lookAhead`: files handed out ahead of the first row not yet applied.
     // `newDigests`: the algorithm for rows with no expected digest.
+    // `keepGoing`: a file that cannot be read marks its row "File Missing"
+    // or "File Unreadable" and the run goes on; otherwise it ends the run.
     CVerificationRun(CListCtrl& list, CvelmoraDoc& doc, unsigned workers, CDigestJob::Engine engine,
-                     std::size_t lookAhead, Algorithm newDigests);
+                     std::size_t lookAhead, Algorithm newDigests, bool keepGoing = false);
 
     ProgressInfo Progress() const override;
 
@@ -34,16 +37,30 @@ public:
     // The file error that ended a failed run.
     const CFileException& Failure() const { return *m_failure; }
 
+    // What this run found, row by row as applied.
+    struct Tally {
+        std::int64_t files = 0;        // rows applied, failed ones included
+        std::int64_t passed = 0;       // matched their expected digest, or were digested
+        std::int64_t modified = 0;
+        std::int64_t unread = 0;       // missing or unreadable
+    };
+    const Tally& Counts() const { return m_tally; }
+    // With keep-going on: the first kMaxReported files that could not be read, in row order.
+    static constexpr std::size_t kMaxReported = 10;
+    const std::vector<CFileException>& Unread() const { return m_unread; }
+
 private:
     bool PumpOnce() override;
     bool Apply(bool stopping);
     void ApplyRow(int row, const Digest& digest);
+    void ApplyFailure(int row, const CFileException& error);
     void Refill();
 
     CListCtrl& m_list;
     CvelmoraDoc& m_doc;
     const std::size_t m_lookAhead;
     const Algorithm m_newDigests;
+    const bool m_keepGoing;
     const int m_count;                  // the number of rows, taken once
     int m_nextRow = 0;                  // the next row to look at for handing out
     std::deque<int> m_inFlight;         // rows handed out and not applied, in row order
@@ -54,4 +71,6 @@ private:
     std::int32_t m_modified = 0;
     End m_end = End::none;
     std::optional<CFileException> m_failure;
+    Tally m_tally;
+    std::vector<CFileException> m_unread;   // at most kMaxReported
 };

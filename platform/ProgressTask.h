@@ -16,6 +16,8 @@ struct ProgressInfo {
     std::int32_t passed = 0;         // rows found unchanged so far
     std::int32_t modified = 0;       // rows found modified so far
     QString currentFile;             // the file being read most recently
+    std::int64_t filesFound = -1;    // files a folder walk has found so far; -1 when no walk
+    std::int64_t filesOpened = 0;    // files opened so far (for estimating the bytes still to come)
 };
 
 // Driven on the window's thread by IUiServices::RunProgress; the task's

@@ -25,6 +25,31 @@ std::optional<FileDialogResult> ScriptedUiServices::DoModalFileDialog(const File
     return FileDialogResult{*answer, slash < 0 ? *answer : answer->mid(slash + 1)};
 }
 
+void ScriptedUiServices::AnswerFolderDialog(const QString& path)
+{
+    m_folderAnswers.emplace_back(path);
+}
+
+void ScriptedUiServices::CancelFolderDialog()
+{
+    m_folderAnswers.emplace_back(std::nullopt);
+}
+
+std::optional<QString> ScriptedUiServices::DoModalFolderDialog()
+{
+    ++folderDialogs;
+    if (m_folderAnswers.empty()) {
+        ++unansweredDialogs;
+        return std::nullopt;
+    }
+    const bool answered = m_folderAnswers.front().has_value();
+    const QString path = answered ? *m_folderAnswers.front() : QString();
+    m_folderAnswers.pop_front();
+    if (!answered)
+        return std::nullopt;
+    return path;
+}
+
 int ScriptedUiServices::MessageBox(const QString& caption, const QString& text, unsigned type)
 {
     boxes.push_back(Box{caption, text, type});

@@ -22,7 +22,12 @@ public:
     void AnswerFileDialog(const QString& path);
     void CancelFileDialog();
 
+    // Queues the answer of the next folder dialog: a path, or a cancel.
+    void AnswerFolderDialog(const QString& path);
+    void CancelFolderDialog();
+
     std::optional<FileDialogResult> DoModalFileDialog(const FileDialogRequest& request) override;
+    std::optional<QString> DoModalFolderDialog() override;
     int MessageBox(const QString& caption, const QString& text, unsigned type) override;
     // Waits as the default does; asks the task to stop once `stopAfterFiles`
     // files are done (when set), and records every run.
@@ -31,6 +36,7 @@ public:
     std::vector<FileDialogRequest> dialogs;  // every dialog asked for, in order
     std::vector<Box> boxes;                  // every box shown, in order
     int unansweredDialogs = 0;               // dialogs shown with no scripted answer (treated as cancel)
+    int folderDialogs = 0;                   // folder dialogs asked for
     std::optional<std::int64_t> stopAfterFiles;   // stop each run once this many files are done
     std::vector<ProgressInfo> progressRuns;  // every task run, as it was when it ended
     std::function<void(const ProgressInfo&)> onPump;   // called after every pump of a task still going
@@ -38,4 +44,5 @@ public:
 
 private:
     std::deque<std::optional<QString>> m_answers;
+    std::deque<std::optional<QString>> m_folderAnswers;
 };

@@ -29,6 +29,7 @@ struct FileDialogRequest {
     QString fileName;              // initial file name
     unsigned flags = 0;
     QString filter;
+    QString initialFolder;         // where the dialog opens; empty for its own choice
 };
 
 // The user's choice: the full path and its name part.
@@ -45,6 +46,9 @@ public:
 
     // Shows a modal file dialog; nothing when the user cancels.
     virtual std::optional<FileDialogResult> DoModalFileDialog(const FileDialogRequest& request) = 0;
+    // Shows a modal dialog that chooses an existing folder; its path, or
+    // nothing when the user cancels.
+    virtual std::optional<QString> DoModalFolderDialog() = 0;
     // Shows a modal message box with an OK button; returns the button pressed.
     virtual int MessageBox(const QString& caption, const QString& text, unsigned type) = 0;
 

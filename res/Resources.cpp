@@ -40,6 +40,11 @@ constexpr StringEntry kStrings[] = {
     {32773, u"Delete Selected file\nDelete Selected file"},
     {32774, u"Delete All\nDelete All"},
     {32776, u"Run MD5 Check\nRun MD5 Check"},
+    {32780, u"Add every file under a folder, with its digest\nAdd Folder"},
+    {32781, u"Mark files that cannot be read and go on, instead of stopping the run\nKeep Going Past Unreadable Files"},
+    {32782, u"Show only the rows that are modified, missing or unreadable\nProblems Only"},
+    {32783, u"Select the next modified, missing or unreadable row\nNext Problem"},
+    {32784, u"Select the previous modified, missing or unreadable row\nPrevious Problem"},
     {57344, u"velmora"},
     {57345, u"OK"},
     {57600, u"Open Single file\n verify Single file MD5"},
@@ -169,6 +174,29 @@ constexpr Accelerator kAccelerators[] = {
     {Qt::SHIFT | Qt::Key_Insert, ID_EDIT_PASTE},
     {QKeyCombination(Qt::Key_F6), ID_NEXT_PANE},
     {Qt::SHIFT | Qt::Key_F6, ID_PREV_PANE},
+};
+
+// Items added to menu 138, each after the item named first.
+const AddedMenuItem kAddedMenuItems[] = {
+    {ID_FILE_OPEN, ID_FILE_ADD_FOLDER, QStringLiteral("Add Folder...\tCtrl+Shift+N(&D)"), false},
+    {ID_MD5_RUN, ID_MD5_KEEP_GOING, QStringLiteral("Keep Going Past Unreadable Files(&K)"), true},
+    {ID_VIEW_STATUS_BAR, ID_VIEW_PROBLEMS_ONLY, QStringLiteral("Problems Only\tCtrl+Shift+P(&P)"), true},
+    {ID_VIEW_PROBLEMS_ONLY, ID_NEXT_PROBLEM, QStringLiteral("Next Problem\tF8(&N)"), false},
+    {ID_NEXT_PROBLEM, ID_PREV_PROBLEM, QStringLiteral("Previous Problem\tShift+F8(&R)"), false},
+};
+
+// Keys added to accelerator table 128.
+constexpr Accelerator kAddedAccelerators[] = {
+    {Qt::CTRL | Qt::SHIFT | Qt::Key_N, ID_FILE_ADD_FOLDER},
+    {Qt::CTRL | Qt::SHIFT | Qt::Key_P, ID_VIEW_PROBLEMS_ONLY},
+    {QKeyCombination(Qt::Key_F8), ID_NEXT_PROBLEM},
+    {Qt::SHIFT | Qt::Key_F8, ID_PREV_PROBLEM},
+    {QKeyCombination(Qt::Key_F5), ID_MD5_RUN},
+};
+
+// Buttons after toolbar 128's own.
+constexpr AddedToolbarButton kAddedToolbarButtons[] = {
+    {ID_FILE_ADD_FOLDER, "folder-new"},
 };
 
 // Toolbar 128: the icon of each button, in button order.
@@ -324,6 +352,36 @@ const std::vector<MenuPopup>& LoadMenu(unsigned id)
 std::span<const Accelerator> AcceleratorTable()
 {
     return kAccelerators;
+}
+
+std::span<const AddedMenuItem> AddedMenuItems()
+{
+    return kAddedMenuItems;
+}
+
+std::span<const Accelerator> AddedAccelerators()
+{
+    return kAddedAccelerators;
+}
+
+std::span<const AddedToolbarButton> AddedToolbarButtons()
+{
+    return kAddedToolbarButtons;
+}
+
+QString AllPassedText(long long files)
+{
+    return QStringLiteral("All %1 files passed").arg(files);
+}
+
+QString ProblemsFoundText(long long modified, long long unread, long long files)
+{
+    return QStringLiteral("%1 modified, %2 missing or unreadable, of %3 files").arg(modified).arg(unread).arg(files);
+}
+
+QString ShowProblemsOnlyText()
+{
+    return QStringLiteral("Show Problems Only");
 }
 
 const ToolbarLayout& LoadToolBar()

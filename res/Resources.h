@@ -31,6 +31,13 @@ inline constexpr unsigned ID_MD5_RUN = 32772;
 inline constexpr unsigned ID_DELETE_SELECTED = 32773;
 inline constexpr unsigned ID_DELETE_ALL = 32774;
 inline constexpr unsigned ID_MD5_RUN_ALT = 32776;
+// Commands added to the program's own: Add Folder, keep going past files that
+// cannot be read, and finding the problem rows.
+inline constexpr unsigned ID_FILE_ADD_FOLDER = 32780;
+inline constexpr unsigned ID_MD5_KEEP_GOING = 32781;
+inline constexpr unsigned ID_VIEW_PROBLEMS_ONLY = 32782;
+inline constexpr unsigned ID_NEXT_PROBLEM = 32783;
+inline constexpr unsigned ID_PREV_PROBLEM = 32784;
 inline constexpr unsigned ID_VIEW_TOOLBAR = 59392;
 inline constexpr unsigned ID_VIEW_STATUS_BAR = 59393;
 
@@ -99,6 +106,17 @@ struct Accelerator {
 };
 std::span<const Accelerator> AcceleratorTable();
 
+// Menu items added to menu 138, each placed right after the item `after`.
+struct AddedMenuItem {
+    unsigned after;
+    unsigned id;
+    QString text;
+    bool checkable;
+};
+std::span<const AddedMenuItem> AddedMenuItems();
+// Keys added to accelerator table 128.
+std::span<const Accelerator> AddedAccelerators();
+
 // Toolbar layout 128.
 struct ToolbarLayout {
     unsigned version;
@@ -109,6 +127,18 @@ struct ToolbarLayout {
 const ToolbarLayout& LoadToolBar();
 // The toolbar's icon ids in button order: 135, 133, 132, 131, 130.
 std::span<const unsigned> ToolbarIcons();
+// Buttons placed after those of toolbar 128, in order, with the theme icon
+// each shows (and the style's picture where the theme has none).
+struct AddedToolbarButton {
+    unsigned command;
+    const char* themeIcon;
+};
+std::span<const AddedToolbarButton> AddedToolbarButtons();
+
+// Texts of the message bar shown after a run.
+QString AllPassedText(long long files);
+QString ProblemsFoundText(long long modified, long long unread, long long files);
+QString ShowProblemsOnlyText();
 
 // Icon groups: the resource path of the .ico file of group `id`, empty when
 // there is none. Each file holds the group's images with their sizes and depths.

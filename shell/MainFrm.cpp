@@ -5,6 +5,7 @@
 #include "FileName.h"
 #include "IdleHook.h"
 #include "KeyboardLocks.h"
+#include "MessageBar.h"
 #include "Resources.h"
 #include "UiServices.h"
 #include "velmoraDoc.h"
@@ -21,6 +22,7 @@
 #include <QMimeData>
 #include <QStatusBar>
 #include <QStatusTipEvent>
+#include <QStyle>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -69,6 +71,7 @@ CMainFrame::CMainFrame(CvelmoraDoc& doc, IUiServices& ui)
     PreCreateWindow();
     createView();
     createToolBar();
+    createMessageBar();
     createStatusBar();
     createMenus();
     loadAccelTable();
@@ -77,6 +80,7 @@ CMainFrame::CMainFrame(CvelmoraDoc& doc, IUiServices& ui)
     MapCommand(res::ID_VIEW_TOOLBAR, [this] { OnBarCheck(res::ID_VIEW_TOOLBAR); });
     MapCommand(res::ID_VIEW_STATUS_BAR, [this] { OnBarCheck(res::ID_VIEW_STATUS_BAR); });
     MapCommand(res::ID_APP_EXIT, [this] { close(); });
+    MapCommand(res::ID_MD5_KEEP_GOING, [this] { OnKeepGoing(); });
 
     SetAppTarget(nullptr);
     m_idleToken = IdleHook::Instance().Add([this] { OnIdleUpdateCmdUI(); });
@@ -138,8 +142,80 @@ void CMainFrame::createToolBar()
             button->setObjectName(QStringLiteral("toolButton%1").arg(i));
         }
     }
+    // Buttons added after the original ones, which keep their places.
+    std::size_t index = commands.size();
+    for (const res::AddedToolbarButton& added : res::AddedToolbarButtons()) {
+        const unsigned id = added.command;
+        QAction* action = createCommandAction(id, res::Tooltip(id), CommandSource::Toolbar, this);
+        action->setToolTip(res::Tooltip(id));
+        action->setIcon(QIcon::fromTheme(QString::fromLatin1(added.themeIcon),
+                                         style()->standardIcon(QStyle::SP_FileDialogNewFolder)));
+        m_wndToolBar->addAction(action);
+        if (QWidget* button = m_wndToolBar->widgetForAction(action)) {
+            button->setFixedSize(kToolbarButtonSize);
+            button->setObjectName(QStringLiteral("toolButton%1").arg(index));
+        }
+        ++index;
+    }
     addToolBar(Qt::TopToolBarArea, m_wndToolBar);
     connect(m_wndToolBar, &QToolBar::visibilityChanged, this, [this] { updateCommandStates(); });
+}
+
+void CMainFrame::createMessageBar()
+{
+    // On a line of its own between the toolbar and the list; shown only
+    // while it has something to say.
+    addToolBarBreak(Qt::TopToolBarArea);
+    m_messageBarArea = new QToolBar(this);
+    m_messageBarArea->setObjectName(QStringLiteral("messageBarArea"));
+    m_messageBarArea->setMovable(false);
+    m_messageBarArea->setFloatable(false);
+    m_messageBarArea->setAllowedAreas(Qt::TopToolBarArea);
+    m_messageBarArea->toggleViewAction()->setVisible(false);
+    m_messageBar = new CMessageBar(m_messageBarArea);
+    m_messageBar->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    m_messageBarArea->addWidget(m_messageBar);
+    addToolBar(Qt::TopToolBarArea, m_messageBarArea);
+    m_messageBarArea->hide();
+    connect(m_messageBar, &CMessageBar::opened, this, [this] { m_messageBarArea->show(); });
+    connect(m_messageBar, &CMessageBar::closed, this, [this] { m_messageBarArea->hide(); });
+    m_pView->GetCheckList().SetRunEndedHandler([this](const CCheckList::RunSummary& run) {
+        showRunResult(run.files, run.modified, run.unread);
+    });
+}
+
+void CMainFrame::showRunResult(long long files, long long modified, long long unread)
+{
+    if (modified == 0 && unread == 0) {
+        m_messageBar->ShowMessage(CMessageBar::Kind::Positive, res::AllPassedText(files));
+    } else {
+        m_messageBar->ShowMessage(CMessageBar::Kind::Warning, res::ProblemsFoundText(modified, unread, files),
+                                  res::ShowProblemsOnlyText(), [this] {
+                                      if (!m_pView->ProblemsOnly())
+                                          dispatch(res::ID_VIEW_PROBLEMS_ONLY, CommandSource::Program);
+                                  });
+    }
+}
+
+void CMainFrame::closeMessageBar()
+{
+    m_messageBar->CloseMessage();
+}
+
+void CMainFrame::SetKeepGoingChoice(bool current, std::function<void(bool)> changed)
+{
+    m_pView->GetCheckList().SetKeepGoing(current);
+    m_keepGoingChanged = std::move(changed);
+    updateCommandStates();
+}
+
+void CMainFrame::OnKeepGoing()
+{
+    CCheckList& checkList = m_pView->GetCheckList();
+    checkList.SetKeepGoing(!checkList.KeepGoing());
+    if (m_keepGoingChanged)
+        m_keepGoingChanged(checkList.KeepGoing());
+    updateCommandStates();
 }
 
 void CMainFrame::createStatusBar()
@@ -241,6 +317,8 @@ void CMainFrame::buildMenu(unsigned menuId,
             menu->addAction(action);
             if (shown && item.id == res::ID_MD5_RUN)
                 md5Menu = menu;
+            if (shown)
+                addAddedItems(menu, item.id);
         }
         if (!shown)
             continue;
@@ -255,6 +333,18 @@ void CMainFrame::buildMenu(unsigned menuId,
     }
     if (md5Menu)
         createAlgorithmMenu(md5Menu);
+}
+
+void CMainFrame::addAddedItems(QMenu* menu, unsigned after)
+{
+    for (const res::AddedMenuItem& added : res::AddedMenuItems()) {
+        if (added.after != after)
+            continue;
+        QAction* action = createCommandAction(added.id, added.text, CommandSource::Menu, this);
+        action->setCheckable(added.checkable);
+        menu->addAction(action);
+        addAddedItems(menu, added.id);
+    }
 }
 
 void CMainFrame::createAlgorithmMenu(QMenu* md5Menu)
@@ -298,7 +388,9 @@ void CMainFrame::loadAccelTable()
     // The keys are taken at window level before the focused widget sees
     // them, and always used up: a key whose command is disabled or reaches
     // no handler does nothing, and the list never gets the edit keys.
-    for (const res::Accelerator& accel : res::AcceleratorTable()) {
+    std::vector<res::Accelerator> keys(res::AcceleratorTable().begin(), res::AcceleratorTable().end());
+    keys.insert(keys.end(), res::AddedAccelerators().begin(), res::AddedAccelerators().end());
+    for (const res::Accelerator& accel : keys) {
         auto* action = new QAction(this);
         action->setShortcut(QKeySequence(accel.keys));
         action->setShortcutContext(Qt::WindowShortcut);
@@ -382,6 +474,8 @@ void CMainFrame::closeEvent(QCloseEvent* event)
 
 void CMainFrame::dispatch(unsigned id, CommandSource source)
 {
+    // The last run's result stays only until the next command.
+    closeMessageBar();
     runCommand([this, id, source] { m_route.Dispatch(id, source); }, source);
 }
 
@@ -394,6 +488,10 @@ void CMainFrame::updateCommandStates()
             cmdUI.SetCheck(!m_wndToolBar->isHidden());
         else if (c.id == res::ID_VIEW_STATUS_BAR)
             cmdUI.SetCheck(!m_wndStatusBar->isHidden());
+        else if (c.id == res::ID_MD5_KEEP_GOING)
+            cmdUI.SetCheck(m_pView->GetCheckList().KeepGoing());
+        else if (c.id == res::ID_VIEW_PROBLEMS_ONLY)
+            cmdUI.SetCheck(m_pView->ProblemsOnly());
     }
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 class CCmdUI;
+class CMessageBar;
 class CvelmoraDoc;
 class CvelmoraView;
 class IUiServices;
@@ -50,6 +51,12 @@ public:
     // algorithm of new digests: checks `current`, and calls `chosen` with
     // each algorithm the user picks there (to keep it in the settings).
     void SetAlgorithmChoice(Algorithm current, std::function<void(Algorithm)> chosen);
+    // The MD5 menu's "Keep Going Past Unreadable Files": sets the check
+    // list's switch to `current`; each toggle sets it and calls `changed`.
+    void SetKeepGoingChoice(bool current, std::function<void(bool)> changed);
+
+    // The bar above the list that gives the last run's result.
+    CMessageBar* MessageBar() const { return m_messageBar; }
 
     // Runs `work` as a command the program gives itself (no menu, key or
     // button): the idle update waits until it has returned, and an exception
@@ -102,6 +109,11 @@ private:
     // how many lines of the list just loaded were not checksum lines.
     QString idleMessage() const;
     void createAlgorithmMenu(QMenu* md5Menu);
+    void addAddedItems(QMenu* menu, unsigned after);
+    void createMessageBar();
+    void showRunResult(long long files, long long modified, long long unread);
+    void closeMessageBar();
+    void OnKeepGoing();
     void updateCounterPane(CCmdUI* pCmdUI, const QString& text);
     void updateLockPanes();
 
@@ -132,6 +144,9 @@ private:
 
     QMenu* m_algorithmMenu = nullptr;               // the MD5 menu's "Algorithm" group
     std::function<void(Algorithm)> m_algorithmChosen;
+    std::function<void(bool)> m_keepGoingChanged;
+    QToolBar* m_messageBarArea = nullptr;           // holds the message bar on a line of its own
+    CMessageBar* m_messageBar = nullptr;
     QString m_shownIdleMessage;                     // the idle text the message pane was last given
     QLabel* m_paneMessage = nullptr;
     QLabel* m_paneFiles = nullptr;

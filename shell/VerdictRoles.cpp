@@ -24,6 +24,7 @@ QColor Mix(const QColor& a, const QColor& b, double t)
 
 const QColor kProblemRed(220, 38, 38);
 const QColor kSuccessGreen(34, 160, 80);
+const QColor kUnreadAmber(230, 150, 20);
 
 bool IsDark(const QPalette& palette)
 {
@@ -75,6 +76,20 @@ QIcon CVerdictRoles::ModifiedIcon() const
     return m_warning;
 }
 
+QColor CVerdictRoles::UnreadBackground(const QPalette& palette)
+{
+    const QColor base = palette.color(QPalette::Active, QPalette::Base);
+    return Mix(base, kUnreadAmber, IsDark(palette) ? 0.35 : 0.25);
+}
+
+QIcon CVerdictRoles::UnreadIcon() const
+{
+    if (m_unread.isNull())
+        m_unread = QIcon::fromTheme(QStringLiteral("dialog-error"),
+                                    m_widget.style()->standardIcon(QStyle::SP_MessageBoxCritical));
+    return m_unread;
+}
+
 QIcon CVerdictRoles::PassedIcon() const
 {
     const QPalette& palette = m_widget.palette();
@@ -98,14 +113,20 @@ QVariant CVerdictRoles::CellData(const CListCtrl& list, int row, int column, int
             return ModifiedIcon();
         if (state == RowState::Passed)
             return PassedIcon();
+        if (state == RowState::Missing || state == RowState::Unreadable)
+            return UnreadIcon();
         return QVariant();
     }
-    case Qt::BackgroundRole:
-        if (rowstate::StateOf(list, row) == RowState::Modified)
+    case Qt::BackgroundRole: {
+        const RowState state = rowstate::StateOf(list, row);
+        if (state == RowState::Modified)
             return ModifiedBackground(m_widget.palette());
+        if (state == RowState::Missing || state == RowState::Unreadable)
+            return UnreadBackground(m_widget.palette());
         return QVariant();
+    }
     case Qt::ForegroundRole:
-        if (rowstate::StateOf(list, row) == RowState::Modified)
+        if (rowstate::IsProblem(rowstate::StateOf(list, row)))
             return ModifiedForeground(m_widget.palette());
         return QVariant();
     case Qt::ToolTipRole: {

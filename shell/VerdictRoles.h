@@ -11,7 +11,8 @@ class QWidget;
 
 // Roles the list control asks for beyond its texts. A modified row gets a
 // warning icon in its "MD5" cell and a red tint over the whole row; a passed
-// row a quiet check mark in its "MD5" cell; pending and plainly digested
+// row a quiet check mark in its "MD5" cell; a missing or unreadable row an
+// error mark and an amber tint of its own; pending and plainly digested
 // rows stay as they are. Colours are mixed from the widget's current
 // palette, so they read in light and dark themes alike. Every cell's
 // tooltip shows its whole text, and a modified row's also both digests.
@@ -30,10 +31,13 @@ public:
     static QColor ModifiedForeground(const QPalette& palette);
     QIcon ModifiedIcon() const;
     QIcon PassedIcon() const;
+    static QColor UnreadBackground(const QPalette& palette);
+    QIcon UnreadIcon() const;
 
 private:
     const QWidget& m_widget;
     mutable QIcon m_warning;          // made on first use
+    mutable QIcon m_unread;           // made on first use
     mutable QIcon m_passed;           // drawn in the palette it was made for
     mutable qint64 m_passedPalette = -1;   // cacheKey of that palette
 };

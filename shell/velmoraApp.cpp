@@ -88,6 +88,10 @@ void CvelmoraApp::OnFrameCreated(CMainFrame& frame)
             settings->WriteProfileString(QLatin1String(kSettingsSection), QLatin1String(kAlgorithmEntry),
                                          TagName(chosen));
     });
+    frame.SetKeepGoingChoice(KeepGoing(), [this](bool on) {
+        if (CProfileSettings* settings = GetProfileSettings())
+            settings->WriteProfileInt(QLatin1String(kSettingsSection), QLatin1String(kKeepGoingEntry), on ? 1 : 0);
+    });
     frame.SetRecentFileProvider([this] { return RecentFiles(); });
 }
 
@@ -186,6 +190,13 @@ unsigned CvelmoraApp::WorkerCountFor(int setting)
         return 0;
     const unsigned cpus = std::max(1u, std::thread::hardware_concurrency());
     return std::min(static_cast<unsigned>(setting), kMaxWorkersPerCpu * cpus);
+}
+
+bool CvelmoraApp::KeepGoing() const
+{
+    const CProfileSettings* settings = GetProfileSettings();
+    return settings
+           && settings->GetProfileInt(QLatin1String(kSettingsSection), QLatin1String(kKeepGoingEntry), 0) == 1;
 }
 
 Algorithm CvelmoraApp::ChosenAlgorithm() const

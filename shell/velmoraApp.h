@@ -50,7 +50,12 @@ public:
     // coreutils tag name (MD5, SHA1, SHA256, ...); absent or unknown: MD5.
     Algorithm ChosenAlgorithm() const;
 
+    // Whether runs keep going past files that cannot be read: the setting
+    // Settings/KeepGoing, 1 on; absent or 0 off.
+    bool KeepGoing() const;
+
     static constexpr const char* kThreadsEntry = "Threads";
+    static constexpr const char* kKeepGoingEntry = "KeepGoing";
     static constexpr const char* kAlgorithmEntry = "Algorithm";
     static constexpr const char* kOrganisation = "应用程序向导生成的本地应用程序";
     static constexpr const char* kContactAddressEntry = "ContactAddress";

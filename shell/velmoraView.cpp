@@ -32,6 +32,7 @@ CvelmoraView::CvelmoraView(CvelmoraDoc& doc, IUiServices& ui, QWidget* parent)
     , m_doc(doc)
     , m_roles(*this)
     , m_list()
+    , m_filter(m_list)
     , m_checkList(m_list, doc, ui)
 {
     setObjectName(QStringLiteral("checkList"));
@@ -44,6 +45,10 @@ CvelmoraView::CvelmoraView(CvelmoraDoc& doc, IUiServices& ui, QWidget* parent)
     MapCommand(res::ID_FILE_OPEN, [this] { OnOpenListFile(); });
     MapCommand(res::ID_FILE_SAVE_AS, [this] { OnSaveListFile(); });
     MapCommand(res::ID_EDIT_COPY, [this] { OnEditCopy(); });
+    MapCommand(res::ID_FILE_ADD_FOLDER, [this] { OnAddFolder(); });
+    MapCommand(res::ID_VIEW_PROBLEMS_ONLY, [this] { OnProblemsOnly(); });
+    MapCommand(res::ID_NEXT_PROBLEM, [this] { OnNextProblem(true); });
+    MapCommand(res::ID_PREV_PROBLEM, [this] { OnNextProblem(false); });
 }
 
 CvelmoraView::~CvelmoraView()
@@ -52,6 +57,7 @@ CvelmoraView::~CvelmoraView()
     if (QItemSelectionModel* selection = selectionModel())
         selection->disconnect(this);
     m_list.disconnect(this);
+    m_filter.disconnect(this);
 }
 
 int CvelmoraView::OnCreate()
@@ -98,17 +104,92 @@ int CvelmoraView::OnCreate()
     // survive it must forget theirs too.
     connect(&m_list, &QAbstractItemModel::modelAboutToBeReset, this,
             &CvelmoraView::clearSelectionFlags);
+    connect(&m_filter, &QAbstractItemModel::modelAboutToBeReset, this,
+            &CvelmoraView::clearSelectionFlags);
     return 0;
+}
+
+int CvelmoraView::ListRowOf(int shown) const
+{
+    return m_problemsOnly ? m_filter.ListRow(shown) : shown;
+}
+
+int CvelmoraView::ShownRowOf(int listRow) const
+{
+    return m_problemsOnly ? m_filter.ShownRow(listRow) : listRow;
+}
+
+void CvelmoraView::OnProblemsOnly()
+{
+    SetProblemsOnly(!m_problemsOnly);
+}
+
+void CvelmoraView::SetProblemsOnly(bool on)
+{
+    if (on == m_problemsOnly)
+        return;
+    // No row out of sight may stay selected: the commands act on the flags.
+    if (QItemSelectionModel* old = selectionModel())
+        old->disconnect(this);
+    const int count = m_list.GetItemCount();
+    for (int row = 0; row < count; ++row)
+        m_list.SetItemState(row, 0, LVIS_SELECTED);
+    std::vector<int> widths;
+    for (int c = 0; c < m_list.columnCount(); ++c)
+        widths.push_back(horizontalHeader()->sectionSize(c));
+    if (on)
+        m_filter.SetActive(true);
+    m_problemsOnly = on;
+    setModel(on ? static_cast<QAbstractItemModel*>(&m_filter) : &m_list);
+    if (!on)
+        m_filter.SetActive(false);
+    for (int c = 0; c < static_cast<int>(widths.size()); ++c)
+        horizontalHeader()->resizeSection(c, widths[static_cast<std::size_t>(c)]);
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &CvelmoraView::mirrorSelection);
+}
+
+void CvelmoraView::OnNextProblem(bool forward)
+{
+    const QModelIndex current = currentIndex();
+    const int from = current.isValid() ? ListRowOf(current.row()) : -1;
+    const int next = NextProblemRow(m_list, from, forward);
+    if (next < 0)
+        return;
+    int shown = ShownRowOf(next);
+    if (shown < 0) {
+        // A row that became a problem since the filter last looked.
+        m_filter.Refresh();
+        shown = ShownRowOf(next);
+        if (shown < 0)
+            return;
+    }
+    const QModelIndex at = model()->index(shown, 0);
+    selectionModel()->setCurrentIndex(at, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    scrollTo(at);
+}
+
+void CvelmoraView::refilterAfter(const std::function<void()>& work)
+{
+    struct Refilter {
+        CvelmoraView& view;
+        ~Refilter()
+        {
+            if (view.m_problemsOnly)
+                view.m_filter.Refresh();
+        }
+    } refilter{*this};
+    work();
 }
 
 void CvelmoraView::mirrorSelection(const QItemSelection& selected, const QItemSelection& deselected)
 {
     for (const QItemSelectionRange& range : deselected)
         for (int row = range.top(); row <= range.bottom(); ++row)
-            m_list.SetItemState(row, 0, LVIS_SELECTED);
+            m_list.SetItemState(ListRowOf(row), 0, LVIS_SELECTED);
     for (const QItemSelectionRange& range : selected)
         for (int row = range.top(); row <= range.bottom(); ++row)
-            m_list.SetItemState(row, LVIS_SELECTED, LVIS_SELECTED);
+            m_list.SetItemState(ListRowOf(row), LVIS_SELECTED, LVIS_SELECTED);
 }
 
 void CvelmoraView::clearSelectionFlags()
@@ -118,7 +199,7 @@ void CvelmoraView::clearSelectionFlags()
         return;
     for (const QItemSelectionRange& range : selection->selection())
         for (int row = range.top(); row <= range.bottom(); ++row)
-            m_list.SetItemState(row, 0, LVIS_SELECTED);
+            m_list.SetItemState(ListRowOf(row), 0, LVIS_SELECTED);
 }
 
 void CvelmoraView::OnInitialUpdate()
@@ -131,9 +212,14 @@ void CvelmoraView::OnOpenSingleFile()
     m_checkList.OnOpenSingleFile();
 }
 
+void CvelmoraView::OnAddFolder()
+{
+    refilterAfter([this] { m_checkList.OnAddFolder(); });
+}
+
 void CvelmoraView::OnRunCheck()
 {
-    m_checkList.OnRunCheck();
+    refilterAfter([this] { m_checkList.OnRunCheck(); });
 }
 
 void CvelmoraView::OnDeleteSelected()

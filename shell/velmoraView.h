@@ -4,6 +4,7 @@
 #include "CheckList.h"
 #include "CmdTarget.h"
 #include "ListCtrl.h"
+#include "ProblemRows.h"
 #include "RowText.h"
 #include "VerdictRoles.h"
 
@@ -39,6 +40,7 @@ public:
 
     // The list commands, bound to their ids in the constructor.
     void OnOpenSingleFile();
+    void OnAddFolder();
     void OnRunCheck();
     void OnDeleteSelected();
     void OnDeleteAll();
@@ -49,6 +51,18 @@ public:
     // Copies the selected rows' digests, or their paths; context menu only.
     void OnCopyDigest();
     void OnCopyPath();
+    // View > Problems Only: shows only the modified, missing and unreadable
+    // rows, or every row again. The selection is dropped either way, so the
+    // commands never act on rows out of sight.
+    void OnProblemsOnly();
+    void SetProblemsOnly(bool on);
+    bool ProblemsOnly() const { return m_problemsOnly; }
+    // F8 and Shift+F8: selects the next or previous problem row, wrapping
+    // round, and scrolls to it.
+    void OnNextProblem(bool forward);
+    // The list's row shown as row `shown` of the view, and back (-1: not shown).
+    int ListRowOf(int shown) const;
+    int ShownRowOf(int listRow) const;
 
     // Where the context menu sends the commands it shares with the menus
     // (copy, the two deletes): the frame's command route. Without one they
@@ -74,10 +88,15 @@ private:
     QPoint keyboardMenuPos() const;
     void copyToClipboard(rowtext::CopyWhat what);
     void sendCommand(unsigned id);
+    // Runs a command that may change rows' states, then shows the rows the
+    // filter now picks.
+    void refilterAfter(const std::function<void()>& work);
 
     CvelmoraDoc& m_doc;
     CVerdictRoles m_roles;     // marks, colours and tooltips; outlives m_list
     CListCtrl m_list;          // the rows; the view's model
+    CProblemFilter m_filter;   // the view's model instead while only problems are shown
+    bool m_problemsOnly = false;
     CCheckList m_checkList;    // the commands working on m_list and the document
     QMenu* m_contextMenu = nullptr;
     std::function<void(unsigned)> m_commandSink;

@@ -14,6 +14,8 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include <algorithm>
+
 namespace {
 
 QString Size(std::uint64_t bytes)
@@ -40,6 +42,8 @@ CProgressDlg::CProgressDlg(IProgressTask& task, const QString& caption, QWidget*
         layout->addWidget(l);
         return l;
     };
+    m_found = label("progressFound");
+    m_found->hide();
     m_files = label("progressFiles");
     m_bytes = label("progressBytes");
     m_counts = label("progressCounts");
@@ -49,6 +53,7 @@ CProgressDlg::CProgressDlg(IProgressTask& task, const QString& caption, QWidget*
     m_bar->setObjectName(QStringLiteral("progressBar"));
     m_bar->setRange(0, 1000);
     layout->addWidget(m_bar);
+    m_remaining = label("progressRemaining");
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     m_stop = new QPushButton(QStringLiteral("Stop"), this);
@@ -122,6 +127,7 @@ void CProgressDlg::Run()
             }, Qt::QueuedConnection);
     });
     m_refresh->start();
+    m_clock.start();
 
     QEventLoop loop;
     m_loop = &loop;
@@ -168,13 +174,42 @@ void CProgressDlg::refresh()
     m_current->setText(QFontMetrics(m_current->font())
                            .elidedText(FileName::ForDisplay(p.currentFile), Qt::ElideMiddle,
                                        m_current->width()));
-    // One file: its bytes; several: the files.
-    int value = 0;
-    if (p.filesTotal > 1)
-        value = static_cast<int>(p.filesDone * 1000 / p.filesTotal);
-    else if (p.bytesTotal > 0)
-        value = static_cast<int>(std::min<std::uint64_t>(p.bytesDone, p.bytesTotal) * 1000 / p.bytesTotal);
-    m_bar->setValue(value);
+    if (p.filesFound >= 0) {
+        m_found->setText(QStringLiteral("Files found: %1").arg(p.filesFound));
+        m_found->show();
+    }
+    m_bar->setValue(BarValue(p));
+    // The time left, from the bytes read so far, once there is enough to go by.
+    const qint64 elapsed = m_clock.isValid() ? m_clock.elapsed() : 0;
+    const double total = EstimatedBytes(p);
+    if (elapsed >= kEstimateAfterMs && p.bytesDone > 0 && total > 0) {
+        const double rate = static_cast<double>(p.bytesDone) / static_cast<double>(elapsed);   // per ms
+        const double left = std::max(0.0, total - static_cast<double>(p.bytesDone)) / rate / 1000.0;
+        const auto seconds = static_cast<long long>(left + 0.5);
+        m_remaining->setText(seconds >= 60 ? QStringLiteral("About %1 min %2 s left").arg(seconds / 60).arg(seconds % 60)
+                                           : QStringLiteral("About %1 s left").arg(seconds));
+    } else {
+        m_remaining->setText(QString());
+    }
+}
+
+double CProgressDlg::EstimatedBytes(const ProgressInfo& p)
+{
+    double total = static_cast<double>(p.bytesTotal);
+    if (!p.bytesTotalFinal && p.filesOpened > 0 && p.filesTotal > p.filesOpened)
+        total += static_cast<double>(p.bytesTotal) / static_cast<double>(p.filesOpened)
+                 * static_cast<double>(p.filesTotal - p.filesOpened);
+    return total;
+}
+
+int CProgressDlg::BarValue(const ProgressInfo& p)
+{
+    const double total = EstimatedBytes(p);
+    if (total <= 0) {
+        // Nothing opened yet, or only empty files: go by the files.
+        return p.filesTotal > 0 ? static_cast<int>(p.filesDone * 1000 / p.filesTotal) : 0;
+    }
+    return static_cast<int>(std::min(1.0, static_cast<double>(p.bytesDone) / total) * 1000.0);
 }
 
 void CProgressDlg::stop()

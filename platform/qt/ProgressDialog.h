@@ -5,6 +5,8 @@
 
 #include <QDialog>
 
+#include <QElapsedTimer>
+
 #include <atomic>
 
 class QEventLoop;
@@ -37,6 +39,15 @@ public:
     static constexpr int kShowAfterMs = 500;
     // How often the figures are refreshed (and the task pumped at the least).
     static constexpr int kRefreshMs = 50;
+    // How long the task runs before an estimate of the time left is shown.
+    static constexpr int kEstimateAfterMs = 2000;
+
+    // The bar's position, 0..1000, by bytes: the bytes read of the bytes the
+    // files come to, where the files not opened yet are taken to be as large
+    // as the opened ones on average.
+    static int BarValue(const ProgressInfo& p);
+    // The bytes the task comes to, estimated as BarValue does.
+    static double EstimatedBytes(const ProgressInfo& p);
 
 protected:
     void reject() override;
@@ -54,6 +65,9 @@ private:
     QLabel* m_bytes = nullptr;
     QLabel* m_counts = nullptr;
     QLabel* m_current = nullptr;
+    QLabel* m_found = nullptr;
+    QLabel* m_remaining = nullptr;
+    QElapsedTimer m_clock;
     QProgressBar* m_bar = nullptr;
     QPushButton* m_stop = nullptr;
     QTimer* m_refresh = nullptr;

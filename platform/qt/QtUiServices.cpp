@@ -108,6 +108,8 @@ std::optional<FileDialogResult> QtUiServices::DoModalFileDialog(const FileDialog
         dialog.setNameFilter(filter);
     if (!request.defaultExt.isEmpty() && !IsWildcard(request.defaultExt))
         dialog.setDefaultSuffix(request.defaultExt);
+    if (!request.initialFolder.isEmpty())
+        dialog.setDirectory(QString::fromUtf8(FileName::Encode(request.initialFolder)));
     if (!request.fileName.isEmpty() && !IsWildcard(request.fileName))
         dialog.selectFile(request.fileName);
 
@@ -119,6 +121,21 @@ std::optional<FileDialogResult> QtUiServices::DoModalFileDialog(const FileDialog
     // Qt's text for the chosen path, taken back to the file's own bytes.
     const QString path = FileName::ExactPathOfQtText(files.first());
     return FileDialogResult{path, path.mid(path.lastIndexOf(QLatin1Char('/')) + 1)};
+}
+
+std::optional<QString> QtUiServices::DoModalFolderDialog()
+{
+    QFileDialog dialog(parentWindow(), QStringLiteral("Add Folder"));
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly, true);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    const QStringList chosen = dialog.selectedFiles();
+    if (chosen.isEmpty() || chosen.first().isEmpty())
+        return std::nullopt;
+    return FileName::ExactPathOfQtText(chosen.first());
 }
 
 QMessageBox::Icon QtUiServices::IconFromType(unsigned type)

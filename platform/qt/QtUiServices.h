@@ -20,6 +20,8 @@ public:
     // report). Save form: preselects the initial name and asks before
     // replacing a file when OFN_OVERWRITEPROMPT is given.
     std::optional<FileDialogResult> DoModalFileDialog(const FileDialogRequest& request) override;
+    // Qt's folder dialog ("Add Folder"), native where the desktop has one.
+    std::optional<QString> DoModalFolderDialog() override;
     // A box with an OK button and the icon of `type`; returns IDOK.
     int MessageBox(const QString& caption, const QString& text, unsigned type) override;
     // Runs the task under the progress window (CProgressDlg), which shows

@@ -736,6 +736,30 @@ TEST_F(AppTest, TheAlgorithmSettingChoosesNewDigestsAndTheMenuKeepsItsChoice)
     EXPECT_EQ(check.value("Settings/Algorithm").toString(), QStringLiteral("SHA1"));
 }
 
+TEST_F(AppTest, TheKeepGoingSettingSetsTheSwitchAndTheMenuItemWritesIt)
+{
+    struct Case { const char* stored; bool on; } cases[] = {
+        {nullptr, false}, {"0", false}, {"1", true}, {"yes", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored ? c.stored : "absent");
+        RemoveStore();
+        if (c.stored)
+            Seed({{"Settings/KeepGoing", c.stored}});
+        StartEmpty();
+        EXPECT_EQ(Frame()->GetActiveView()->GetCheckList().KeepGoing(), c.on);
+        QAction* item = MenuAction(res::ID_MD5_KEEP_GOING);
+        ASSERT_NE(item, nullptr);
+        item->trigger();
+        EXPECT_EQ(Frame()->GetActiveView()->GetCheckList().KeepGoing(), !c.on);
+        Frame()->close();
+        m_app->ExitInstance();
+        m_app.reset();
+        QSettings check(ConfFile(), QSettings::IniFormat);
+        EXPECT_EQ(check.value(QStringLiteral("Settings/KeepGoing")).toString(), c.on ? QStringLiteral("0") : QStringLiteral("1"));
+    }
+}
+
 TEST_F(AppTest, ClosingDuringARunStopsItAndTheEndStillWritesTheRecentFiles)
 {
     StartEmpty();

@@ -126,6 +126,7 @@ inline void ExpectFileDialog(const FileDialogRequest& r, const FileDialogRequest
     EXPECT_EQ(r.fileName, want.fileName);
     EXPECT_EQ(r.flags, want.flags);
     EXPECT_EQ(r.filter, want.filter);
+    EXPECT_EQ(r.initialFolder, want.initialFolder);
 }
 
 // A private folder, and the commands on a fresh list and document.

@@ -130,7 +130,8 @@ TEST_F(OpenList, AsksWithTheOpenFormFlagsAndFilters)
                       .flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
                       .filter = "MD5SUMS File (MD5SUM*.*)|MD5SUMS.*|"
                                 "Checksum lists|MD5SUMS;SHA*SUMS;B2SUMS;CHECKSUM*;*.md5;*.sha1;*.sha256;*.sha512;*.b2|"
-                                "All files|*||"});
+                                "All files|*||",
+                      .initialFolder = QString()});
 }
 
 TEST_F(OpenList, CancelChangesNothing)
@@ -211,7 +212,8 @@ TEST_F(SaveList, AsksWithTheSaveFormInitialNameFlagsAndFilters)
                       .defaultExt = QString(),
                       .fileName = "MD5SUMS",
                       .flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
-                      .filter = "MD5SUMS Files (MD5SUM*.*)|MD5SUMS.*|AllFiles (*.*)|*.*||"});
+                      .filter = "MD5SUMS Files (MD5SUM*.*)|MD5SUMS.*|AllFiles (*.*)|*.*||",
+                      .initialFolder = QString()});
     EXPECT_EQ(QDir(m_tmp.path()).entryList(QDir::Files), QStringList());
 }
 

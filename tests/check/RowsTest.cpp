@@ -36,7 +36,8 @@ TEST_F(SingleFile, AsksWithTheOpenFormStarDotStarAndTheFlags)
                       .defaultExt = "*.*",
                       .fileName = "*.*",
                       .flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
-                      .filter = QString()});
+                      .filter = QString(),
+                      .initialFolder = QString()});
     EXPECT_EQ(m_list.GetItemCount(), 0);
 }
 

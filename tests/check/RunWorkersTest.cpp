@@ -1,6 +1,7 @@
 // The verification run on worker threads: whatever the number of workers,
-// the rows, texts, counters and boxes are those of a one-worker run; a stop
-// leaves a run that the next one finishes as if nothing had happened.
+// with keep-going off or on, the rows, texts, counters and boxes are those
+// of a one-worker run; a stop leaves a run that the next one finishes as if
+// nothing had happened.
 #include "CheckTestSupport.h"
 #include "RowFixture.h"
 #include "DigestFeed.h"
@@ -10,10 +11,12 @@
 #include "Algorithms.h"
 #include "HashEngine.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 
@@ -128,11 +131,15 @@ struct RunCase {
     std::function<void(Runs&)> setUp;   // builds the files and the rows
     DocState doc;                       // the document after the run
     int boxes;                          // boxes the run shows
+    // With keep-going on, where it differs: the document and the boxes.
+    std::optional<DocState> docKeepGoing = std::nullopt;
+    std::optional<int> boxesKeepGoing = std::nullopt;
 };
 
 std::vector<RunCase> Cases();
 
-class WorkerCounts : public Runs, public ::testing::WithParamInterface<std::tuple<std::size_t, unsigned>>
+class WorkerCounts : public Runs,
+                     public ::testing::WithParamInterface<std::tuple<std::size_t, unsigned, bool>>
 {
 };
 
@@ -140,13 +147,16 @@ TEST_P(WorkerCounts, GiveExactlyTheRowsCountersAndBoxesOfOneWorker)
 {
     const RunCase c = Cases()[std::get<0>(GetParam())];
     const unsigned workers = std::get<1>(GetParam());
+    const bool keepGoing = std::get<2>(GetParam());
+    m_commands.SetKeepGoing(keepGoing);
 
     c.setUp(*this);
     m_commands.SetWorkerCount(1);
     m_commands.OnRunCheck();
     const Outcome one = Seen();
-    EXPECT_EQ(one.doc, c.doc) << c.name;
-    EXPECT_EQ(static_cast<int>(one.boxes.size()), c.boxes) << c.name;
+    EXPECT_EQ(one.doc, keepGoing ? c.docKeepGoing.value_or(c.doc) : c.doc) << c.name;
+    EXPECT_EQ(static_cast<int>(one.boxes.size()), keepGoing ? c.boxesKeepGoing.value_or(c.boxes) : c.boxes)
+        << c.name;
 
     Reset();
     c.setUp(*this);
@@ -175,7 +185,16 @@ std::vector<RunCase> Cases()
              t.LoadMD5SUMS();
              // Row 0 is the last file of the list; the missing one is row 200.
              QFile::remove(t.PathOf(t.names[99]));
-             }, {false, true, 300, 0, 200}, 1},
+             }, {false, true, 300, 0, 200}, 1, DocState{false, false, 300, 0, 299}, 1},
+        {"a missing file and a folder in place of a file", [](Runs& t) {
+             QDir(t.PathOf("file-0050")).removeRecursively();   // left by the run before
+             t.MakeFilesAndList(120);
+             t.LoadMD5SUMS();
+             // Row 69 cannot be opened, row 109 is not there.
+             QFile::remove(t.PathOf(t.names[50]));
+             QDir().mkpath(t.PathOf(t.names[50]));
+             QFile::remove(t.PathOf(t.names[10]));
+             }, {false, true, 120, 0, 69}, 1, DocState{false, false, 120, 0, 118}, 1},
         {"upper-case digests", [](Runs& t) {
              t.MakeFilesAndList(60);
              QByteArray list = ReadFile(t.PathOf("MD5SUMS"));
@@ -219,7 +238,7 @@ std::vector<RunCase> Cases()
              for (int i = 3; i < 150; i += 19)
                  WriteFile(t.PathOf(t.names[i]), "changed");
              QFile::remove(t.PathOf(t.names[40]));   // row 109
-             }, {false, true, 150, 6, 103}, 1},
+             }, {false, true, 150, 6, 103}, 1, DocState{false, false, 150, 8, 141}, 1},
         {"a list mixing algorithms and line forms", [](Runs& t) {
              t.MakeFilesAndList(140, [](const QByteArray& bytes, const QString& name, int i) {
                  // Every algorithm in turn, GNU and tagged lines, a comment now and then.
@@ -246,14 +265,15 @@ std::string CaseLabel(std::size_t index)
     return name;
 }
 
-std::string CaseName(const ::testing::TestParamInfo<std::tuple<std::size_t, unsigned>>& info)
+std::string CaseName(const ::testing::TestParamInfo<std::tuple<std::size_t, unsigned, bool>>& info)
 {
-    return CaseLabel(std::get<0>(info.param)) + "_" + std::to_string(std::get<1>(info.param)) + "_workers";
+    return CaseLabel(std::get<0>(info.param)) + "_" + std::to_string(std::get<1>(info.param)) + "_workers"
+           + (std::get<2>(info.param) ? "_keep_going" : "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Lists, WorkerCounts,
                          ::testing::Combine(::testing::Range<std::size_t>(0, Cases().size()),
-                                            ::testing::Values(1u, 2u, 8u)),
+                                            ::testing::Values(1u, 2u, 8u), ::testing::Bool()),
                          CaseName);
 
 // Each path of the multi-lane engine gives exactly what the scalar engine

@@ -294,6 +294,61 @@ TEST(Toolbar, LayoutAndIcons)
     EXPECT_EQ(std::vector<unsigned>(icons.begin(), icons.end()), (std::vector<unsigned>{135, 133, 132, 131, 130}));
 }
 
+// The program's additions, kept apart from the original tables above.
+TEST(Additions, MenuItemsKeysToolbarButtonAndPromptsOfAddFolderKeepGoingAndProblems)
+{
+    struct Item {
+        unsigned after, id;
+        const char* text;
+        bool checkable;
+        const char* tooltip;
+    };
+    const Item items[] = {
+        {57601, 32780, "Add Folder...\tCtrl+Shift+N(&D)", false, "Add Folder"},
+        {32772, 32781, "Keep Going Past Unreadable Files(&K)", true, "Keep Going Past Unreadable Files"},
+        {59393, 32782, "Problems Only\tCtrl+Shift+P(&P)", true, "Problems Only"},
+        {32782, 32783, "Next Problem\tF8(&N)", false, "Next Problem"},
+        {32783, 32784, "Previous Problem\tShift+F8(&R)", false, "Previous Problem"},
+    };
+    const auto added = res::AddedMenuItems();
+    ASSERT_EQ(added.size(), std::size(items));
+    for (std::size_t i = 0; i < added.size(); ++i) {
+        SCOPED_TRACE(items[i].id);
+        EXPECT_EQ(added[i].after, items[i].after);
+        EXPECT_EQ(added[i].id, items[i].id);
+        EXPECT_EQ(added[i].text, u(items[i].text));
+        EXPECT_EQ(added[i].checkable, items[i].checkable);
+        EXPECT_EQ(res::Tooltip(items[i].id), u(items[i].tooltip));
+        EXPECT_FALSE(res::Prompt(items[i].id).isEmpty());
+    }
+
+    struct Key {
+        const char* keys;
+        unsigned command;
+    };
+    const Key keys[] = {
+        {"Ctrl+Shift+N", 32780}, {"Ctrl+Shift+P", 32782}, {"F8", 32783}, {"Shift+F8", 32784}, {"F5", 32772},
+    };
+    const auto table = res::AddedAccelerators();
+    ASSERT_EQ(table.size(), std::size(keys));
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        SCOPED_TRACE(keys[i].keys);
+        EXPECT_EQ(table[i].keys, QKeySequence::fromString(u(keys[i].keys), QKeySequence::PortableText)[0]);
+        EXPECT_EQ(table[i].command, keys[i].command);
+        // None takes a key of the original table.
+        for (const res::Accelerator& old : res::AcceleratorTable())
+            EXPECT_NE(old.keys, table[i].keys);
+    }
+
+    const auto buttons = res::AddedToolbarButtons();
+    ASSERT_EQ(buttons.size(), 1u);
+    EXPECT_EQ(buttons[0].command, 32780u);
+
+    EXPECT_EQ(res::AllPassedText(3), u("All 3 files passed"));
+    EXPECT_EQ(res::ProblemsFoundText(2, 1, 40), u("2 modified, 1 missing or unreadable, of 40 files"));
+    EXPECT_EQ(res::ShowProblemsOnlyText(), u("Show Problems Only"));
+}
+
 TEST(Toolbar, BitmapIsFiveSixteenColourPictures)
 {
     QImageReader reader(res::ToolbarBitmapPath());

@@ -62,7 +62,7 @@ TEST_F(FrameTest, ShowsTheEnglishMenuAndKeepsTheChineseOneOffTheWindow)
     EXPECT_NE(chinese->window(), frame.get());
 }
 
-TEST_F(FrameTest, ToolbarHasFiveLargeButtonsWithTooltipsAndPrompts)
+TEST_F(FrameTest, ToolbarHasFiveLargeButtonsWithTooltipsAndPromptsThenAddFolder)
 {
     QToolBar* bar = toolBar();
     ASSERT_NE(bar, nullptr);
@@ -79,10 +79,11 @@ TEST_F(FrameTest, ToolbarHasFiveLargeButtonsWithTooltipsAndPrompts)
         {res::ID_FILE_SAVE_AS, "保存", "保存文档"},
         {res::ID_MD5_RUN, "Run MD5 Check", "Run MD5 Check"},
         {res::ID_APP_ABOUT, "About", "About"},
+        {res::ID_FILE_ADD_FOLDER, "Add Folder", "Add every file under a folder, with its digest"},
     };
     const QList<QAction*> actions = bar->actions();
-    ASSERT_EQ(actions.size(), 5);
-    for (int i = 0; i < 5; ++i) {
+    ASSERT_EQ(actions.size(), 6);
+    for (int i = 0; i < 6; ++i) {
         SCOPED_TRACE(i);
         QAction* action = actions[i];
         EXPECT_FALSE(action->isSeparator());
@@ -398,7 +399,7 @@ TEST_F(FrameTest, FileMenuShowsReFileGrayedUntilThereAreRecentFiles)
     EXPECT_FALSE(placeholder->isVisible());
     EXPECT_EQ(visibleTexts(),
               (QStringList{"Open Single File\tCtrl+N(&N)", "Open MD5 MD5SUM* File...\tCtrl+O(&O)",
-                           "Save(&A)...", "&1 " + recent[0], "&2 /tmp/R&&D/two.bin", "Exit(&X)"}));
+                           "Add Folder...\tCtrl+Shift+N(&D)", "Save(&A)...", "&1 " + recent[0], "&2 /tmp/R&&D/two.bin", "Exit(&X)"}));
     QAction* second = findText(QStringLiteral("&2 /tmp/R&&D/two.bin"));
     ASSERT_NE(second, nullptr);
     EXPECT_TRUE(second->isEnabled());

@@ -1,0 +1,300 @@
+#include "FolderAdd.h"
+
+#include "Algorithms.h"
+#include "FileName.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+bool IsProposedListName(const std::string& name)
+{
+    if (name == "CHECKSUMS")   // a save of mixed algorithms
+        return true;
+    for (const AlgorithmInfo& info : Algorithms())
+        if (name == info.listName)
+            return true;
+    return false;
+}
+
+namespace {
+
+enum class Kind { File, Folder, Other };
+
+// What `name` in the open folder `dirFd` is, never following a link to a
+// folder; d_type spares a stat call where the file system gives it.
+Kind KindOf(int dirFd, const dirent& entry)
+{
+    switch (entry.d_type) {
+    case DT_REG:
+        return Kind::File;
+    case DT_DIR:
+        return Kind::Folder;
+    case DT_LNK: {
+        // A link counts as what it reaches, but only when that is a file.
+        struct stat st {};
+        if (::fstatat(dirFd, entry.d_name, &st, 0) == 0 && S_ISREG(st.st_mode))
+            return Kind::File;
+        return Kind::Other;
+    }
+    case DT_UNKNOWN: {
+        struct stat st {};
+        if (::fstatat(dirFd, entry.d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+            return Kind::Other;
+        if (S_ISREG(st.st_mode))
+            return Kind::File;
+        if (S_ISDIR(st.st_mode))
+            return Kind::Folder;
+        if (S_ISLNK(st.st_mode) && ::fstatat(dirFd, entry.d_name, &st, 0) == 0 && S_ISREG(st.st_mode))
+            return Kind::File;
+        return Kind::Other;
+    }
+    default:
+        return Kind::Other;   // FIFO, socket, device: never opened
+    }
+}
+
+} // namespace
+
+void WalkFolder(const std::string& root, const std::function<void(std::string&&)>& file,
+                const std::function<void(std::string&&)>& unreadable, const std::atomic<bool>& stop)
+{
+    // Folders still to read, by their names relative to root ("" is root).
+    std::vector<std::string> pending{std::string()};
+    while (!pending.empty() && !stop.load(std::memory_order_relaxed)) {
+        const std::string rel = std::move(pending.back());
+        pending.pop_back();
+        const std::string path = rel.empty() ? root : root.ends_with('/') ? root + rel : root + '/' + rel;
+        // O_NOFOLLOW: a folder swapped for a link since it was listed is not entered.
+        const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (rel.empty() ? 0 : O_NOFOLLOW));
+        DIR* dir = fd >= 0 ? ::fdopendir(fd) : nullptr;
+        if (!dir) {
+            if (fd >= 0)
+                ::close(fd);
+            unreadable(std::string(rel));
+            continue;
+        }
+        const std::string prefix = rel.empty() ? std::string() : rel + '/';
+        for (;;) {
+            errno = 0;
+            const dirent* entry = ::readdir(dir);
+            if (!entry) {
+                if (errno != 0)
+                    unreadable(std::string(rel));
+                break;
+            }
+            const std::string_view name(entry->d_name);
+            if (name == "." || name == "..")
+                continue;
+            switch (KindOf(::dirfd(dir), *entry)) {
+            case Kind::File:
+                if (rel.empty() && IsProposedListName(std::string(name)))
+                    break;   // a list never lists itself
+                file(prefix + std::string(name));
+                break;
+            case Kind::Folder:
+                pending.push_back(prefix + std::string(name));
+                break;
+            case Kind::Other:
+                break;
+            }
+            if (stop.load(std::memory_order_relaxed))
+                break;
+        }
+        ::closedir(dir);
+    }
+}
+
+CFolderAdd::CFolderAdd(const QString& folder, Algorithm algorithm, unsigned workers, CDigestJob::Engine engine,
+                       std::size_t lookAhead, std::function<bool(const QString&)> skip)
+    : m_folder(folder)
+    , m_algorithm(algorithm)
+    , m_lookAhead(std::max<std::size_t>(1, lookAhead))
+    , m_skip(std::move(skip))
+    , m_job(workers, std::move(engine))
+{
+    const QByteArray rootBytes = folder.isEmpty() ? QByteArray("/") : FileName::Encode(folder);
+    std::string root(rootBytes.constData(), static_cast<std::size_t>(rootBytes.size()));
+    m_walker = std::thread([this, root = std::move(root)] {
+        // Names go over in batches, so the window is not woken per file.
+        std::vector<std::string> batch;
+        const auto flush = [this, &batch] {
+            std::lock_guard lock(m_mutex);
+            for (std::string& name : batch)
+                m_found.push_back(std::move(name));
+            batch.clear();
+            if (m_wake)
+                m_wake();
+        };
+        WalkFolder(
+            root,
+            [&](std::string&& name) {
+                batch.push_back(std::move(name));
+                if (batch.size() >= 256)
+                    flush();
+            },
+            [this](std::string&& name) {
+                std::lock_guard lock(m_mutex);
+                m_badFolders.push_back(std::move(name));
+            },
+            m_walkStop);
+        flush();
+        std::lock_guard lock(m_mutex);
+        m_walkDone = true;
+        if (m_wake)
+            m_wake();
+    });
+}
+
+CFolderAdd::~CFolderAdd()
+{
+    StopAll();
+}
+
+void CFolderAdd::StopAll()
+{
+    m_walkStop = true;
+    if (m_walker.joinable())
+        m_walker.join();
+    m_job.Cancel();
+    m_job.Join();
+}
+
+void CFolderAdd::SetWakeHandler(std::function<void()> wake)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_wake = wake;
+    }
+    m_job.SetWakeHandler(std::move(wake));
+}
+
+void CFolderAdd::WaitForWork(std::chrono::milliseconds timeout)
+{
+    // The walker wakes the window through the wake handler only; while it
+    // runs, a short wait keeps a caller without one (no window) moving.
+    bool walking;
+    {
+        std::lock_guard lock(m_mutex);
+        walking = !m_walkDone;
+    }
+    m_job.Wait(walking ? std::min(timeout, std::chrono::milliseconds(5)) : timeout);
+}
+
+QString CFolderAdd::PathOf(const Entry& entry) const
+{
+    return m_folder + QLatin1Char('/') + FileName::Decode(QByteArrayView(entry.name.data(),
+                                                                          static_cast<qsizetype>(entry.name.size())));
+}
+
+bool CFolderAdd::Pump()
+{
+    if (m_ended)
+        return false;
+    try {
+        if (PumpOnce())
+            return true;
+    } catch (...) {
+        StopAll();
+        m_exception = std::current_exception();
+    }
+    m_ended = true;
+    return false;
+}
+
+void CFolderAdd::TakeFound()
+{
+    std::vector<std::string> found;
+    std::vector<std::string> bad;
+    {
+        std::lock_guard lock(m_mutex);
+        found.swap(m_found);
+        bad.swap(m_badFolders);
+        m_walkSeenDone = m_walkDone;
+    }
+    for (std::string& name : found) {
+        Entry entry{std::move(name), std::nullopt, std::nullopt};
+        if (m_skip && m_skip(PathOf(entry)))
+            continue;
+        m_entries.push_back(std::move(entry));
+    }
+    for (const std::string& name : bad)
+        m_unreadableFolders.push_back(
+            name.empty() ? (m_folder.isEmpty() ? QStringLiteral("/") : m_folder)
+                         : m_folder + QLatin1Char('/')
+                               + FileName::Decode(QByteArrayView(name.data(), static_cast<qsizetype>(name.size()))));
+}
+
+void CFolderAdd::TakeResults()
+{
+    for (CDigestJob::Result& r : m_job.TakeResults()) {
+        Entry& entry = m_entries[r.id];
+        if (r.error)
+            entry.error = std::move(r.error);
+        else
+            entry.digest = r.digest;
+        --m_inFlight;
+        ++m_done;
+    }
+}
+
+bool CFolderAdd::PumpOnce()
+{
+    const bool workersEnded = m_job.WorkersEnded();
+    if (m_stop.load()) {
+        // What is digested stays; the rest is added pending.
+        StopAll();
+        TakeFound();
+        TakeResults();
+        m_stopped = true;
+        return false;
+    }
+    TakeFound();
+    TakeResults();
+    if (const std::exception_ptr error = m_job.WorkerError()) {
+        StopAll();
+        std::rethrow_exception(error);
+    }
+    while (m_inFlight < m_lookAhead && m_nextToHand < m_entries.size()) {
+        const std::size_t id = m_nextToHand++;
+        m_job.Add(id, PathOf(m_entries[id]), m_algorithm);
+        ++m_inFlight;
+    }
+    if (m_walkSeenDone && m_nextToHand == m_entries.size()) {
+        if (!m_inputEnded) {
+            m_job.EndInput();
+            m_inputEnded = true;
+        }
+        if (m_inFlight == 0) {
+            StopAll();
+            return false;
+        }
+    }
+    if (workersEnded && m_inFlight > 0) {
+        // The workers gave files up: those stay pending, as after a stop.
+        StopAll();
+        TakeResults();
+        m_stopped = true;
+        return false;
+    }
+    return true;
+}
+
+ProgressInfo CFolderAdd::Progress() const
+{
+    ProgressInfo info;
+    info.filesFound = static_cast<std::int64_t>(m_entries.size());
+    info.filesDone = m_done;
+    info.filesTotal = static_cast<std::int64_t>(m_entries.size());
+    info.bytesDone = m_job.BytesRead();
+    info.bytesTotal = m_job.BytesOpened();
+    info.filesOpened = static_cast<std::int64_t>(m_job.FilesOpened());
+    info.bytesTotalFinal = m_walkSeenDone && m_nextToHand == m_entries.size() && m_job.Queued() == 0;
+    const std::size_t current = m_job.CurrentId();
+    if (current != CDigestJob::kNone && current < m_entries.size())
+        info.currentFile = PathOf(m_entries[current]);
+    return info;
+}
