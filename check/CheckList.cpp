@@ -21,6 +21,8 @@
 #include <thread>
 #include <vector>
 
+#include <sys/stat.h>
+
 namespace {
 
 // MD5 lists first, as always; then the lists of every algorithm, then anything.
@@ -194,6 +196,11 @@ bool CCheckList::LoadListFile(const QString& listPath)
         m_doc.m_bVerifyPending = true;
     m_doc.m_nFileCount = m_list.GetItemCount();
     m_doc.m_nSkippedLines = skipped;
+    m_doc.m_strListPath = listPath;
+    m_doc.m_nListDigests = 0;
+    for (int row = 0; row < m_list.GetItemCount(); ++row)
+        if (!m_list.GetItemText(row, colVerifyMD5).isEmpty())
+            ++m_doc.m_nListDigests;
     return true;
 }
 
@@ -224,7 +231,40 @@ SaveShape ShapeOfSave(const CListCtrl& list)
     return {QString::fromLatin1(AlgorithmInfoOf(only.value_or(Algorithm::MD5)).listName), false};
 }
 
+// True when both paths name one existing file (links and spellings aside).
+bool SameFile(const QString& a, const QString& b)
+{
+    struct stat sa {}, sb {};
+    return ::stat(FileName::Encode(a).constData(), &sa) == 0 && ::stat(FileName::Encode(b).constData(), &sb) == 0
+           && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+// The rows a save writes with a digest a checker can read again.
+std::int64_t DigestsWritten(const CListCtrl& list)
+{
+    std::int64_t n = 0;
+    for (int row = 0; row < list.GetItemCount(); ++row)
+        if (rowstate::StateOf(list, row) == RowState::Digested)
+            ++n;
+    return n;
+}
+
 } // namespace
+
+bool CCheckList::ConfirmSaveOverSourceList(const QString& target)
+{
+    if (m_doc.m_strListPath.isEmpty() || !SameFile(target, m_doc.m_strListPath))
+        return true;
+    const std::int64_t lost = m_doc.m_nListDigests - DigestsWritten(m_list);
+    if (lost <= 0)
+        return true;
+    // The rows hold verdicts and pending cells, not the digests the list
+    // gave them: replacing it would lose them without a word.
+    const QString text = QStringLiteral("Saving here writes this check's results in place of the expected digests that ")
+                         + m_doc.m_strListPath + QStringLiteral(" holds; ") + QString::number(lost)
+                         + QStringLiteral(" expected digests will be lost. Save anyway?");
+    return m_ui.AfxMessageBox(text, MB_YESNO | MB_DEFBUTTON2 | MB_ICONQUESTION) == IDYES;
+}
 
 void CCheckList::OnSaveListFile()
 {
@@ -236,8 +276,9 @@ void CCheckList::OnSaveListFile()
     request.filter = kSaveListFilter;
     request.initialFolder = m_saveFolder;
     const std::optional<FileDialogResult> chosen = m_ui.DoModalFileDialog(request);
-    if (!chosen)
+    if (!chosen || !ConfirmSaveOverSourceList(chosen->pathName))
         return;
+    const bool overSource = !m_doc.m_strListPath.isEmpty() && SameFile(chosen->pathName, m_doc.m_strListPath);
 
     // Written to a temporary file that replaces the chosen one only when
     // complete: a failure leaves the old list as it was.
@@ -267,6 +308,8 @@ void CCheckList::OnSaveListFile()
             writer.WriteString(u"\r\n");
         }
         writer.Commit();
+        if (overSource)
+            m_doc.m_nListDigests = DigestsWritten(m_list);   // what the list holds now
     } catch (const CFileException& e) {
         m_ui.AfxMessageBox(e.GetErrorMessage(), MB_OK | MB_ICONEXCLAMATION);
     }

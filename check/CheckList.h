@@ -40,6 +40,10 @@ public:
     // the file only once all of it is written; a failure shows one box
     // naming the file and the reason, and the old file stays.
     void OnSaveListFile();
+    // Before a save replaces the list the rows were loaded from with fewer
+    // digests than it holds, asks whether to go on (Yes and No, No the
+    // default). True to save.
+    bool ConfirmSaveOverSourceList(const QString& target);
     // Digests every pending row, comparing with the expected digests while
     // a loaded list is pending. A file that cannot be read shows one box and
     // ends the run there; the next run resumes with that row. With keep-going

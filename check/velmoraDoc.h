@@ -3,6 +3,8 @@
 
 #include "Document.h"
 
+#include <QString>
+
 #include <cstdint>
 
 class CvelmoraDoc : public CDocument
@@ -19,4 +21,6 @@ public:
     int32_t m_nModifiedCount = 0;     // "Modify Files": rows found modified, over the whole run
     int32_t m_nPassedCount = 0;       // "Passed Files": rows found unchanged, over the whole run
     int64_t m_nSkippedLines = 0;      // lines of the last list loaded that were not checksum lines
+    QString m_strListPath;            // the list the rows were last loaded from; empty for none
+    int64_t m_nListDigests = 0;       // the expected digests that list holds
 };

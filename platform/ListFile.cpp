@@ -2,6 +2,7 @@
 #include "FileException.h"
 #include "FileName.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -21,10 +22,17 @@ CListFileReader::CListFileReader(const QString& path)
 
 bool CListFileReader::Refill()
 {
-    if (m_eof)
+    // A list is read up to the size it had when it was opened: one that
+    // another program is still writing ends there instead of for as long as
+    // it grows.
+    const uint64_t left = m_file.GetLength() - std::min(m_nBytesRead, m_file.GetLength());
+    if (m_eof || left == 0) {
+        m_eof = true;
         return false;
+    }
     m_pos = 0;
-    m_len = m_file.Read(m_chunk.get(), static_cast<uint32_t>(kChunk));
+    m_len = m_file.Read(m_chunk.get(), static_cast<uint32_t>(std::min<uint64_t>(kChunk, left)));
+    m_nBytesRead += m_len;
     if (m_len == 0)
         m_eof = true;
     return m_len != 0;

@@ -51,6 +51,7 @@ private:
     QByteArray m_partial;              // a line that runs over the end of a chunk
     bool m_eof = false;                // the file has no more bytes
     int64_t m_nLinesRead = 0;          // lines handed out so far
+    uint64_t m_nBytesRead = 0;         // bytes taken from the file so far
 };
 
 // Saves a list the one way for every name (UTF-8 or not): the text goes to a

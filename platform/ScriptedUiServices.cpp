@@ -53,7 +53,13 @@ std::optional<QString> ScriptedUiServices::DoModalFolderDialog()
 int ScriptedUiServices::MessageBox(const QString& caption, const QString& text, unsigned type)
 {
     boxes.push_back(Box{caption, text, type});
-    return IDOK;
+    if ((type & MB_TYPEMASK) != MB_YESNO)
+        return IDOK;
+    if (boxAnswers.empty())
+        return (type & MB_DEFBUTTON2) ? IDNO : IDYES;
+    const int answer = boxAnswers.front();
+    boxAnswers.pop_front();
+    return answer;
 }
 
 void ScriptedUiServices::RunProgress(IProgressTask& task)

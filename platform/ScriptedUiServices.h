@@ -35,6 +35,7 @@ public:
 
     std::vector<FileDialogRequest> dialogs;  // every dialog asked for, in order
     std::vector<Box> boxes;                  // every box shown, in order
+    std::deque<int> boxAnswers;              // answers of the next Yes/No boxes; none left: its default
     int unansweredDialogs = 0;               // dialogs shown with no scripted answer (treated as cancel)
     int folderDialogs = 0;                   // folder dialogs asked for
     std::optional<std::int64_t> stopAfterFiles;   // stop each run once this many files are done

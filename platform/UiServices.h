@@ -8,6 +8,9 @@
 
 // Message box types and results, with the values the program's texts refer to.
 inline constexpr unsigned MB_OK = 0x00000000;
+inline constexpr unsigned MB_YESNO = 0x00000004;
+inline constexpr unsigned MB_TYPEMASK = 0x0000000F;
+inline constexpr unsigned MB_DEFBUTTON2 = 0x00000100;
 inline constexpr unsigned MB_ICONSTOP = 0x00000010;
 inline constexpr unsigned MB_ICONQUESTION = 0x00000020;
 inline constexpr unsigned MB_ICONEXCLAMATION = 0x00000030;
@@ -16,6 +19,8 @@ inline constexpr unsigned MB_ICONMASK = 0x000000F0;
 inline constexpr unsigned MB_SYSTEMMODAL = 0x00001000;
 inline constexpr int IDOK = 1;
 inline constexpr int IDCANCEL = 2;
+inline constexpr int IDYES = 6;
+inline constexpr int IDNO = 7;
 
 // File dialog flags the commands pass.
 inline constexpr unsigned OFN_OVERWRITEPROMPT = 0x00000002;
@@ -49,7 +54,8 @@ public:
     // Shows a modal dialog that chooses an existing folder; its path, or
     // nothing when the user cancels.
     virtual std::optional<QString> DoModalFolderDialog() = 0;
-    // Shows a modal message box with an OK button; returns the button pressed.
+    // Shows a modal message box with an OK button, or Yes and No buttons for
+    // MB_YESNO (No the default with MB_DEFBUTTON2); returns the button pressed.
     virtual int MessageBox(const QString& caption, const QString& text, unsigned type) = 0;
 
     // Runs `task` to its end on this (the window's) thread, pumping it as it

@@ -152,12 +152,17 @@ QMessageBox::Icon QtUiServices::IconFromType(unsigned type)
 int QtUiServices::MessageBox(const QString& caption, const QString& text, unsigned type)
 {
     // Long paths cut, undecodable bytes shown as escapes.
-    QMessageBox box(IconFromType(type), caption, BoxText(text), QMessageBox::Ok,
-                    parentWindow());
+    const bool yesNo = (type & MB_TYPEMASK) == MB_YESNO;
+    QMessageBox box(IconFromType(type), caption, BoxText(text),
+                    yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, parentWindow());
+    if (yesNo)
+        box.setDefaultButton((type & MB_DEFBUTTON2) ? QMessageBox::No : QMessageBox::Yes);
     box.setWindowModality(Qt::ApplicationModal);
     box.setTextFormat(Qt::PlainText);   // paths are shown as they are, never as markup
-    box.exec();
-    return IDOK;
+    const int pressed = box.exec();
+    if (!yesNo)
+        return IDOK;
+    return pressed == QMessageBox::Yes ? IDYES : IDNO;
 }
 
 void QtUiServices::RunProgress(IProgressTask& task)

@@ -300,6 +300,41 @@ TEST_F(SaveList, ReloadingASavedListGivesTheRowsReversedWithTheirDigestsAsExpect
     EXPECT_EQ(Rows(m_list), expected);
 }
 
+TEST_F(SaveList, OverItsSourceListAsksBeforeLosingItsExpectedDigests)
+{
+    WriteFile(PathOf("a.txt"), kA);
+    WriteFile(PathOf("b.txt"), kAbc);
+    const QByteArray list = kD1 + "  a.txt\n" + kD1 + "  b.txt\n";   // b is modified
+    LoadList(QStringLiteral("MD5SUMS"), list);
+    m_commands.OnRunCheck();
+    const QString question = QStringLiteral("Saving here writes this check's results in place of the expected "
+                                            "digests that ") + PathOf("MD5SUMS")
+                             + QStringLiteral(" holds; 2 expected digests will be lost. Save anyway?");
+
+    // No (also the default): nothing written, the list as it was.
+    for (const std::optional<int> answer : {std::optional<int>(IDNO), std::optional<int>()}) {
+        m_ui.boxes.clear();
+        if (answer)
+            m_ui.boxAnswers.push_back(*answer);
+        SaveTo(PathOf("MD5SUMS"));
+        ASSERT_EQ(m_ui.boxes.size(), 1u);
+        EXPECT_EQ(m_ui.boxes[0].text, question);
+        EXPECT_EQ(m_ui.boxes[0].type & MB_TYPEMASK, MB_YESNO);
+        EXPECT_TRUE(m_ui.boxes[0].type & MB_DEFBUTTON2);
+        EXPECT_EQ(ReadFile(PathOf("MD5SUMS")), list);
+    }
+    // Elsewhere: no question.
+    m_ui.boxes.clear();
+    SaveTo(PathOf("copy.md5"));
+    EXPECT_TRUE(m_ui.boxes.empty());
+    // Yes: the results are written, as the save always writes them.
+    m_ui.boxAnswers.push_back(IDYES);
+    SaveTo(PathOf("MD5SUMS"));
+    ASSERT_EQ(m_ui.boxes.size(), 1u);
+    EXPECT_EQ(ReadFile(PathOf("MD5SUMS")), ReadFile(PathOf("copy.md5")));
+    EXPECT_TRUE(ReadFile(PathOf("MD5SUMS")).startsWith("File Modify  b.txt\r\n"));
+}
+
 TEST_F(SaveList, ALoadedListSavesItsNamesByteForByte)
 {
     const QByteArray names[] = {"plain.txt", "caf\xe9.txt", "r\xc3\xa9sum\xc3\xa9.pdf",

@@ -131,6 +131,22 @@ TEST_F(ListFiles, ReaderTakesLinesUpToOneMebibyteAndRefusesLonger)
     }
 }
 
+TEST_F(ListFiles, ReaderStopsAtTheSizeTheListHadWhenOpened)
+{
+    // Another program still appending, past a chunk's worth, ends nothing.
+    WriteFile(PathOf("growing"), "one\ntwo\n");
+    CListFileReader reader(PathOf("growing"));
+    QFile more(PathOf("growing"));
+    ASSERT_TRUE(more.open(QIODevice::Append));
+    more.write("three\n" + QByteArray(3 << 20, 'x') + "\n");
+    more.close();
+    QByteArray line;
+    QList<QByteArray> lines;
+    while (reader.ReadString(line))
+        lines << line;
+    EXPECT_EQ(lines, (QList<QByteArray>{"one", "two"}));
+}
+
 TEST_F(ListFiles, ReaderRefusesAMissingFileAndAFolder)
 {
     try {
