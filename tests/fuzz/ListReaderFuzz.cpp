@@ -1,8 +1,12 @@
 // Arbitrary bytes as a checksum list: the reader hands out exactly the lines
 // the bytes hold (LF ends a line, a CR before it belongs to the line end, a
-// last line may lack its end) and never crashes, hangs or reads astray.
+// last line may lack its end) and never crashes, hangs or reads astray; and
+// each line through the line parser, whose parts stay inside the line and
+// whose digests are the hex their algorithm's length asks for.
+#include "Algorithms.h"
 #include "FileException.h"
 #include "ListFile.h"
+#include "ListLine.h"
 
 #include <QByteArray>
 #include <QList>
@@ -10,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <algorithm>
 #include <cstdlib>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -39,6 +44,33 @@ QList<QByteArray> ExpectedLines(QByteArrayView bytes)
 [[noreturn]] void Fault()
 {
     std::abort();
+}
+
+// One line taken apart: its parts lie within it, a recognised digest is the
+// algorithm's length in hex, and an escaped name escapes back to a line that
+// parses to the same name.
+void CheckParsed(const QByteArray& line, const ListHints& hints)
+{
+    const ListLine parsed = ParseListLine(line, hints);
+    const auto inside = [&](qsizetype at, qsizetype n) { return at >= 0 && n >= 0 && at + n <= line.size(); };
+    if (!inside(parsed.expectedAt, parsed.expectedSize) || !inside(parsed.nameAt, parsed.nameSize))
+        Fault();
+    const QByteArrayView expected = parsed.Expected(line);
+    if (parsed.form == LineForm::Plain) {
+        if (expected != QByteArrayView(line).first(std::min<qsizetype>(32, line.size())))
+            Fault();
+        return;
+    }
+    if (expected.size() != 2 * static_cast<qsizetype>(AlgorithmInfoOf(parsed.algorithm).size)
+        || !Digest::FromHex(parsed.algorithm, expected))
+        Fault();
+    if (parsed.Escaped()) {
+        const QString name = QString::fromLatin1(parsed.Name(line));
+        const QByteArray again = "\\" + expected.toByteArray() + "  " + EscapeName(name).toLatin1();
+        const ListLine reparsed = ParseListLine(again, hints);
+        if (reparsed.form != LineForm::GnuEscaped || reparsed.Name(again) != parsed.Name(line))
+            Fault();
+    }
 }
 
 } // namespace
@@ -81,5 +113,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (got != expected)
         Fault();
+    for (const QByteArray& line : got)
+        for (const bool blake2 : {false, true})
+            CheckParsed(line, ListHints{blake2});
     return 0;
 }
