@@ -102,13 +102,13 @@ class OneFileFeed final : public IDigestFeed
 {
 public:
     OneFileFeed(const QString& path, Algorithm algorithm) : m_path(path), m_algorithm(algorithm) {}
-    bool Next(FeedFile& file) override
+    FeedNext Next(FeedFile& file) override
     {
         if (m_given)
-            return false;
+            return FeedNext::End;
         m_given = true;
         file = FeedFile{0, m_path, m_algorithm};
-        return true;
+        return FeedNext::File;
     }
     void Finished(std::size_t, const Digest& digest) override { hex = digest.Hex().toStdString(); }
     void Failed(std::size_t, const CFileException&) override {}

@@ -9,7 +9,7 @@ class CDigestJob::Feed final : public IDigestFeed
 public:
     explicit Feed(CDigestJob& job) : m_job(job) {}
 
-    bool Next(FeedFile& file) override { return m_job.NextFor(*this, file); }
+    FeedNext Next(FeedFile& file) override { return m_job.NextFor(*this, file); }
     void Opened(std::size_t, std::uint64_t size) override
     {
         m_bytesOpened.fetch_add(size, std::memory_order_relaxed);
@@ -164,12 +164,12 @@ void CDigestJob::WakeLocked(std::unique_lock<std::mutex>&)
         m_wake();
 }
 
-bool CDigestJob::NextFor(Feed& feed, FeedFile& file)
+FeedNext CDigestJob::NextFor(Feed& feed, FeedFile& file)
 {
     std::unique_lock lock(m_mutex);
     for (;;) {
         if (m_cancel.load())
-            return false;
+            return FeedNext::End;
         if (!m_queue.empty()) {
             file = std::move(m_queue.front());
             m_queue.pop_front();
@@ -177,14 +177,14 @@ bool CDigestJob::NextFor(Feed& feed, FeedFile& file)
             ++feed.m_held;
             if (m_queue.size() < m_lowWater && !m_inputEnded)
                 WakeLocked(lock);
-            return true;
+            return FeedNext::File;
         }
         if (m_inputEnded)
-            return false;
+            return FeedNext::End;
         // Nothing queued: never wait with files in hand (the window may be
-        // waiting for one of them); finish them first.
+        // waiting for one of them); go on with them first.
         if (feed.m_held > 0)
-            return false;
+            return FeedNext::NotNow;
         WakeLocked(lock);
         m_workCv.wait(lock);
     }

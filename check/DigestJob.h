@@ -96,7 +96,7 @@ private:
     void StartWorker();
     void WorkerMain(Feed& feed);
     // Called by a feed on its worker's thread.
-    bool NextFor(Feed& feed, FeedFile& file);
+    FeedNext NextFor(Feed& feed, FeedFile& file);
     void Complete(Result result);
     // With m_mutex held: asks for the window's attention.
     void WakeLocked(std::unique_lock<std::mutex>& lock);

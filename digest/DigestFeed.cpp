@@ -2,6 +2,7 @@
 
 #include "Algorithms.h"
 #include "File.h"
+#include "FolderCache.h"
 #include "HashEngine.h"
 #include "MD5Lanes.h"
 
@@ -31,7 +32,7 @@ IHashEngine& CHashEngines::For(Algorithm algorithm)
 }
 
 FileOutcome DigestFeedFile(IDigestFeed& feed, const FeedFile& item, IHashEngine& engine,
-                           unsigned char* fileBuffer)
+                           unsigned char* fileBuffer, CFolderCache* folders)
 {
     // The engine's own piece size: MD5 keeps its 1024-byte reads, the others
     // take large pieces and spare libcrypto's per-call cost.
@@ -39,7 +40,7 @@ FileOutcome DigestFeedFile(IDigestFeed& feed, const FeedFile& item, IHashEngine&
     const auto pieceSize = static_cast<std::uint32_t>(std::min(engine.PreferredRead(), kMaxPiece));
     std::uint64_t unreported = 0;
     try {
-        CFile file(item.path, fileBuffer);
+        CFile file(item.path, fileBuffer, folders, CFile::Reading::AtOnce);
         feed.Opened(item.id, file.GetLength());
         engine.Reset();
         // Only a read of nothing ends the file. A stop is looked for with
@@ -74,9 +75,11 @@ void RunDigestFeedScalar(IDigestFeed& feed)
 {
     const std::unique_ptr<unsigned char[]> fileBuffer(new unsigned char[CFile::kBufferSize]);
     CHashEngines engines;
+    CFolderCache folders;
     FeedFile item;
-    while (!feed.StopRequested() && feed.Next(item)) {
-        if (DigestFeedFile(feed, item, engines.For(item.algorithm), fileBuffer.get())
+    // One file at a time holds nothing between files, so NotNow is as good as End.
+    while (!feed.StopRequested() && feed.Next(item) == FeedNext::File) {
+        if (DigestFeedFile(feed, item, engines.For(item.algorithm), fileBuffer.get(), &folders)
             == FileOutcome::Stopped)
             return;
     }

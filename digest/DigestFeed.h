@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+class CFolderCache;
 class IHashEngine;
 
 // One file to digest, as the feed hands it out.
@@ -19,6 +20,13 @@ struct FeedFile {
     std::size_t id = 0;                     // identifies it in Finished/Failed
     QString path;
     Algorithm algorithm = Algorithm::MD5;   // the digest wanted
+};
+
+// What a feed's Next gave.
+enum class FeedNext {
+    File,     // a file to digest
+    NotNow,   // nothing for this worker now, more may come: finish or go on with the files in hand
+    End,      // nothing more will come, or the run is stopping
 };
 
 // One worker's view of a run. A worker thread calls every member of its own
@@ -30,13 +38,13 @@ public:
     virtual ~IDigestFeed() = default;
 
     // Hands out the next file to digest, in row order across all workers.
-    // False when there is nothing left for this worker now or the run has
-    // been asked to stop; a worker then finishes or drops the files it holds
-    // and returns. (A feed may answer false while the worker holds files and
-    // more are still to come, so that it never waits with files in hand; the
-    // caller then simply calls RunDigestFeed again. While the worker holds
-    // none, Next may wait for more files.)
-    virtual bool Next(FeedFile& file) = 0;
+    // End when there is nothing more or the run has been asked to stop; a
+    // worker then finishes or drops the files it holds and returns. NotNow
+    // only while the worker holds files and more are still to come, so that
+    // it never waits with files in hand (the window may be waiting for one of
+    // them): it goes on with them and asks again later. While the worker
+    // holds none, Next may wait for more files.
+    virtual FeedNext Next(FeedFile& file) = 0;
     // A file handed out by Next is open; `size` is its length in bytes.
     virtual void Opened(std::size_t id, std::uint64_t size) { (void)id; (void)size; }
     // A file handed out by Next has been read to its end: its digest.
@@ -53,8 +61,10 @@ public:
 // Digests the feed's files until Next returns false or a stop is requested,
 // with the fastest engine this CPU has: MD5 files go through the multi-lane
 // engine where the CPU has SIMD lanes (see MD5Lanes.h), every other file, and
-// every file elsewhere, one at a time as RunDigestFeedScalar does. Files
-// handed out and not finished when a stop comes are neither Finished nor Failed.
+// every file elsewhere, one at a time as RunDigestFeedScalar does. Returns
+// once Next says End (or NotNow with nothing in hand: the caller may call
+// again). Files handed out and not finished when a stop comes are neither
+// Finished nor Failed.
 void RunDigestFeed(IDigestFeed& feed);
 // The same, one file at a time: MD5 through CMD5Checksum, the others through
 // their registry engines.
@@ -78,6 +88,6 @@ enum class FileOutcome { Finished, Failed, Stopped };
 // Opens, reads and digests one file with `engine`, reporting it to the feed
 // (Opened, Read, then Finished or Failed); Stopped when a stop came first, in
 // which case nothing more is reported. `fileBuffer` holds CFile::kBufferSize
-// bytes for the file layer.
+// bytes for the file layer; `folders` (may be null) holds the folders open.
 FileOutcome DigestFeedFile(IDigestFeed& feed, const FeedFile& file, IHashEngine& engine,
-                           unsigned char* fileBuffer);
+                           unsigned char* fileBuffer, CFolderCache* folders = nullptr);

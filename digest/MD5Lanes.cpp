@@ -3,6 +3,7 @@
 #include "DigestFeed.h"
 #include "File.h"
 #include "FileException.h"
+#include "FolderCache.h"
 #include "MD5Checksum.h"
 #include "MD5Rounds.h"
 
@@ -262,6 +263,9 @@ public:
         for (;;) {
             if (Stopping())
                 return;
+            // A feed that had nothing a moment ago may have more now: the
+            // lanes ask again each step until it says the input has ended.
+            m_notNow = false;
             for (int i = 0; i < m_engine->width; ++i)
                 if (!Supply(i))
                     return;
@@ -270,10 +274,11 @@ public:
                 busy += m_lanes[size_t(i)].busy;
             if (busy == 0)
                 return;
-            // With the feed empty no stream will join the ones left; when
-            // they are too few to pay for a step of every lane, they finish
-            // on the scalar path, each at the speed of a lone stream.
-            if (!Step(busy < m_engine->minLanes && !m_more))
+            // With no stream to join them now, lanes too few to pay for a
+            // step of every lane go on the scalar path for the bytes they
+            // hold, each at the speed of a lone stream; they rejoin the
+            // lanes' steps as soon as the feed has files again.
+            if (!Step(busy < m_engine->minLanes && (m_ended || m_notNow)))
                 return;
         }
     }
@@ -285,7 +290,7 @@ private:
     {
         Lane& lane = m_lanes[size_t(i)];
         for (;;) {
-            if (!lane.busy && !(m_more && Take(lane, i)))
+            if (!lane.busy && !(!m_ended && !m_notNow && Take(lane, i)))
                 return !m_stopped;
             if (lane.padded || lane.Blocks() > 0)
                 return true;
@@ -302,16 +307,22 @@ private:
     }
 
     // Opens the feed's next file in lane i, reporting the ones that do not
-    // open. False when the feed has no more (or a stop came).
+    // open. False when the feed has none now (m_notNow), no more (m_ended)
+    // or a stop came.
     bool Take(Lane& lane, int i)
     {
         FeedFile item;
-        while (!Stopping() && m_feed.Next(item)) {
+        while (!Stopping()) {
+            const FeedNext next = m_feed.Next(item);
+            if (next != FeedNext::File) {
+                (next == FeedNext::End ? m_ended : m_notNow) = true;
+                return false;
+            }
             const std::size_t id = item.id;
             if (item.algorithm != Algorithm::MD5) {
                 // Other algorithms have no lanes here: digested whole, at
                 // once, while the lanes' files wait.
-                if (DigestFeedFile(m_feed, item, m_engines.For(item.algorithm), lane.fileBuf)
+                if (DigestFeedFile(m_feed, item, m_engines.For(item.algorithm), lane.fileBuf, &m_folders)
                     == FileOutcome::Stopped) {
                     m_stopped = true;
                     return false;
@@ -319,7 +330,8 @@ private:
                 continue;
             }
             try {
-                lane.file = std::make_unique<CFile>(item.path, lane.fileBuf);
+                lane.file = std::make_unique<CFile>(item.path, lane.fileBuf, &m_folders,
+                                                    CFile::Reading::AtOnce);
             } catch (const CFileException& e) {
                 if (!Report([&] { m_feed.Failed(id, e); }))
                     return false;
@@ -334,7 +346,6 @@ private:
             MD5LanesInitLane(m_state, i);
             return true;
         }
-        m_more = false;
         return false;
     }
 
@@ -452,7 +463,9 @@ private:
     std::vector<Lane> m_lanes;
     MD5LaneState m_state {};
     CHashEngines m_engines;                    // for the files of other algorithms
-    bool m_more = true;                        // the feed may still hand out files
+    CFolderCache m_folders;                    // the folders of recent files, held open
+    bool m_ended = false;                      // the feed said End: no file will come
+    bool m_notNow = false;                     // the feed said NotNow in this step
     bool m_stopped = false;                    // a stop was seen while reporting
 };
 

@@ -69,13 +69,15 @@ size_t MD5LanesPad(unsigned char* tail, size_t tailLength, uint64_t totalLength)
 void MD5LanesDigestBuffers(const MD5LanesEngine& engine, const unsigned char* const data[],
                            const size_t length[], size_t count, unsigned char (*digests)[16]);
 
-// Digests the feed's files until its Next returns false or a stop is
-// requested, each lane of the selected path holding one open file: a lane
-// whose file ends reports it (Finished) and takes the next one; a file that
-// cannot be opened or read is reported (Failed) and the lane moves on. When
-// the feed is empty and fewer streams are left than pay for a step of every
-// lane (a lone large file, the end of a list), they finish on the scalar path,
-// carrying on from their lanes' words, each at the speed of a lone stream. StopRequested is polled between
+// Digests the feed's files until its Next says End and every lane is done, or
+// a stop is requested, each lane of the selected path holding one open file:
+// a lane whose file ends reports it (Finished) and takes the next one; a file
+// that cannot be opened or read is reported (Failed) and the lane moves on.
+// Files are opened relative to folders held open (CFolderCache). When the
+// feed has nothing to give now and fewer streams are busy than pay for a step
+// of every lane (a lone large file, the end of a list), they go on on the
+// scalar path for the bytes they hold, carrying on from their lanes' words,
+// and rejoin the lanes' steps once the feed has files again. StopRequested is polled between
 // steps of at most a few megabytes; once it is true nothing more is reported
 // and the call returns, dropping the files in hand.
 // Threads: call it on one thread per feed; every member of `feed` is called

@@ -1,6 +1,7 @@
 #include "File.h"
 #include "FileException.h"
 #include "FileName.h"
+#include "FolderCache.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -28,17 +29,24 @@ CFile::CFile(const QString& path)
     // Before the open, so that nothing can leak the descriptor.
     m_ownBuffer.reset(new unsigned char[kBufferSize]);
     m_buffer = m_ownBuffer.get();
-    Open(path);
+    Open(path, nullptr, Reading::Later);
 }
 
 CFile::CFile(const QString& path, unsigned char* buffer)
     : m_strFileName(path)
     , m_buffer(buffer)
 {
-    Open(path);
+    Open(path, nullptr, Reading::Later);
 }
 
-void CFile::Open(const QString& path)
+CFile::CFile(const QString& path, unsigned char* buffer, CFolderCache* folders, Reading reading)
+    : m_strFileName(path)
+    , m_buffer(buffer)
+{
+    Open(path, folders, reading);
+}
+
+void CFile::Open(const QString& path, CFolderCache* folders, Reading reading)
 {
     if (path.isEmpty())
         throw CFileException(CFileException::fileNotFound, ENOENT, path);
@@ -52,8 +60,10 @@ void CFile::Open(const QString& path)
     // The type first, by name: even a non-blocking open of a FIFO would wake
     // a writer waiting on it, which then dies of SIGPIPE when we close. The
     // check after the open stays, as the name can be swapped in between.
+    const CFolderCache::Place place
+        = folders ? folders->Locate(native) : CFolderCache::Place{AT_FDCWD, native.constData()};
     struct stat named {};
-    if (::stat(native.constData(), &named) != 0)
+    if (::fstatat(place.folder, place.name, &named, 0) != 0)
         throw CFileException::FromErrno(errno, path);
     if (!S_ISREG(named.st_mode))
         throw CFileException(CFileException::accessDenied,
@@ -62,7 +72,7 @@ void CFile::Open(const QString& path)
     // O_NONBLOCK so that opening a FIFO with no writer returns at once (and
     // a file under another's write lease fails instead of waiting); the file
     // type is checked before any read.
-    const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    const int fd = ::openat(place.folder, place.name, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
         const int err = errno;
         if (err == EWOULDBLOCK)
@@ -85,7 +95,14 @@ void CFile::Open(const QString& path)
     // Other writers are refused the way Linux allows: a file that someone
     // holds open for writing is not opened. Writers that come later are not
     // stopped; Linux has no sharing modes and advisory locks bind no one.
-    if (OpenForWritingElsewhere(fd)) {
+    if (::fcntl(fd, F_SETLEASE, F_RDLCK) == 0) {
+        // Nobody writes it now. A reader at once keeps the lease until its
+        // first read; the lease is never held longer than that.
+        if (reading == Reading::AtOnce)
+            m_leaseHeld = true;
+        else
+            ::fcntl(fd, F_SETLEASE, F_UNLCK);
+    } else if (errno == EAGAIN) {
         ::close(fd);
         throw CFileException(CFileException::sharingViolation, EAGAIN, path);
     }
@@ -106,9 +123,22 @@ CFile::~CFile()
 
 void CFile::Close()
 {
+    m_closedAtEnd = false;
     if (m_hFile >= 0) {
         ::close(m_hFile);
         m_hFile = -1;
+    }
+}
+
+void CFile::DropLease()
+{
+    m_leaseHeld = false;
+    if (m_eof) {
+        // The close that is due anyway lets the lease go.
+        Close();
+        m_closedAtEnd = true;
+    } else {
+        ::fcntl(m_hFile, F_SETLEASE, F_UNLCK);
     }
 }
 
@@ -131,10 +161,14 @@ void CFile::Fill()
         if (got > 0) {
             m_end = static_cast<size_t>(got);
             NoteRead(m_end, kBufferSize);
+            if (m_leaseHeld)
+                DropLease();
             return;
         }
         if (got == 0) {
             m_eof = true;
+            if (m_leaseHeld)
+                DropLease();
             return;
         }
         if (errno != EINTR)
@@ -148,6 +182,10 @@ size_t CFile::ReadDirect(unsigned char* out, size_t count)
         const ssize_t got = ::read(m_hFile, out, count);
         if (got >= 0) {
             NoteRead(static_cast<size_t>(got), count);
+            if (got == 0)
+                m_eof = true;
+            if (m_leaseHeld)
+                DropLease();
             return static_cast<size_t>(got);
         }
         if (errno != EINTR)
@@ -157,7 +195,7 @@ size_t CFile::ReadDirect(unsigned char* out, size_t count)
 
 uint32_t CFile::Read(void* buffer, uint32_t count)
 {
-    if (m_hFile < 0)
+    if (m_hFile < 0 && !m_closedAtEnd)
         throw CFileException(CFileException::invalidFile, EBADF, m_strFileName);
     auto* out = static_cast<unsigned char*>(buffer);
     uint32_t done = 0;

@@ -5,9 +5,15 @@
 #include <cstdint>
 #include <memory>
 
+class CFolderCache;
+
 class CFile
 {
 public:
+    // When the caller reads the file: at once, straight after opening it (a
+    // digest engine), or at some later time.
+    enum class Reading { Later, AtOnce };
+
     // Opens `path` for reading. Throws CFileException (with `path` as its name)
     // when the file cannot be opened or is not a regular file (accessDenied),
     // or when another descriptor holds it open for writing (sharingViolation).
@@ -19,6 +25,12 @@ public:
     // alive for the file's life; it must hold kBufferSize bytes. A worker
     // that digests many files this way allocates its buffer once.
     CFile(const QString& path, unsigned char* buffer);
+    // The same, opening the file relative to a folder `folders` holds open
+    // (may be null). With Reading::AtOnce the caller's first Read follows at
+    // once: the probe for other writers then lets its lease go with that
+    // read (a file read whole in it is closed there), which saves a system
+    // call per small file and holds a writer up for one read at most.
+    CFile(const QString& path, unsigned char* buffer, CFolderCache* folders, Reading reading);
     ~CFile();
     CFile(const CFile&) = delete;
     CFile& operator=(const CFile&) = delete;
@@ -48,7 +60,10 @@ public:
     static constexpr size_t kDirectRead = 64 * 1024;
 
 private:
-    void Open(const QString& path);
+    void Open(const QString& path, CFolderCache* folders, Reading reading);
+    // After a read: a lease still held is let go, by closing the file when
+    // its end has been read, or else by giving the lease up.
+    void DropLease();
     void Fill();
     // Counts `got` bytes of a read that asked for `asked`, and notes the end
     // of the file when the read stopped short at its size.
@@ -65,4 +80,6 @@ private:
     size_t m_begin = 0;               // first byte of m_buffer not yet handed out
     size_t m_end = 0;                 // one past the last valid byte of m_buffer
     bool m_eof = false;               // the OS reported the end of the file
+    bool m_leaseHeld = false;         // the writers' probe still holds its read lease
+    bool m_closedAtEnd = false;       // closed by DropLease once the end was read
 };

@@ -771,7 +771,7 @@ TEST_F(AppTest, ClosingDuringARunStopsItAndTheEndStillWritesTheRecentFiles)
     commands.SetDigestEngine([](IDigestFeed& feed) {
         // A slow source: a file every 20 ms.
         FeedFile file;
-        while (!feed.StopRequested() && feed.Next(file)) {
+        while (!feed.StopRequested() && feed.Next(file) == FeedNext::File) {
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
             feed.Finished(file.id, *Digest::FromHex(Algorithm::MD5, QStringLiteral("0cc175b9c0f1b6a831c399e269772661")));
         }

@@ -22,14 +22,14 @@ class ListFeed : public IDigestFeed
 public:
     explicit ListFeed(QStringList paths) : m_paths(std::move(paths)) {}
 
-    bool Next(FeedFile& file) override
+    FeedNext Next(FeedFile& file) override
     {
         if (m_next >= static_cast<std::size_t>(m_paths.size()))
-            return false;
+            return FeedNext::End;
         file.id = m_next++;
         file.path = m_paths[static_cast<qsizetype>(file.id)];
         file.algorithm = algorithm;
-        return true;
+        return FeedNext::File;
     }
     void Opened(std::size_t id, std::uint64_t size) override { opened[id] = size; }
     void Finished(std::size_t id, const Digest& digest) override { digests[id] = digest.Hex(); }

@@ -23,14 +23,14 @@ class ListFeed : public IDigestFeed
 public:
     explicit ListFeed(QStringList paths) : m_paths(std::move(paths)) {}
 
-    bool Next(FeedFile& file) override
+    FeedNext Next(FeedFile& file) override
     {
         if (m_next >= size_t(m_paths.size()))
-            return false;
+            return FeedNext::End;
         file.id = m_next;
         file.path = m_paths[qsizetype(m_next++)];
         file.algorithm = Algorithm::MD5;
-        return true;
+        return FeedNext::File;
     }
     void Finished(std::size_t id, const Digest& digest) override { m_finished[id] = digest.Hex(); }
     void Failed(std::size_t id, const CFileException& error) override { m_failed.emplace(id, error); }

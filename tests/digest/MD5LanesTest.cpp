@@ -237,15 +237,15 @@ class TestFeed : public IDigestFeed
 public:
     explicit TestFeed(QStringList paths) : m_paths(std::move(paths)) {}
 
-    bool Next(FeedFile& file) override
+    FeedNext Next(FeedFile& file) override
     {
         EXPECT_FALSE(m_stop) << "a file was asked for after the stop";
         if (m_stop || m_next >= size_t(m_paths.size()))
-            return false;
+            return FeedNext::End;
         file.id = m_next;
         file.path = m_paths[qsizetype(m_next++)];
         file.algorithm = Algorithm::MD5;
-        return true;
+        return FeedNext::File;
     }
     void Finished(std::size_t id, const Digest& digest) override
     {

@@ -17,23 +17,24 @@ public:
     // `delayMs` gives each file handed out, by id, its wait in milliseconds.
     SlowFeed(IDigestFeed& inner, std::function<int(std::size_t)> delayMs, Wait wait = Wait::Sleep)
         : m_inner(inner), m_delayMs(std::move(delayMs)), m_wait(wait) {}
-    bool Next(FeedFile& file) override
+    FeedNext Next(FeedFile& file) override
     {
-        if (!m_inner.Next(file))
-            return false;
+        const FeedNext next = m_inner.Next(file);
+        if (next != FeedNext::File)
+            return next;
         const int ms = m_delayMs(file.id);
         if (ms <= 0)
-            return true;
+            return next;
         if (m_wait == Wait::Sleep) {
             std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-            return true;
+            return next;
         }
         const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
         volatile unsigned sink = 0;
         while (std::chrono::steady_clock::now() < until && !m_inner.StopRequested())
             for (int i = 0; i < 1000; ++i)
                 sink = sink + static_cast<unsigned>(i);
-        return true;
+        return next;
     }
     void Opened(std::size_t id, std::uint64_t size) override { m_inner.Opened(id, size); }
     void Finished(std::size_t id, const Digest& digest) override { m_inner.Finished(id, digest); }
