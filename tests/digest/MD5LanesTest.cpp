@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <set>
 #include <memory>
 #include <random>
 #include <string>
@@ -242,6 +243,10 @@ public:
         EXPECT_FALSE(m_stop) << "a file was asked for after the stop";
         if (m_stop || m_next >= size_t(m_paths.size()))
             return FeedNext::End;
+        // As the run's feed does, NotNow only while the driver holds files.
+        if (m_notNowBefore.erase(m_next) && m_next > m_finished.size() + m_failed.size())
+            return FeedNext::NotNow;
+        m_finishedWhenHanded.push_back(m_finished.size());
         file.id = m_next;
         file.path = m_paths[qsizetype(m_next++)];
         file.algorithm = Algorithm::MD5;
@@ -272,6 +277,8 @@ public:
     std::map<size_t, std::string> m_finished;
     std::map<size_t, CFileException> m_failed;
     uint64_t m_bytes = 0;
+    std::set<size_t> m_notNowBefore;   // answer NotNow once before handing out these
+    std::vector<size_t> m_finishedWhenHanded;   // files finished when each file was handed out
     size_t m_stopAfterFinished = 0;   // 0: never
     uint64_t m_stopAfterBytes = 0;    // 0: never
     int m_reportsAfterStop = 0;
@@ -378,6 +385,29 @@ TEST_P(LanesDriver, LoneLargeFilesAndSmallLists)
     RunAndCheck({});
     const QString missing = m_dir.filePath("nothing-here");
     RunAndCheck({missing, missing}, {{missing, CFileException::fileNotFound}});
+}
+
+// A feed with nothing to give for a moment (NotNow) is asked again at the
+// next step: the files after the pause join the lanes while the large file
+// before it is still being read, instead of waiting until every lane has
+// drained. Every file still gets its own digest, pauses or not.
+TEST_P(LanesDriver, AFeedThatPausesIsAskedAgainWhileTheLanesStillHoldFiles)
+{
+    QStringList paths;
+    paths << Make(4 * 1024 * 1024);
+    for (int k = 0; k < 2 * m_engine->width; ++k)
+        paths << Make(std::uniform_int_distribution<size_t>(0, 9000)(m_rng));
+    TestFeed feed(paths);
+    feed.m_notNowBefore = {1, 2, size_t(m_engine->width) + 3};
+    RunDigestFeedLanes(feed, *m_engine);
+    ASSERT_EQ(feed.m_finished.size(), size_t(paths.size()));
+    for (const auto& [id, digest] : feed.m_finished)
+        EXPECT_EQ(digest, m_expected.at(paths[qsizetype(id)])) << "file " << id;
+    if (m_engine->width > 1) {
+        // File 1 was handed out while the 4 MiB file 0 was still in its lane.
+        ASSERT_GT(feed.m_finishedWhenHanded.size(), 1u);
+        EXPECT_EQ(feed.m_finishedWhenHanded[1], 0u) << "the lanes drained before asking again";
+    }
 }
 
 // A stop between files: nothing is reported after it, and the call returns

@@ -2,15 +2,32 @@
 // and a closed file.
 #include "File.h"
 #include "FileException.h"
+#include "FolderCache.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
+
+// Whether a writer may open `path` now without waiting: a read lease held on
+// the file turns a non-blocking open for writing away with EWOULDBLOCK.
+bool WriterGetsIn(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return true;
+}
 
 class CFileTest : public ::testing::Test
 {
@@ -109,6 +126,123 @@ TEST_F(CFileTest, OpenFailureCarriesThePathAsGiven)
         FAIL() << "opened a name with a NUL in it";
     } catch (const CFileException& e) {
         EXPECT_EQ(e.m_cause, CFileException::badPath);
+    }
+}
+
+// The ways of opening a file read the same bytes, and a writer is never kept
+// out past the first read: with Reading::AtOnce the writers' probe keeps its
+// lease until that read (closing a file it read whole), otherwise it lets it
+// go at once. Sizes: empty, within one read, exactly one direct read, and
+// over the internal buffer.
+TEST_F(CFileTest, EveryWayOfOpeningReadsTheSameAndLetsWritersInAfterTheFirstRead)
+{
+    std::vector<unsigned char> buffer(CFile::kBufferSize);
+    CFolderCache folders;
+    const qsizetype sizes[] = {0, 1000, qsizetype(CFile::kDirectRead), qsizetype(CFile::kBufferSize) + 5};
+    for (const qsizetype size : sizes)
+        for (const CFile::Reading reading : {CFile::Reading::Later, CFile::Reading::AtOnce})
+            for (CFolderCache* cache : {static_cast<CFolderCache*>(nullptr), &folders}) {
+                SCOPED_TRACE(testing::Message() << "size " << size << (reading == CFile::Reading::AtOnce ? ", at once" : ", later")
+                                                << (cache ? ", folder cache" : ""));
+                const QString path = Make(size);
+                CFile file(path, buffer.data(), cache, reading);
+                EXPECT_EQ(file.GetLength(), uint64_t(size));
+                if (reading == CFile::Reading::Later) {
+                    EXPECT_TRUE(WriterGetsIn(path)) << "the probe kept its lease";
+                }
+                std::vector<char> chunk(CFile::kDirectRead);
+                QByteArray got;
+                const uint32_t first = file.Read(chunk.data(), uint32_t(chunk.size()));
+                got.append(chunk.data(), first);
+                EXPECT_TRUE(WriterGetsIn(path)) << "a writer is kept out after the first read";
+                while (const uint32_t n = file.Read(chunk.data(), uint32_t(chunk.size())))
+                    got.append(chunk.data(), n);
+                EXPECT_EQ(got, m_bytes);
+                EXPECT_EQ(file.Read(chunk.data(), 1), 0u) << "the end keeps giving 0";
+            }
+}
+
+// Closing a file read whole at its first read is the file's business: a
+// caller's Close afterwards still makes reads throw.
+TEST_F(CFileTest, ACloseAfterTheEndWasReadStillEndsReading)
+{
+    std::vector<unsigned char> buffer(CFile::kBufferSize);
+    const QString path = Make(10);
+    CFile file(path, buffer.data(), nullptr, CFile::Reading::AtOnce);
+    char c[16];
+    EXPECT_EQ(file.Read(c, sizeof c), 10u);
+    file.Close();
+    EXPECT_THROW(file.Read(c, 1), CFileException);
+}
+
+// The folder cache: a path is found through its folder's descriptor and its
+// last name; paths it cannot split, or whose folder cannot be opened, are
+// left whole so that the error is the full path's own. A folder is opened
+// once however many of its files are looked up.
+TEST_F(CFileTest, FolderCacheSplitsPathsAndHoldsEachFolderOnce)
+{
+    ASSERT_TRUE(QDir(m_dir.path()).mkpath(QStringLiteral("sub")));
+    const QByteArray root = QFile::encodeName(m_dir.path());
+    struct Case {
+        QByteArray path;
+        bool inFolder;        // found through a folder descriptor
+        const char* name;     // the name passed on
+    };
+    const Case cases[] = {
+        {root + "/sub/a.txt", true, "a.txt"},
+        {root + "/sub/b.txt", true, "b.txt"},
+        {"/etc", true, "etc"},
+        {"plain-name", false, "plain-name"},
+        {root + "/sub/", false, nullptr},
+        {root + "/no-such-folder/a.txt", false, nullptr},
+        {root + "/f10/a.txt", false, nullptr},   // a file, not a folder
+    };
+    Make(10);
+    CFolderCache folders;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        const CFolderCache::Place place = folders.Locate(c.path);
+        if (c.inFolder) {
+            EXPECT_NE(place.folder, AT_FDCWD);
+            EXPECT_STREQ(place.name, c.name);
+        } else {
+            EXPECT_EQ(place.folder, AT_FDCWD);
+            EXPECT_EQ(place.name, c.path.constData());
+        }
+    }
+    EXPECT_EQ(folders.Held(), 2u) << "sub and /, each once";
+
+    // Past its capacity the cache starts again rather than growing.
+    for (std::size_t k = 0; k <= CFolderCache::kCapacity; ++k) {
+        const QByteArray sub = root + "/many" + QByteArray::number(qulonglong(k));
+        ASSERT_EQ(::mkdir(sub.constData(), 0700), 0);
+        EXPECT_NE(folders.Locate(sub + "/x").folder, AT_FDCWD);
+    }
+    EXPECT_LE(folders.Held(), CFolderCache::kCapacity);
+}
+
+// A file opened through the cache fails as the full path does.
+TEST_F(CFileTest, OpeningThroughTheFolderCacheFailsAsTheFullPathDoes)
+{
+    std::vector<unsigned char> buffer(CFile::kBufferSize);
+    CFolderCache folders;
+    const QString missing[] = {m_dir.filePath(QStringLiteral("missing")),
+                               m_dir.filePath(QStringLiteral("no-folder/missing"))};
+    for (const QString& path : missing) {
+        SCOPED_TRACE(path.toStdString());
+        try {
+            CFile file(path, buffer.data(), &folders, CFile::Reading::AtOnce);
+            FAIL() << "opened a missing file";
+        } catch (const CFileException& e) {
+            EXPECT_EQ(e.m_cause, CFileException::fileNotFound);
+            EXPECT_EQ(e.m_strFileName, path);
+        }
+    }
+    try {
+        CFile file(m_dir.path(), buffer.data(), &folders, CFile::Reading::AtOnce);
+        FAIL() << "opened a folder";
+    } catch (const CFileException& e) {
+        EXPECT_EQ(e.m_cause, CFileException::accessDenied);
     }
 }
 
