@@ -85,7 +85,7 @@ public:
     // the results held (a few hundred bytes each) whatever the length of the
     // list, and is far enough ahead that one large file at the head does not
     // leave the other workers idle behind it for long.
-    static constexpr std::size_t kLookAheadPerWorker = 4096;
+    static constexpr std::size_t kLookAheadPerWorker = 16384;
     // The name part of a path: the text after its last '/'.
     static QString NamePart(const QString& path);
     // The digest of a pass: "File not Modify  " and the digest text.

@@ -1,16 +1,21 @@
 // A verification run through the commands (OnOpenListFile, then OnRunCheck,
-// with the run's worker threads) against `md5sum -c` on the same page-cached
-// files, on three sets:
-//   a  2,000 files of 1 KiB to 4 MiB (log-uniform, about 1 GB)   goal <= 0.30x
-//   b  50,000 files of 1 to 64 KiB (log-uniform, about 0.8 GB)    goal <= 0.30x
+// with the run's worker threads) against `md5sum -c` on the same files, on
+// four sets:
+//   a  2,000 files of 1 KiB to 4 MiB (log-uniform, about 1 GB)   goal <= 0.08x
+//   b  50,000 files of 1 to 64 KiB (log-uniform, about 0.8 GB)    goal <= 0.15x
 //   c  one 1 GiB file and 2,000 files of 1 to 64 KiB             goal <= 0.90x
+//   d  100,000 files shaped like a system's (see SetDSizes,
+//      folders 4 to 10 deep, about 2.7 GB)                        goal <= 0.15x
+// page-cached, or with --cold from a cold cache (the caches are dropped
+// before every run of either side; that needs root)     goal <= 0.40x
 // Runs alternate, median of R each.
 //
-//   bench_check_run [--set a|b|c|all] [--algorithm md5|sha256] [--threads N] [--repeat R] [--keep]
+//   bench_check_run [--set a|b|c|d|all] [--algorithm md5|sha256] [--threads N]
+//                   [--repeat R] [--cold] [--keep]
 //
-// --threads is the run's worker count (0, the default: one per CPU). Each
-// set goes to $TMPDIR (or /tmp)/velmora-bench-run-<set> and is removed
-// afterwards unless --keep; a set left there is reused.
+// --threads is the run's worker count (0, the default: the program's own
+// default). Each set goes to $TMPDIR (or /tmp)/velmora-bench-run-<set> and
+// is removed afterwards unless --keep; a set left there is reused.
 
 #include "BenchClock.h"
 #include "BenchProcess.h"
@@ -47,15 +52,36 @@ Set MakeSetSpec(char name)
 {
     switch (name) {
     case 'a':
-        return {'a', "2,000 files of 1 KiB to 4 MiB", 0.30, bench::LogUniform(2000, 10.0, 22.0)};
+        return {'a', "2,000 files of 1 KiB to 4 MiB", 0.08, bench::LogUniform(2000, 10.0, 22.0)};
     case 'b':
-        return {'b', "50,000 files of 1 to 64 KiB", 0.30, bench::SetBSizes()};
+        return {'b', "50,000 files of 1 to 64 KiB", 0.15, bench::SetBSizes()};
+    case 'd':
+        return {'d', "100,000 files shaped like a system's", 0.15, bench::SetDSizes()};
     default: {
         std::vector<size_t> sizes = bench::LogUniform(2000, 10.0, 16.0);
         sizes.insert(sizes.begin(), size_t(1) << 30);
         return {'c', "one 1 GiB file and 2,000 files of 1 to 64 KiB", 0.90, sizes};
     }
     }
+}
+
+bench::NameFn NamesOf(char set)
+{
+    return set == 'd' ? bench::NameFn(bench::SetDFileName) : bench::NameFn(bench::SetFileName);
+}
+
+// With --cold: the page cache is emptied before each timed run.
+bool g_cold = false;
+constexpr double kColdGoal = 0.40;
+
+bool DropCaches()
+{
+    ::sync();
+    std::FILE* f = std::fopen("/proc/sys/vm/drop_caches", "w");
+    if (!f)
+        return false;
+    const bool ok = std::fputs("3\n", f) >= 0;
+    return std::fclose(f) == 0 && ok;
 }
 
 // The checker a run is measured against, and the list it reads.
@@ -67,16 +93,12 @@ struct Checker {
 Checker g_checker = {"md5sum", "MD5SUMS", 0};
 
 // Makes the set's list with the checker's tool, unless it is there already.
-bool MakeList(const std::string& dir, const std::vector<size_t>& sizes)
+bool MakeList(const std::string& dir, const std::vector<size_t>& sizes, const bench::NameFn& nameOf)
 {
     struct stat st {};
     if (::stat((dir + "/" + g_checker.list).c_str(), &st) == 0 && st.st_size > 0)
         return true;
-    std::vector<std::string> args = {g_checker.tool};
-    for (size_t i = 0; i < sizes.size(); ++i)
-        args.push_back(bench::SetFileName(static_cast<int>(i)));
-    const std::string list = dir + "/" + g_checker.list;
-    return bench::RunProcess(dir, args, list.c_str());
+    return bench::ListSet(dir, sizes.size(), g_checker.tool, dir + "/" + g_checker.list, nameOf);
 }
 
 // Measures one set; false when something failed.
@@ -84,23 +106,26 @@ bool RunSet(Set set, unsigned threads, int repeat, bool keep)
 {
     if (g_checker.goal > 0)
         set.goal = g_checker.goal;
+    if (g_cold)
+        set.goal = kColdGoal;
+    const bench::NameFn nameOf = NamesOf(set.name);
     const std::string dir = bench::SetDir(set.name);
     const std::vector<size_t>& sizes = set.sizes;
     const int files = static_cast<int>(sizes.size());
     size_t total = 0;
     for (size_t s : sizes)
         total += s;
-    if (!bench::SetMatches(dir, sizes)) {
+    if (!bench::SetMatches(dir, sizes, nameOf)) {
         std::printf("generating %d files, %.2f GB, in %s\n", files, static_cast<double>(total) / 1e9,
                     dir.c_str());
         std::fflush(stdout);
-        if (!bench::MakeSet(dir, sizes)) {
+        if (!bench::MakeSet(dir, sizes, nameOf)) {
             std::fprintf(stderr, "bench_check_run: could not make the files in %s\n", dir.c_str());
             return false;
         }
     }
 
-    if (!MakeList(dir, sizes)) {
+    if (!MakeList(dir, sizes, nameOf)) {
         std::fprintf(stderr, "bench_check_run: %s could not list %s\n", g_checker.tool, dir.c_str());
         return false;
     }
@@ -116,7 +141,14 @@ bool RunSet(Set set, unsigned threads, int repeat, bool keep)
     std::vector<bench::Span> oursRuns, refRuns;
     const QString list = QString::fromStdString(dir + "/" + g_checker.list);
     unsigned workers = 0;
+    if (g_cold && !DropCaches()) {
+        std::printf("set %c: no cold-cache figure here: the page cache cannot be dropped (that needs root)\n",
+                    set.name);
+        return true;
+    }
     for (int r = 0; r < repeat; ++r) {
+        if (g_cold)
+            DropCaches();
         bench::Span ref;
         if (!bench::RunProcess(dir, {g_checker.tool, "-c", g_checker.list}, nullptr, &ref)) {
             std::fprintf(stderr, "bench_check_run: %s -c failed\n", g_checker.tool);
@@ -131,6 +163,8 @@ bool RunSet(Set set, unsigned threads, int repeat, bool keep)
         commands.SetWorkerCount(threads);
         workers = commands.WorkerCount();
         ui.AnswerFileDialog(list);
+        if (g_cold)
+            DropCaches();
         const bench::Span ours = bench::Measure(
             [&] {
                 commands.OnOpenListFile();
@@ -154,9 +188,9 @@ bool RunSet(Set set, unsigned threads, int repeat, bool keep)
     const bench::Span ours = bench::MedianSpan(oursRuns);
     const bench::Span ref = bench::MedianSpan(refRuns);
     const double ratio = ours.wall / ref.wall;
-    std::printf("set %c: verification run of %s (%s), %.2f GB page-cached, %u workers, MD5 path %s, median of %d\n",
-                set.name, set.what, g_checker.list, static_cast<double>(total) / 1e9, workers,
-                MD5LanesIsaName(), repeat);
+    std::printf("set %c: verification run of %s (%s), %.2f GB %s, %u workers, MD5 path %s, median of %d\n",
+                set.name, set.what, g_checker.list, static_cast<double>(total) / 1e9,
+                g_cold ? "from a cold cache" : "page-cached", workers, MD5LanesIsaName(), repeat);
     std::printf("  OnOpenListFile + OnRunCheck: %.3f s (CPU %.3f s)\n", ours.wall, ours.cpu);
     std::printf("  %s -c:%*s%.3f s (CPU %.3f s)\n", g_checker.tool,
                 static_cast<int>(25 - std::strlen(g_checker.tool)), "", ref.wall, ref.cpu);
@@ -178,7 +212,7 @@ int main(int argc, char** argv)
         if (std::strcmp(argv[i], "--set") == 0 && i + 1 < argc) {
             sets = argv[++i];
             if (sets == "all")
-                sets = "abc";
+                sets = "abcd";
         } else if (std::strcmp(argv[i], "--threads") == 0 && i + 1 < argc) {
             threads = static_cast<unsigned>(std::max(0, std::atoi(argv[++i])));
         } else if (std::strcmp(argv[i], "--repeat") == 0 && i + 1 < argc) {
@@ -192,14 +226,16 @@ int main(int argc, char** argv)
                 std::fprintf(stderr, "bench_check_run: --algorithm md5|sha256\n");
                 return 2;
             }
+        } else if (std::strcmp(argv[i], "--cold") == 0) {
+            g_cold = true;
         } else if (std::strcmp(argv[i], "--keep") == 0) {
             keep = true;
         }
     }
     bool ok = true;
     for (char name : sets) {
-        if (name < 'a' || name > 'c') {
-            std::fprintf(stderr, "bench_check_run: no set '%c' (a, b or c)\n", name);
+        if (name < 'a' || name > 'd') {
+            std::fprintf(stderr, "bench_check_run: no set '%c' (a, b, c or d)\n", name);
             return 1;
         }
         ok = RunSet(MakeSetSpec(name), threads, repeat, keep) && ok;
