@@ -7,8 +7,8 @@
 //         /bin/sh in the folder, output to /dev/null. Turn about, median of R.
 //         Goal: at most 0.35x the pipeline's time.
 // memory  M empty files (default 100,000; the README's figure is 1,000,000).
-//         Each measurement in a process of its own, so its peak RSS is its
-//         own: the walk (the CFolderAdd task to its end), a row store
+//         Each measurement in a process of its own, which reports its own
+//         peak RSS (VmHWM): the walk (the CFolderAdd task to its end), a row store
 //         holding the same M rows as Add Folder makes them without any walk,
 //         and the whole OnAddFolder; each less a process that does nothing.
 //         Goal: the walk's growth at most the row store's.
@@ -283,7 +283,20 @@ Digest EmptyMd5()
     return *Digest::FromHex(Algorithm::MD5, QStringLiteral("d41d8cd98f00b204e9800998ecf8427e"));
 }
 
-// Child: one measurement; prints "<seconds> <count>".
+// This process's peak resident memory in KiB (VmHWM). Read here rather than
+// from the parent's wait4: a spawned child's ru_maxrss can carry the peak of
+// the process it was spawned from.
+long PeakRssKiB()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::atol(line.c_str() + 6);
+    return -1;
+}
+
+// Child: one measurement; prints "<seconds> <count> <peak KiB>".
 int ChildMain(const std::string& what, const std::string& dir, int files, unsigned threads)
 {
     Commands c;
@@ -316,7 +329,7 @@ int ChildMain(const std::string& what, const std::string& dir, int files, unsign
     } else if (what != "base") {
         return 2;
     }
-    std::printf("%.6f %zu\n", span.wall, count);
+    std::printf("%.6f %zu %ld\n", span.wall, count, PeakRssKiB());
     return 0;
 }
 
@@ -332,8 +345,8 @@ ChildResult SpawnChild(const char* what, const std::string& dir, int files, unsi
     const bench::ChildRun run = bench::RunChild(
         {"/proc/self/exe", "--child", what, dir, std::to_string(files), std::to_string(threads)});
     ChildResult r;
-    r.maxRssKiB = run.maxRssKiB;
-    r.ok = run.ok && std::sscanf(run.output.c_str(), "%lf %zu", &r.seconds, &r.count) == 2;
+    r.ok = run.ok && std::sscanf(run.output.c_str(), "%lf %zu %ld", &r.seconds, &r.count, &r.maxRssKiB) == 3
+           && r.maxRssKiB > 0;
     return r;
 }
 
