@@ -417,26 +417,23 @@ void CCheckList::OnAddFolder()
 
     // On top, in byte order of the relative names from the top row down:
     // inserted at the top from the last name back.
-    std::vector<CFolderAdd::Entry>& entries = add.Entries();
-    std::vector<std::size_t> order(entries.size());
+    std::vector<std::size_t> order(add.Found());
     for (std::size_t i = 0; i < order.size(); ++i)
         order[i] = i;
     std::sort(order.begin(), order.end(),
-              [&entries](std::size_t a, std::size_t b) { return entries[a].name < entries[b].name; });
+              [&add](std::size_t a, std::size_t b) { return add.NameOf(a) < add.NameOf(b); });
     {
         std::optional<BulkUpdate> bulk;
         if (order.size() > 64)
             bulk.emplace(m_list);
         for (auto it = order.rbegin(); it != order.rend(); ++it) {
-            const CFolderAdd::Entry& entry = entries[*it];
-            const QByteArrayView nameBytes(entry.name.data(), static_cast<qsizetype>(entry.name.size()));
-            m_list.InsertItem(0, add.PathOf(entry));
-            m_list.SetItemText(0, colFileName, FileName::Decode(nameBytes));
+            m_list.InsertItem(0, add.PathOf(*it));
+            m_list.SetItemText(0, colFileName, FileName::Decode(add.NameOf(*it)));
             rowstate::SetAlgorithm(m_list, 0, m_algorithm);
-            if (entry.digest)
-                rowstate::SetResult(m_list, 0, RowState::Digested, *entry.digest);
-            else if (entry.error)
-                rowstate::SetFailure(m_list, 0, *entry.error);
+            if (const std::optional<Digest> digest = add.DigestOf(*it))
+                rowstate::SetResult(m_list, 0, RowState::Digested, *digest);
+            else if (const CFileException* error = add.ErrorOf(*it))
+                rowstate::SetFailure(m_list, 0, *error);
         }
     }
     m_doc.m_nFileCount = m_list.GetItemCount();

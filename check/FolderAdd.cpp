@@ -115,6 +115,7 @@ CFolderAdd::CFolderAdd(const QString& folder, Algorithm algorithm, unsigned work
     , m_lookAhead(std::max<std::size_t>(1, lookAhead))
     , m_skip(std::move(skip))
     , m_job(workers, std::move(engine))
+    , m_digestSize(AlgorithmInfoOf(algorithm).size)
 {
     const QByteArray rootBytes = folder.isEmpty() ? QByteArray("/") : FileName::Encode(folder);
     std::string root(rootBytes.constData(), static_cast<std::size_t>(rootBytes.size()));
@@ -184,10 +185,28 @@ void CFolderAdd::WaitForWork(std::chrono::milliseconds timeout)
     m_job.Wait(walking ? std::min(timeout, std::chrono::milliseconds(5)) : timeout);
 }
 
-QString CFolderAdd::PathOf(const Entry& entry) const
+QByteArrayView CFolderAdd::NameOf(std::size_t i) const
 {
-    return m_folder + QLatin1Char('/') + FileName::Decode(QByteArrayView(entry.name.data(),
-                                                                          static_cast<qsizetype>(entry.name.size())));
+    const Entry& entry = m_entries[i];
+    return QByteArrayView(m_names.data() + entry.nameAt, static_cast<qsizetype>(entry.nameLength));
+}
+
+QString CFolderAdd::PathOf(std::size_t i) const
+{
+    return m_folder + QLatin1Char('/') + FileName::Decode(NameOf(i));
+}
+
+std::optional<Digest> CFolderAdd::DigestOf(std::size_t i) const
+{
+    if (m_entries[i].status != Status::digested)
+        return std::nullopt;
+    return Digest(m_algorithm, m_digests.data() + i * m_digestSize, m_digestSize);
+}
+
+const CFileException* CFolderAdd::ErrorOf(std::size_t i) const
+{
+    const auto it = m_errors.find(i);
+    return it == m_errors.end() ? nullptr : &it->second;
 }
 
 bool CFolderAdd::Pump()
@@ -215,12 +234,18 @@ void CFolderAdd::TakeFound()
         bad.swap(m_badFolders);
         m_walkSeenDone = m_walkDone;
     }
-    for (std::string& name : found) {
-        Entry entry{std::move(name), std::nullopt, std::nullopt};
-        if (m_skip && m_skip(PathOf(entry)))
-            continue;
-        m_entries.push_back(std::move(entry));
+    for (const std::string& name : found) {
+        Entry entry;
+        entry.nameAt = m_names.size();
+        entry.nameLength = static_cast<std::uint32_t>(name.size());
+        m_names += name;
+        m_entries.push_back(entry);
+        if (m_skip && m_skip(PathOf(m_entries.size() - 1))) {
+            m_entries.pop_back();
+            m_names.resize(entry.nameAt);
+        }
     }
+    m_digests.resize(m_entries.size() * m_digestSize);
     for (const std::string& name : bad)
         m_unreadableFolders.push_back(
             name.empty() ? (m_folder.isEmpty() ? QStringLiteral("/") : m_folder)
@@ -232,10 +257,14 @@ void CFolderAdd::TakeResults()
 {
     for (CDigestJob::Result& r : m_job.TakeResults()) {
         Entry& entry = m_entries[r.id];
-        if (r.error)
-            entry.error = std::move(r.error);
-        else
-            entry.digest = r.digest;
+        if (r.error) {
+            entry.status = Status::failed;
+            m_errors.emplace(r.id, std::move(*r.error));
+        } else {
+            entry.status = Status::digested;
+            std::copy_n(r.digest.data(), std::min(r.digest.size(), m_digestSize),
+                        m_digests.begin() + static_cast<std::ptrdiff_t>(r.id * m_digestSize));
+        }
         --m_inFlight;
         ++m_done;
     }
@@ -260,7 +289,7 @@ bool CFolderAdd::PumpOnce()
     }
     while (m_inFlight < m_lookAhead && m_nextToHand < m_entries.size()) {
         const std::size_t id = m_nextToHand++;
-        m_job.Add(id, PathOf(m_entries[id]), m_algorithm);
+        m_job.Add(id, PathOf(id), m_algorithm);
         ++m_inFlight;
     }
     if (m_walkSeenDone && m_nextToHand == m_entries.size()) {
@@ -295,6 +324,6 @@ ProgressInfo CFolderAdd::Progress() const
     info.bytesTotalFinal = m_walkSeenDone && m_nextToHand == m_entries.size() && m_job.Queued() == 0;
     const std::size_t current = m_job.CurrentId();
     if (current != CDigestJob::kNone && current < m_entries.size())
-        info.currentFile = PathOf(m_entries[current]);
+        info.currentFile = PathOf(current);
     return info;
 }

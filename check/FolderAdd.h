@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 // Walks the folder `root` (its bytes, without a trailing '/') and calls
@@ -41,13 +42,6 @@ bool IsProposedListName(const std::string& name);
 class CFolderAdd final : public IProgressTask
 {
 public:
-    // One file found, and what became of it.
-    struct Entry {
-        std::string name;                       // relative to the folder, as bytes
-        std::optional<Digest> digest;           // once read to its end
-        std::optional<CFileException> error;    // when it could not be read
-    };
-
     // `folder`: the chosen folder's path (no trailing '/'; empty for the
     // root folder); `skip` tells the
     // paths already in the list, which are neither digested nor added.
@@ -62,10 +56,17 @@ public:
     void SetWakeHandler(std::function<void()> wake) override;
     ProgressInfo Progress() const override;
 
-    // The files found (and not skipped), in the order found; digested or not.
-    std::vector<Entry>& Entries() { return m_entries; }
-    // The full path of a found file.
-    QString PathOf(const Entry& entry) const;
+    // The files found (and not skipped), numbered in the order found;
+    // digested or not.
+    std::size_t Found() const { return m_entries.size(); }
+    // Found file i's name relative to the folder, as bytes.
+    QByteArrayView NameOf(std::size_t i) const;
+    // Found file i's full path.
+    QString PathOf(std::size_t i) const;
+    // Found file i's digest, once it was read to its end.
+    std::optional<Digest> DigestOf(std::size_t i) const;
+    // What kept found file i from being read, or null.
+    const CFileException* ErrorOf(std::size_t i) const;
     // Folders that could not be read, as full paths, in the order met.
     const std::vector<QString>& UnreadableFolders() const { return m_unreadableFolders; }
     bool Stopped() const { return m_stopped; }
@@ -94,8 +95,20 @@ private:
     std::atomic<bool> m_walkStop{false};     // the walker is to end
     std::thread m_walker;
 
-    // The window's thread only.
+    // The window's thread only. A walk may find millions of files, so each
+    // is kept in a few bytes beside its name and digest, no larger than the
+    // row it becomes.
+    enum class Status : std::uint8_t { pending, digested, failed };
+    struct Entry {
+        std::uint64_t nameAt = 0;       // where its name starts in m_names
+        std::uint32_t nameLength = 0;   // the name's length in bytes
+        Status status = Status::pending;
+    };
     std::vector<Entry> m_entries;
+    std::string m_names;                 // every found name, one after another
+    std::vector<unsigned char> m_digests;   // the digests' bytes, m_digestSize per entry
+    const std::size_t m_digestSize;
+    std::unordered_map<std::size_t, CFileException> m_errors;   // by entry, the few that failed
     std::vector<QString> m_unreadableFolders;
     std::size_t m_nextToHand = 0;            // the next entry to hand to the job
     std::size_t m_inFlight = 0;              // handed out, no result yet

@@ -172,7 +172,7 @@ size_t RunTask(const std::string& dir, unsigned workers)
                    CCheckList::kLookAheadPerWorker * std::max(1u, workers), nullptr);
     ScriptedUiServices ui;
     ui.RunProgress(add);
-    return add.Entries().size();
+    return add.Found();
 }
 
 // ---- speed ----
