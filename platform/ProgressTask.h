@@ -34,7 +34,8 @@ public:
     virtual bool Pump() = 0;
     // Blocks until Pump has something to do, or `timeout` has passed.
     virtual void WaitForWork(std::chrono::milliseconds timeout) = 0;
-    // Asks the task to end soon: the next Pump applies what is in hand and ends.
+    // Asks the task to end soon: the next Pump applies what is in hand and
+    // ends (a list load once its reading thread has noticed, between two lines).
     virtual void RequestStop() = 0;
     // Installs a function that any thread may call to say Pump has work
     // (the Qt services post an event with it). Empty to remove it.
