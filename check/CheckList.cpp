@@ -7,6 +7,7 @@
 #include "ListCtrl.h"
 #include "ListFile.h"
 #include "ListLine.h"
+#include "ListLoad.h"
 #include "ListScope.h"
 #include "RowState.h"
 #include "SingleFileDigest.h"
@@ -17,6 +18,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -108,99 +110,46 @@ void CCheckList::OnOpenListFile()
 
 bool CCheckList::LoadListFile(const QString& listPath)
 {
-    // Open before emptying the list, so a list that cannot be read costs nothing.
-    std::optional<CListFileReader> reader;
+    // Open before anything else, so a list that cannot be read costs nothing
+    // and is refused before any thread starts.
+    std::unique_ptr<CListFileReader> reader;
     try {
-        reader.emplace(listPath);
+        reader = std::make_unique<CListFileReader>(listPath);
     } catch (const CFileException& e) {
         m_ui.AfxMessageBox(e.GetErrorMessage(), MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
 
-    // The folder comes from the chosen path itself, with its trailing '/'.
-    const qsizetype slash = listPath.lastIndexOf(QLatin1Char('/'));
-    const QString folder = listPath.left(slash + 1);
-    const ListHints hints = HintsForListName(QStringView(listPath).sliced(slash + 1));
-
-    // The rows are built aside and replace the old ones only once the whole
-    // file has been read: a file that turns out to be no list, or a read
-    // error, leaves the rows and the document as they were.
-    CListCtrl staged;
-    std::optional<BulkUpdate> bulk(std::in_place, staged);
-    // Plain lines are rows only while the list has no line of today's
-    // forms; which lines were plain is kept until the end decides.
-    std::vector<bool> rowPlain;       // per row made, in file order: from a plain line
-    std::int64_t skippedLines = 0;    // plain lines read once the list was known modern
-    bool modern = false;
-    // Each part of a line is decoded on its own: the name keeps every byte
-    // the list gave, whatever the digest field holds.
-    QByteArray line;
-    QString text, expectedText, nameText;
-    QString path;
-    try {
-        while (reader->ReadString(line)) {
-            const QByteArrayView bytes(line);
-            const ListLine parsed = ParseListLine(bytes, hints);
-            if (parsed.MarksModernList())
-                modern = true;
-            else if (modern && parsed.form == LineForm::Plain) {
-                ++skippedLines;   // counted, never a row
-                continue;
-            }
-            QStringView expected, name;
-            if (!parsed.Escaped() && FileName::IsAscii(bytes)) {
-                // One character per byte: the whole line is widened once and
-                // cut in place, as fast as a list of plain names can be read.
-                FileName::DecodeInto(text, bytes);
-                expected = QStringView(text).sliced(parsed.expectedAt, parsed.expectedSize);
-                name = QStringView(text).sliced(parsed.nameAt, parsed.nameSize);
-            } else {
-                FileName::DecodeInto(expectedText, parsed.Expected(bytes));
-                FileName::DecodeInto(nameText, parsed.Name(bytes));
-                expected = expectedText;
-                name = nameText;
-            }
-            // A name the list gives from the root is the path as it stands.
-            if (name.startsWith(QLatin1Char('/'))) {
-                path = name.toString();
-            } else {
-                path = folder;
-                path += name;
-            }
-            staged.InsertItem(0, path);
-            staged.SetItemText(0, colFileName, name);
-            staged.SetItemText(0, colVerifyMD5, expected);
-            if (parsed.algorithm != Algorithm::MD5)
-                rowstate::SetAlgorithm(staged, 0, parsed.algorithm);
-            rowPlain.push_back(parsed.form == LineForm::Plain);
+    // The rows are read on a thread of their own into a list aside, under
+    // the progress loop (its window shows only for a load that takes a while),
+    // and replace the old ones only once the whole file has been read: a
+    // stop, a file that turns out to be no list, or a read error, leaves the
+    // rows and the document as they were.
+    CListLoad load(std::move(reader), listPath);
+    RunTask(load);
+    switch (load.Outcome()) {
+    case CListLoad::End::completed:
+        break;
+    case CListLoad::End::failed:
+        try {
+            std::rethrow_exception(load.Failure());
+        } catch (const CListLineTooLong& e) {
+            m_ui.AfxMessageBox(NotAListText(listPath, e.m_nLine), MB_OK | MB_ICONEXCLAMATION);
         }
-    } catch (const CListLineTooLong& e) {
-        m_ui.AfxMessageBox(NotAListText(listPath, e.m_nLine), MB_OK | MB_ICONEXCLAMATION);
+        // Anything else (a read error part way) has left for the caller's box.
+        return false;
+    case CListLoad::End::none:       // never left so by the progress loop
+    case CListLoad::End::stopped:
         return false;
     }
-    reader.reset();
 
-    std::int64_t skipped = skippedLines;
-    if (modern) {
-        // Comments, blank lines and signature armour of a list of today's
-        // forms: the rows they made before its first such line go again.
-        // Row r (0 the top) came from the (n - 1 - r)th line that made a row.
-        const int n = staged.GetItemCount();
-        skipped += std::count(rowPlain.begin(), rowPlain.end(), true);
-        staged.DeleteItemsIf([&](int row) { return rowPlain[static_cast<std::size_t>(n - 1 - row)]; });
-    }
-    bulk.reset();
-
-    m_list.SwapRows(staged);
+    m_list.SwapRows(load.Rows());
     if (m_list.GetItemCount() > 0)
         m_doc.m_bVerifyPending = true;
     m_doc.m_nFileCount = m_list.GetItemCount();
-    m_doc.m_nSkippedLines = skipped;
+    m_doc.m_nSkippedLines = load.Counts().skippedLines;
     m_doc.m_strListPath = listPath;
-    m_doc.m_nListDigests = 0;
-    for (int row = 0; row < m_list.GetItemCount(); ++row)
-        if (!m_list.GetItemText(row, colVerifyMD5).isEmpty())
-            ++m_doc.m_nListDigests;
+    m_doc.m_nListDigests = load.Counts().digests;
     return true;
 }
 

@@ -31,7 +31,9 @@ public:
     // and the file count. The rows are replaced only once the whole file is
     // read. A list that cannot be opened, or a file with a line longer than
     // 1 MiB, shows one box and changes nothing; a read error part way throws
-    // CFileException and also changes nothing.
+    // CFileException and also changes nothing. The file is read on a thread
+    // of its own under the services' progress loop, which offers Stop; a
+    // stop changes nothing either and shows no box.
     void OnOpenListFile();
     // Loads the list at `listPath` as OnOpenListFile does once a file is
     // chosen, with the same boxes on failure. True when the rows were replaced.
@@ -127,9 +129,9 @@ public:
     // Called at the end of every run that tried at least one file.
     void SetRunEndedHandler(std::function<void(const RunSummary&)> handler) { m_runEnded = std::move(handler); }
 
-    // True while a run or a single-file digest is under way.
+    // True while a run, a single-file digest or a list load is under way.
     bool IsBusy() const { return m_pActiveTask != nullptr; }
-    // Asks the run under way, if any, to stop (the window is closing).
+    // Asks the run or load under way, if any, to stop (the window is closing).
     void RequestStop();
 
 private:

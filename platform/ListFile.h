@@ -38,6 +38,11 @@ public:
     // kMaxLineBytes + 1 bytes and one chunk.
     bool ReadString(QByteArray& line);
 
+    // The bytes the list is read up to: its size when it was opened.
+    uint64_t Size() const { return m_file.GetLength(); }
+    // The bytes taken from the file so far.
+    uint64_t BytesRead() const { return m_nBytesRead; }
+
 private:
     bool Refill();
     // Throws CListLineTooLong when the line being read, `bytes` long without

@@ -1,4 +1,4 @@
-// A long piece of work the window waits on (the verification run, a single-file digest), as the user-interface services drive it.
+// A long piece of work the window waits on (the verification run, a single-file digest, a list load), as the user-interface services drive it.
 #pragma once
 
 #include <QString>
@@ -18,6 +18,7 @@ struct ProgressInfo {
     QString currentFile;             // the file being read most recently
     std::int64_t filesFound = -1;    // files a folder walk has found so far; -1 when no walk
     std::int64_t filesOpened = 0;    // files opened so far (for estimating the bytes still to come)
+    std::int64_t linesRead = -1;     // lines a list load has read so far; -1 when no load
 };
 
 // Driven on the window's thread by IUiServices::RunProgress; the task's
@@ -33,7 +34,8 @@ public:
     virtual bool Pump() = 0;
     // Blocks until Pump has something to do, or `timeout` has passed.
     virtual void WaitForWork(std::chrono::milliseconds timeout) = 0;
-    // Asks the task to end soon: the next Pump applies what is in hand and ends.
+    // Asks the task to end soon: the next Pump applies what is in hand and
+    // ends (a list load once its reading thread has noticed, between two lines).
     virtual void RequestStop() = 0;
     // Installs a function that any thread may call to say Pump has work
     // (the Qt services post an event with it). Empty to remove it.

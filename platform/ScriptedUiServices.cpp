@@ -64,17 +64,21 @@ int ScriptedUiServices::MessageBox(const QString& caption, const QString& text, 
 
 void ScriptedUiServices::RunProgress(IProgressTask& task)
 {
+    // A list load says so by counting lines; it has stops and a record of its own.
+    const bool load = task.Progress().linesRead >= 0;
+    const std::optional<std::int64_t>& stopAt = load ? stopLoadAfterLines : stopAfterFiles;
     bool stopAsked = false;
     while (task.Pump()) {
         if (onPump)
             onPump(task.Progress());
-        if (!stopAsked && stopAfterFiles && task.Progress().filesDone >= *stopAfterFiles) {
+        const ProgressInfo p = task.Progress();
+        if (!stopAsked && stopAt && (load ? p.linesRead : p.filesDone) >= *stopAt) {
             task.RequestStop();
             stopAsked = true;
             ++stopsRequested;
-            continue;   // the next Pump ends the task
+            continue;   // the next Pump ends the task, or soon after
         }
         task.WaitForWork(std::chrono::milliseconds(100));
     }
-    progressRuns.push_back(task.Progress());
+    (load ? loadRuns : progressRuns).push_back(task.Progress());
 }

@@ -30,7 +30,8 @@ public:
     std::optional<QString> DoModalFolderDialog() override;
     int MessageBox(const QString& caption, const QString& text, unsigned type) override;
     // Waits as the default does; asks the task to stop once `stopAfterFiles`
-    // files are done (when set), and records every run.
+    // files are done (when set), or for a list load once `stopLoadAfterLines`
+    // lines are read, and records every run.
     void RunProgress(IProgressTask& task) override;
 
     std::vector<FileDialogRequest> dialogs;  // every dialog asked for, in order
@@ -39,9 +40,11 @@ public:
     int unansweredDialogs = 0;               // dialogs shown with no scripted answer (treated as cancel)
     int folderDialogs = 0;                   // folder dialogs asked for
     std::optional<std::int64_t> stopAfterFiles;   // stop each run once this many files are done
-    std::vector<ProgressInfo> progressRuns;  // every task run, as it was when it ended
+    std::vector<ProgressInfo> progressRuns;  // every task run but list loads, as it was when it ended
+    std::optional<std::int64_t> stopLoadAfterLines;   // stop each list load once this many lines are read
+    std::vector<ProgressInfo> loadRuns;      // every list load, as it was when it ended
     std::function<void(const ProgressInfo&)> onPump;   // called after every pump of a task still going
-    int stopsRequested = 0;                  // stops asked for through stopAfterFiles
+    int stopsRequested = 0;                  // stops asked for through stopAfterFiles or stopLoadAfterLines
 
 private:
     std::deque<std::optional<QString>> m_answers;

@@ -2,12 +2,17 @@
 // themselves (OnOpenListFile, OnSaveListFile), and choosing a 512 MiB file
 // without line ends (a disk image, say) as a list. Each measurement runs in
 // a child process of its own, so its peak memory (ru_maxrss) is its own.
+// Then a list of blank lines (20 MB: 20 million rows), read on the load's
+// own thread: how long the window's thread is away from its event loop
+// before the reading starts and after it ends (the progress loop keeps it
+// meanwhile), and the rows' memory.
 //
-//   bench_check_listfile [--lines N] [--repeat R]
+//   bench_check_listfile [--lines N] [--repeat R] [--blank-mb M]
 //
 // Goals: load and save each at most 1 s and 500 MB peak resident memory;
 // the 512 MiB file refused within 1 s and under 64 MB above the peak of a
-// process that loads nothing.
+// process that loads nothing; the window's thread away at most 100 ms at a
+// time for the blank lines.
 
 #include "BenchClock.h"
 #include "BenchProcess.h"
@@ -19,6 +24,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -39,6 +45,29 @@ int ChildMain(const std::string& what, const std::string& list, const std::strin
     ScriptedUiServices ui;
     CCheckList commands(ctrl, doc, ui);
 
+    if (what == "blank") {
+        // The window's thread is the one calling the command; between the
+        // pumps of the progress loop it is free.
+        using Clock = std::chrono::steady_clock;
+        Clock::time_point first{}, last{};
+        ui.onPump = [&](const ProgressInfo&) {
+            last = Clock::now();
+            if (first == Clock::time_point{})
+                first = last;
+        };
+        const Clock::time_point start = Clock::now();
+        const bench::Span load = bench::Measure([&] { commands.LoadListFile(QString::fromStdString(list)); },
+                                                bench::ProcessCpuSeconds);
+        const Clock::time_point end = Clock::now();
+        if (!ui.boxes.empty() || first == Clock::time_point{}) {
+            std::fprintf(stderr, "blank load failed\n");
+            return 1;
+        }
+        const auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
+        std::printf("%.6f %.6f %d %.3f %.3f\n", load.wall, load.cpu, ctrl.GetItemCount(), ms(first - start),
+                    ms(end - last));
+        return 0;
+    }
     if (what == "base") {
         // The same process and objects, with nothing loaded.
         std::printf("0 0 0\n");
@@ -95,6 +124,27 @@ ChildResult SpawnChild(const std::string& what, const std::string& list, const s
     return r;
 }
 
+// The blank-lines load: its times, the window thread's time away before
+// the first pump and after the last, and the rows made.
+struct BlankResult {
+    bench::Span span;
+    int rows = 0;
+    double beforeMs = 0, afterMs = 0;
+    long maxRssKiB = 0;
+    bool ok = false;
+};
+
+BlankResult SpawnBlank(const std::string& list)
+{
+    const bench::ChildRun run = bench::RunChild({"/proc/self/exe", "--child", "blank", list, "-"});
+    BlankResult r;
+    r.maxRssKiB = run.maxRssKiB;
+    r.ok = run.ok
+           && std::sscanf(run.output.c_str(), "%lf %lf %d %lf %lf", &r.span.wall, &r.span.cpu, &r.rows,
+                          &r.beforeMs, &r.afterMs) == 5;
+    return r;
+}
+
 // A list as md5sum writes it: digest, two spaces, a name in a few sub-folders.
 void WriteList(const std::string& path, int lines)
 {
@@ -127,11 +177,14 @@ int main(int argc, char** argv)
 
     int lines = 1000000;
     int repeat = 3;
+    int blankMB = 20;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--lines") == 0)
             lines = std::atoi(argv[i + 1]);
         else if (std::strcmp(argv[i], "--repeat") == 0)
             repeat = std::max(1, std::atoi(argv[i + 1]));
+        else if (std::strcmp(argv[i], "--blank-mb") == 0)
+            blankMB = std::max(1, std::atoi(argv[i + 1]));
     }
 
     const char* tmp = std::getenv("TMPDIR");
@@ -172,6 +225,21 @@ int main(int argc, char** argv)
         refuseRss = std::max(refuseRss, refuse.maxRssKiB);
         baseRss = std::max(baseRss, base.maxRssKiB);
     }
+    // 20 MB of blank lines: as many rows.
+    const std::string blank = dir + "/blank.md5";
+    {
+        const std::string lf(1 << 20, '\n');
+        std::FILE* f = std::fopen(blank.c_str(), "wb");
+        for (int i = 0; f && i < blankMB; ++i)
+            std::fwrite(lf.data(), 1, lf.size(), f);
+        if (!f || std::fclose(f) != 0) {
+            std::perror(blank.c_str());
+            return 1;
+        }
+    }
+    const BlankResult blankLoad = ok ? SpawnBlank(blank) : BlankResult{};
+    ok = ok && blankLoad.ok;
+    std::remove(blank.c_str());
     std::remove(list.c_str());
     std::remove(out.c_str());
     std::remove(image.c_str());
@@ -198,5 +266,12 @@ int main(int argc, char** argv)
                 "peak RSS %.1f MB above a process that loads nothing (goal <= 1 s, < 64 MB)%s\n",
                 refuse.wall, refuse.cpu, aboveBaseMB,
                 refuse.wall <= 1.0 && aboveBaseMB < 64 ? "" : "  MISSED");
+    const double blankMBRss = static_cast<double>(blankLoad.maxRssKiB) * 1024 / 1e6;
+    std::printf("  LoadListFile on %d MB of blank lines: %d rows in %.3f s (CPU %.3f s), peak RSS %.0f MB "
+                "(%.0f bytes a row); the window's thread away %.1f ms before the reading, %.1f ms after it "
+                "(goal <= 100 ms)%s\n",
+                blankMB, blankLoad.rows, blankLoad.span.wall, blankLoad.span.cpu, blankMBRss,
+                blankLoad.rows > 0 ? blankMBRss * 1e6 / blankLoad.rows : 0.0, blankLoad.beforeMs,
+                blankLoad.afterMs, blankLoad.beforeMs <= 100 && blankLoad.afterMs <= 100 ? "" : "  MISSED");
     return 0;
 }

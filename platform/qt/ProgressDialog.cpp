@@ -44,6 +44,8 @@ CProgressDlg::CProgressDlg(IProgressTask& task, const QString& caption, QWidget*
     };
     m_found = label("progressFound");
     m_found->hide();
+    m_lines = label("progressLines");
+    m_lines->hide();
     m_files = label("progressFiles");
     m_bytes = label("progressBytes");
     m_counts = label("progressCounts");
@@ -174,6 +176,13 @@ void CProgressDlg::refresh()
     m_current->setText(QFontMetrics(m_current->font())
                            .elidedText(FileName::ForDisplay(p.currentFile), Qt::ElideMiddle,
                                        m_current->width()));
+    if (p.linesRead >= 0) {
+        // A list load: no files to count, only the list's lines.
+        m_lines->setText(QStringLiteral("Lines read: %1").arg(p.linesRead));
+        m_lines->show();
+        m_files->hide();
+        m_counts->hide();
+    }
     if (p.filesFound >= 0) {
         m_found->setText(QStringLiteral("Files found: %1").arg(p.filesFound));
         m_found->show();

@@ -1,4 +1,4 @@
-// The progress window of a long task: files and bytes done, passed and modified, the current file, and Stop.
+// The progress window of a long task: files (or a list's lines) and bytes done, passed and modified, the current file, and Stop.
 #pragma once
 
 #include "ProgressTask.h"
@@ -66,6 +66,7 @@ private:
     QLabel* m_counts = nullptr;
     QLabel* m_current = nullptr;
     QLabel* m_found = nullptr;
+    QLabel* m_lines = nullptr;   // a list load's lines, in place of files and counts
     QLabel* m_remaining = nullptr;
     QElapsedTimer m_clock;
     QProgressBar* m_bar = nullptr;

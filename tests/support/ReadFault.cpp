@@ -15,6 +15,9 @@ struct ReadFault {
     int failures = 0;       // how many reads fail after that; -1 for all of them
     int error = EIO;
     std::atomic<int> reads {0};   // reads of the file seen while armed
+    bool hold = false;            // reads after goodReads wait instead of failing
+    std::atomic<bool> held {false};      // they wait now
+    std::atomic<int> waiting {0};        // reads waiting now
 };
 ReadFault g_fault;
 
@@ -40,6 +43,15 @@ extern "C" ssize_t read(int fd, void* buffer, size_t count)
 {
     if (g_fault.armed.load() && IsFaultyFile(fd)) {
         const int n = g_fault.reads++;
+        if (g_fault.hold) {
+            if (n >= g_fault.goodReads && g_fault.held.load()) {
+                ++g_fault.waiting;
+                while (g_fault.held.load() && g_fault.armed.load())
+                    ::usleep(1000);
+                --g_fault.waiting;
+            }
+            return NextRead()(fd, buffer, count);
+        }
         if (n >= g_fault.goodReads
             && (g_fault.failures < 0 || n < g_fault.goodReads + g_fault.failures)) {
             errno = g_fault.error;
@@ -67,9 +79,31 @@ bool Arm(const char* path, int goodReads, int failures, int error)
     g_fault.goodReads = goodReads;
     g_fault.failures = failures;
     g_fault.error = error;
+    g_fault.hold = false;
     g_fault.reads = 0;
     g_fault.armed = true;
     return true;
+}
+
+bool Hold(const char* path, int goodReads)
+{
+    if (!Arm(path, goodReads))
+        return false;
+    g_fault.armed = false;
+    g_fault.hold = true;
+    g_fault.held = true;
+    g_fault.armed = true;
+    return true;
+}
+
+void Release()
+{
+    g_fault.held = false;
+}
+
+bool Waiting()
+{
+    return g_fault.waiting.load() > 0;
 }
 
 void Disarm()

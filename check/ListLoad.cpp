@@ -1,0 +1,198 @@
+#include "ListLoad.h"
+
+#include "CheckList.h"
+#include "FileName.h"
+#include "ListFile.h"
+#include "ListLine.h"
+#include "RowState.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// Lines between two updates of the progress counters: often enough for a
+// window refreshing every 50 ms, rare enough to cost nothing.
+constexpr std::int64_t kProgressEvery = 4096;
+
+void Publish(ListReadProgress& progress, std::int64_t lines, const CListFileReader& reader)
+{
+    progress.lines.store(lines, std::memory_order_relaxed);
+    progress.bytes.store(reader.BytesRead(), std::memory_order_relaxed);
+}
+
+} // namespace
+
+bool ReadListRows(CListFileReader& reader, const QString& listPath, CListCtrl& rows, ListCounts& counts,
+                  const std::atomic<bool>& stop, ListReadProgress& progress)
+{
+    // The folder comes from the chosen path itself, with its trailing '/'.
+    const qsizetype slash = listPath.lastIndexOf(QLatin1Char('/'));
+    const QString folder = listPath.left(slash + 1);
+    const ListHints hints = HintsForListName(QStringView(listPath).sliced(slash + 1));
+
+    // Plain lines are rows only while the list has no line of today's
+    // forms; which lines were plain is kept until the end decides.
+    std::vector<bool> rowPlain;       // per row made, in file order: from a plain line
+    std::int64_t skippedLines = 0;    // plain lines read once the list was known modern
+    std::int64_t digestsAll = 0;      // rows made with an expected digest
+    std::int64_t digestsNotPlain = 0; // those of them not from a plain line
+    bool modern = false;
+    std::int64_t lines = 0;
+    // Each part of a line is decoded on its own: the name keeps every byte
+    // the list gave, whatever the digest field holds.
+    QByteArray line;
+    QString text, expectedText, nameText;
+    QString path;
+    while (reader.ReadString(line)) {
+        if (stop.load(std::memory_order_relaxed))
+            return false;
+        if (++lines % kProgressEvery == 0)
+            Publish(progress, lines, reader);
+        const QByteArrayView bytes(line);
+        const ListLine parsed = ParseListLine(bytes, hints);
+        if (parsed.MarksModernList())
+            modern = true;
+        else if (modern && parsed.form == LineForm::Plain) {
+            ++skippedLines;   // counted, never a row
+            continue;
+        }
+        QStringView expected, name;
+        if (!parsed.Escaped() && FileName::IsAscii(bytes)) {
+            // One character per byte: the whole line is widened once and
+            // cut in place, as fast as a list of plain names can be read.
+            FileName::DecodeInto(text, bytes);
+            expected = QStringView(text).sliced(parsed.expectedAt, parsed.expectedSize);
+            name = QStringView(text).sliced(parsed.nameAt, parsed.nameSize);
+        } else {
+            FileName::DecodeInto(expectedText, parsed.Expected(bytes));
+            FileName::DecodeInto(nameText, parsed.Name(bytes));
+            expected = expectedText;
+            name = nameText;
+        }
+        // A name the list gives from the root is the path as it stands.
+        if (name.startsWith(QLatin1Char('/'))) {
+            path = name.toString();
+        } else {
+            path = folder;
+            path += name;
+        }
+        rows.InsertItem(0, path);
+        rows.SetItemText(0, CCheckList::colFileName, name);
+        rows.SetItemText(0, CCheckList::colVerifyMD5, expected);
+        if (parsed.algorithm != Algorithm::MD5)
+            rowstate::SetAlgorithm(rows, 0, parsed.algorithm);
+        const bool plain = parsed.form == LineForm::Plain;
+        rowPlain.push_back(plain);
+        if (!expected.isEmpty()) {
+            ++digestsAll;
+            digestsNotPlain += plain ? 0 : 1;
+        }
+    }
+    Publish(progress, lines, reader);
+    if (stop.load(std::memory_order_relaxed))
+        return false;
+
+    counts.skippedLines = skippedLines;
+    counts.digests = digestsAll;
+    if (modern) {
+        // Comments, blank lines and signature armour of a list of today's
+        // forms: the rows they made before its first such line go again.
+        // Row r (0 the top) came from the (n - 1 - r)th line that made a row.
+        const int n = rows.GetItemCount();
+        counts.skippedLines += std::count(rowPlain.begin(), rowPlain.end(), true);
+        counts.digests = digestsNotPlain;
+        rows.DeleteItemsIf([&](int row) { return rowPlain[static_cast<std::size_t>(n - 1 - row)]; });
+    }
+    return true;
+}
+
+CListLoad::CListLoad(std::unique_ptr<CListFileReader> reader, const QString& listPath)
+    : m_listPath(listPath)
+    , m_size(reader->Size())
+    , m_reader(std::move(reader))
+{
+    // Opened here, on the window's thread, and closed there once joined: the
+    // reading thread then only adds rows, which no view hears of.
+    m_rows.BeginBulkUpdate();
+    m_thread = std::thread([this] {
+        std::exception_ptr failure;
+        bool all = false;
+        try {
+            all = ReadListRows(*m_reader, m_listPath, m_rows, m_counts, m_stop, m_progress);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        std::lock_guard lock(m_mutex);
+        m_failure = std::move(failure);
+        m_readAll = all;
+        m_threadDone = true;
+        m_doneChanged.notify_all();
+        // Under the lock, so the handler cannot be removed (and its window
+        // gone) while it runs.
+        if (m_wake)
+            m_wake();
+    });
+}
+
+CListLoad::~CListLoad()
+{
+    m_stop = true;
+    Join();
+}
+
+void CListLoad::Join()
+{
+    if (m_joined)
+        return;
+    if (m_thread.joinable())
+        m_thread.join();
+    m_joined = true;
+    m_reader.reset();
+    m_rows.EndBulkUpdate();
+}
+
+void CListLoad::SetWakeHandler(std::function<void()> wake)
+{
+    std::lock_guard lock(m_mutex);
+    m_wake = std::move(wake);
+}
+
+void CListLoad::WaitForWork(std::chrono::milliseconds timeout)
+{
+    std::unique_lock lock(m_mutex);
+    m_doneChanged.wait_for(lock, timeout, [this] { return m_threadDone; });
+}
+
+bool CListLoad::Pump()
+{
+    if (m_end != End::none)
+        return false;
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_threadDone)
+            return true;   // a stop too waits here for the reading to notice
+    }
+    Join();
+    // A stop asked before the end was taken wins: the user who pressed Stop
+    // sees the rows as they were, however close the reading was to its end.
+    if (m_stop.load() || (!m_failure && !m_readAll))
+        m_end = End::stopped;
+    else if (m_failure)
+        m_end = End::failed;
+    else
+        m_end = End::completed;
+    return false;
+}
+
+ProgressInfo CListLoad::Progress() const
+{
+    ProgressInfo info;
+    info.linesRead = m_progress.lines.load(std::memory_order_relaxed);
+    info.bytesDone = m_progress.bytes.load(std::memory_order_relaxed);
+    info.bytesTotal = m_size;
+    info.bytesTotalFinal = true;
+    info.currentFile = m_listPath;
+    return info;
+}
