@@ -268,7 +268,7 @@ unsigned CCheckList::WorkerCount() const
 {
     if (m_nWorkers > 0)
         return m_nWorkers;
-    return std::max(1u, std::thread::hardware_concurrency());
+    return CDigestJob::DefaultWorkers();
 }
 
 void CCheckList::RequestStop()

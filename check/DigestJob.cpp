@@ -37,6 +37,11 @@ private:
     CDigestJob& m_job;
 };
 
+unsigned CDigestJob::DefaultWorkers()
+{
+    return 2 * std::max(1u, std::thread::hardware_concurrency());
+}
+
 CDigestJob::CDigestJob(unsigned workers, Engine engine)
     : m_nWorkers(std::max(1u, workers))
     , m_engine(std::move(engine))

@@ -372,7 +372,7 @@ private:
 
 int RunCheck(const std::vector<QByteArray>& lists, const CheckOptions& options)
 {
-    const unsigned workers = options.threads ? options.threads : std::max(1u, std::thread::hardware_concurrency());
+    const unsigned workers = options.threads ? options.threads : CDigestJob::DefaultWorkers();
     bool ok = true;
     const std::vector<QByteArray> stdinOnly{QByteArray("-")};
     for (const QByteArray& list : lists.empty() ? stdinOnly : lists)

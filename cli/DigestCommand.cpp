@@ -179,7 +179,7 @@ private:
 
 int RunDigest(const std::vector<QByteArray>& files, const DigestOptions& options)
 {
-    const unsigned workers = options.threads ? options.threads : std::max(1u, std::thread::hardware_concurrency());
+    const unsigned workers = options.threads ? options.threads : CDigestJob::DefaultWorkers();
     const std::vector<QByteArray> stdinOnly{QByteArray("-")};
     const bool ok = CDigestRun(options, workers).Run(files.empty() ? stdinOnly : files);
     terminal::Flush();

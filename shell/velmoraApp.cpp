@@ -156,7 +156,7 @@ QString CvelmoraApp::HelpText()
         "        --strict           fail a list with improperly formatted lines\n"
         "        -w, --warn         warn about each improperly formatted line\n"
         "        --ignore-missing   pass over listed files that do not exist\n"
-        "        --threads N        read with N workers (0: one per CPU)\n"
+        "        --threads N        read with N workers (0: two per CPU)\n"
         "  velmora --digest [--algorithm NAME] [--tag] [--threads N] [FILE]...\n"
         "      print each FILE's digest (standard input when none or -) as md5sum,\n"
         "      sha256sum ... print it, or in their --tag form; NAME is one of md5 (the\n"
@@ -185,7 +185,7 @@ unsigned CvelmoraApp::WorkerCount() const
 
 unsigned CvelmoraApp::WorkerCountFor(int setting)
 {
-    // Absent, 0 or nonsense: one worker per CPU.
+    // Absent, 0 or nonsense: the run's default (CDigestJob::DefaultWorkers).
     if (setting <= 0)
         return 0;
     const unsigned cpus = std::max(1u, std::thread::hardware_concurrency());

@@ -37,9 +37,9 @@ public:
     static QString VersionText();
 
     // Worker threads of a run: the setting Settings/Threads; 0 (absent, 0 or
-    // not a positive number) means one per CPU.
+    // not a positive number) means the default, two per CPU.
     unsigned WorkerCount() const;
-    // The worker count for a Threads value: 0 (one per CPU) for 0 or less,
+    // The worker count for a Threads value: 0 (the default) for 0 or less,
     // else the value, at most kMaxWorkersPerCpu per CPU.
     static unsigned WorkerCountFor(int setting);
     // Past this many workers per CPU a run gets no faster, and the window's
