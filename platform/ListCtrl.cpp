@@ -1,6 +1,8 @@
 #include "ListCtrl.h"
 #include "FileName.h"
 
+#include <QTimer>
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -335,6 +337,7 @@ int CListCtrl::InsertItem(int index, QStringView text)
 {
     if (index < 0 || index > GetItemCount())
         return -1;
+    ShowAll();
     const CellSource cells[kCells] = {SourceOf(text), {}, {}, {}};
     const RowHeader h = HeaderFor(cells, RowHeader{});
     const size_t size = BlockSize(h);
@@ -382,6 +385,7 @@ bool CListCtrl::SetItemText(int row, int column, QStringView text)
 
 void CListCtrl::rowChanged(int row)
 {
+    ShowAll();
     if (m_bulkDepth == 0 && m_cellChangesDepth > 0) {
         // Gathered: EndCellChanges announces the touched rows at once.
         m_changedFirst = m_changedFirst < 0 ? row : std::min(m_changedFirst, row);
@@ -455,6 +459,8 @@ void CListCtrl::SwapRows(CListCtrl& other)
 {
     if (&other == this)
         return;
+    ShowAll();
+    other.ShowAll();
     if (m_bulkDepth == 0)
         beginResetModel();
     if (other.m_bulkDepth == 0)
@@ -466,10 +472,44 @@ void CListCtrl::SwapRows(CListCtrl& other)
     m_kindsChanged = other.m_kindsChanged = true;
     if (other.m_bulkDepth == 0)
         other.endResetModel();
+    const bool stepwise = m_bulkDepth == 0 && GetItemCount() > kShowStep;
+    if (stepwise)
+        m_shown = kShowStep;
     if (m_bulkDepth == 0)
         endResetModel();
     AnnounceKinds();
     other.AnnounceKinds();
+    if (stepwise)
+        QTimer::singleShot(0, this, &CListCtrl::ShowMore);
+}
+
+void CListCtrl::ShowMore()
+{
+    if (m_shown < 0)
+        return;
+    const int to = std::min(GetItemCount(), m_shown + kShowStep);
+    if (to > m_shown) {
+        beginInsertRows(QModelIndex(), m_shown, to - 1);
+        m_shown = to;
+        endInsertRows();
+    }
+    if (m_shown >= GetItemCount())
+        m_shown = -1;
+    else
+        QTimer::singleShot(0, this, &CListCtrl::ShowMore);
+}
+
+void CListCtrl::ShowAll()
+{
+    if (m_shown < 0)
+        return;
+    const int from = m_shown;
+    if (from < GetItemCount()) {
+        beginInsertRows(QModelIndex(), from, GetItemCount() - 1);
+        m_shown = -1;
+        endInsertRows();
+    }
+    m_shown = -1;
 }
 
 void CListCtrl::SetRoles(const IListRoles* roles)
@@ -477,6 +517,7 @@ void CListCtrl::SetRoles(const IListRoles* roles)
     if (m_roles == roles)
         return;
     m_roles = roles;
+    ShowAll();
     if (m_bulkDepth == 0 && GetItemCount() > 0 && columnCount() > 0)
         emit dataChanged(index(0, 0), index(GetItemCount() - 1, columnCount() - 1));
 }
@@ -517,6 +558,7 @@ bool CListCtrl::DeleteItems(int first, int count)
 {
     if (count <= 0 || !validRow(first) || count > GetItemCount() - first)
         return false;
+    ShowAll();
     const bool notify = m_bulkDepth == 0;
     if (notify)
         beginRemoveRows(QModelIndex(), first, first + count - 1);
@@ -536,6 +578,7 @@ bool CListCtrl::DeleteItems(int first, int count)
 
 bool CListCtrl::DeleteAllItems()
 {
+    ShowAll();
     if (m_bulkDepth == 0)
         beginResetModel();
     const bool hadRows = !m_rows.empty();
@@ -556,6 +599,7 @@ int CListCtrl::DeleteItemsIf(const std::function<bool(int)>& doomed)
         removed += (going[static_cast<size_t>(row)] = doomed(row)) ? 1 : 0;
     if (removed == 0)
         return 0;
+    ShowAll();
     if (m_bulkDepth == 0)
         beginResetModel();
     size_t kept = 0;
@@ -588,6 +632,7 @@ int CListCtrl::InsertColumn(int index, const QString& heading, int format, int w
 
 void CListCtrl::BeginBulkUpdate()
 {
+    ShowAll();
     if (m_bulkDepth++ == 0)
         beginResetModel();
 }
@@ -603,6 +648,7 @@ void CListCtrl::EndCellChanges()
         return;
     const int first = m_changedFirst, last = m_changedLast;
     m_changedFirst = m_changedLast = -1;
+    ShowAll();
     if (first >= 0 && columnCount() > 0 && last < GetItemCount())
         // Every role: a verdict changes the row's mark and tint as well as its text.
         emit dataChanged(index(first, 0), index(last, columnCount() - 1));
@@ -618,7 +664,7 @@ void CListCtrl::EndBulkUpdate()
 
 int CListCtrl::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : GetItemCount();
+    return parent.isValid() ? 0 : m_shown >= 0 ? m_shown : GetItemCount();
 }
 
 int CListCtrl::columnCount(const QModelIndex& parent) const

@@ -108,8 +108,17 @@ public:
     std::optional<std::uint8_t> SingleKind() const;
 
     // Exchanges all rows with `other`'s, announced as one reset each: rows
-    // staged in a list of their own replace these at once.
+    // staged in a list of their own replace these at once. An attached view
+    // keeps an entry per row, and taking in millions of rows at once would
+    // hold the window's thread for most of a second: past kShowStep rows it
+    // is told of them kShowStep at a time, one step per turn of the event
+    // loop (the window repaints in between). Every other change, and
+    // ShowAll, tells it of the rest at once first. GetItemCount and every
+    // member but rowCount see all rows throughout.
     void SwapRows(CListCtrl& other);
+    static constexpr int kShowStep = 1 << 20;
+    // Tells an attached view of every row not yet shown to it.
+    void ShowAll();
 
     // The roles beyond texts and alignment; nullptr for none. Not owned.
     void SetRoles(const IListRoles* roles);
@@ -158,6 +167,9 @@ private:
     void CountKind(std::uint8_t kind, int delta);
     // Tells an attached view the headers changed, once the kinds present changed.
     void AnnounceKinds();
+    // Tells an attached view of kShowStep more rows, and comes back at the
+    // next turn of the event loop while there are more.
+    void ShowMore();
 
     std::deque<Row> m_rows;            // index 0 is the top row
     std::unique_ptr<RowPool> m_pool;   // owns the rows' blocks
@@ -170,4 +182,5 @@ private:
     std::array<int, 256> m_kindCount{};   // rows of each kind
     int m_distinctKinds = 0;              // kinds with at least one row
     bool m_kindsChanged = false;          // the kinds present changed since the last announcement
+    int m_shown = -1;                     // rows an attached view knows of, -1 when all
 };
