@@ -193,7 +193,12 @@ QByteArrayView CFolderAdd::NameOf(std::size_t i) const
 
 QString CFolderAdd::PathOf(std::size_t i) const
 {
-    return m_folder + QLatin1Char('/') + FileName::Decode(NameOf(i));
+    return PathOfName(NameOf(i));
+}
+
+QString CFolderAdd::PathOfName(QByteArrayView name) const
+{
+    return m_folder + QLatin1Char('/') + FileName::Decode(name);
 }
 
 std::optional<Digest> CFolderAdd::DigestOf(std::size_t i) const
@@ -235,22 +240,18 @@ void CFolderAdd::TakeFound()
         m_walkSeenDone = m_walkDone;
     }
     for (const std::string& name : found) {
+        if (m_skip && m_skip(PathOfName(name)))
+            continue;
         Entry entry;
         entry.nameAt = m_names.size();
         entry.nameLength = static_cast<std::uint32_t>(name.size());
         m_names += name;
         m_entries.push_back(entry);
-        if (m_skip && m_skip(PathOf(m_entries.size() - 1))) {
-            m_entries.pop_back();
-            m_names.resize(entry.nameAt);
-        }
     }
     m_digests.resize(m_entries.size() * m_digestSize);
     for (const std::string& name : bad)
-        m_unreadableFolders.push_back(
-            name.empty() ? (m_folder.isEmpty() ? QStringLiteral("/") : m_folder)
-                         : m_folder + QLatin1Char('/')
-                               + FileName::Decode(QByteArrayView(name.data(), static_cast<qsizetype>(name.size()))));
+        m_unreadableFolders.push_back(name.empty() ? (m_folder.isEmpty() ? QStringLiteral("/") : m_folder)
+                                                   : PathOfName(name));
 }
 
 void CFolderAdd::TakeResults()

@@ -74,6 +74,8 @@ public:
     std::exception_ptr Exception() const { return m_exception; }
 
 private:
+    // The full path of a name relative to the folder.
+    QString PathOfName(QByteArrayView name) const;
     bool PumpOnce();
     void TakeFound();
     void TakeResults();

@@ -278,7 +278,7 @@ public:
             // step of every lane go on the scalar path for the bytes they
             // hold, each at the speed of a lone stream; they rejoin the
             // lanes' steps as soon as the feed has files again.
-            if (!Step(busy < m_engine->minLanes && (m_ended || m_notNow)))
+            if (!Step(busy < m_engine->minLanes && FeedIdle()))
                 return;
         }
     }
@@ -290,7 +290,7 @@ private:
     {
         Lane& lane = m_lanes[size_t(i)];
         for (;;) {
-            if (!lane.busy && !(!m_ended && !m_notNow && Take(lane, i)))
+            if (!lane.busy && (FeedIdle() || !Take(lane, i)))
                 return !m_stopped;
             if (lane.padded || lane.Blocks() > 0)
                 return true;
@@ -446,6 +446,9 @@ private:
         report();
         return true;
     }
+
+    // The feed has no file to give in this step: none now, or none ever.
+    bool FeedIdle() const { return m_ended || m_notNow; }
 
     // Asks the feed whether to stop, and remembers a yes.
     bool Stopping()

@@ -10,17 +10,31 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace {
+
+// What the probe for other writers found.
+enum class Writers { elsewhere, none, noneLeaseHeld };
+
 // A read lease can only be taken when no descriptor has the file open for
-// writing. The lease is let go at once, so writers are never held up, and as
-// no owner is set for the descriptor no lease-break signal can reach us in
-// between.
+// writing. Unless `keepLease`, it is let go at once, so writers are never
+// held up; as no owner is set for the descriptor no lease-break signal can
+// reach us while it is held. "none" also stands for "cannot be told"
+// (another user's file without CAP_LEASE, a file system without leases).
+Writers ProbeWriters(int fd, bool keepLease)
+{
+    if (::fcntl(fd, F_SETLEASE, F_RDLCK) != 0)
+        return errno == EAGAIN ? Writers::elsewhere : Writers::none;
+    if (keepLease)
+        return Writers::noneLeaseHeld;
+    ::fcntl(fd, F_SETLEASE, F_UNLCK);
+    return Writers::none;
+}
+
+} // namespace
+
 bool CFile::OpenForWritingElsewhere(int fd)
 {
-    if (::fcntl(fd, F_SETLEASE, F_RDLCK) == 0) {
-        ::fcntl(fd, F_SETLEASE, F_UNLCK);
-        return false;
-    }
-    return errno == EAGAIN;
+    return ProbeWriters(fd, false) == Writers::elsewhere;
 }
 
 CFile::CFile(const QString& path)
@@ -95,17 +109,13 @@ void CFile::Open(const QString& path, CFolderCache* folders, Reading reading)
     // Other writers are refused the way Linux allows: a file that someone
     // holds open for writing is not opened. Writers that come later are not
     // stopped; Linux has no sharing modes and advisory locks bind no one.
-    if (::fcntl(fd, F_SETLEASE, F_RDLCK) == 0) {
-        // Nobody writes it now. A reader at once keeps the lease until its
-        // first read; the lease is never held longer than that.
-        if (reading == Reading::AtOnce)
-            m_leaseHeld = true;
-        else
-            ::fcntl(fd, F_SETLEASE, F_UNLCK);
-    } else if (errno == EAGAIN) {
+    // A reader at once keeps the lease until its first read, never longer.
+    const Writers writers = ProbeWriters(fd, reading == Reading::AtOnce);
+    if (writers == Writers::elsewhere) {
         ::close(fd);
         throw CFileException(CFileException::sharingViolation, EAGAIN, path);
     }
+    m_leaseHeld = writers == Writers::noneLeaseHeld;
     // O_NONBLOCK stays set: reads of a regular file never wait on it, and
     // clearing it would cost two more system calls per file.
     // Read-ahead advice pays only for files longer than one buffer.

@@ -483,33 +483,33 @@ void CListCtrl::SwapRows(CListCtrl& other)
         QTimer::singleShot(0, this, &CListCtrl::ShowMore);
 }
 
-void CListCtrl::ShowMore()
+void CListCtrl::ShowUpTo(int to)
 {
     if (m_shown < 0)
         return;
-    const int to = std::min(GetItemCount(), m_shown + kShowStep);
+    to = std::min(to, GetItemCount());
     if (to > m_shown) {
+        // rowCount gives the old count until the view has been warned.
         beginInsertRows(QModelIndex(), m_shown, to - 1);
         m_shown = to;
         endInsertRows();
     }
     if (m_shown >= GetItemCount())
         m_shown = -1;
-    else
+}
+
+void CListCtrl::ShowMore()
+{
+    if (m_shown < 0)
+        return;
+    ShowUpTo(m_shown + kShowStep);
+    if (m_shown >= 0)
         QTimer::singleShot(0, this, &CListCtrl::ShowMore);
 }
 
 void CListCtrl::ShowAll()
 {
-    if (m_shown < 0)
-        return;
-    const int from = m_shown;
-    if (from < GetItemCount()) {
-        beginInsertRows(QModelIndex(), from, GetItemCount() - 1);
-        m_shown = -1;
-        endInsertRows();
-    }
-    m_shown = -1;
+    ShowUpTo(GetItemCount());
 }
 
 void CListCtrl::SetRoles(const IListRoles* roles)

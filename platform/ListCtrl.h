@@ -167,6 +167,9 @@ private:
     void CountKind(std::uint8_t kind, int delta);
     // Tells an attached view the headers changed, once the kinds present changed.
     void AnnounceKinds();
+    // Tells an attached view of the rows up to `to` (at most all) while it
+    // is being told of them a step at a time.
+    void ShowUpTo(int to);
     // Tells an attached view of kShowStep more rows, and comes back at the
     // next turn of the event loop while there are more.
     void ShowMore();

@@ -136,9 +136,9 @@ inline bool ListSet(const std::string& dir, size_t files, const char* tool, cons
     return std::fclose(list) == 0 && ok;
 }
 
-// Writes the files of `sizes` into `dir` and their MD5SUMS, md5sum's own.
-inline bool MakeSet(const std::string& dir, const std::vector<size_t>& sizes,
-                    const NameFn& nameOf = SetFileName)
+// Empties `dir` and writes the files of `sizes` there under their names,
+// random bytes from a fixed seed, making the folders on the way.
+inline bool WriteSetFiles(const std::string& dir, const std::vector<size_t>& sizes, const NameFn& nameOf)
 {
     std::string cmd = "rm -rf '" + dir + "' && mkdir -p '" + dir + "'";
     if (std::system(cmd.c_str()) != 0)
@@ -159,18 +159,28 @@ inline bool MakeSet(const std::string& dir, const std::vector<size_t>& sizes,
         std::FILE* f = std::fopen(path.c_str(), "wb");
         if (!f)
             return false;
+        bool written = true;
         size_t left = sizes[i];
-        while (left > 0) {
+        while (left > 0 && written) {
             const size_t n = std::min(left, block.size() * sizeof(uint64_t));
             for (size_t w = 0; w < (n + 7) / 8; ++w)
                 block[w] = rng();
-            std::fwrite(block.data(), 1, n, f);
+            written = std::fwrite(block.data(), 1, n, f) == n;
             left -= n;
         }
-        std::fclose(f);
+        if (std::fclose(f) != 0 || !written)
+            return false;
     }
+    return true;
+}
+
+// Writes the files of `sizes` into `dir` and their MD5SUMS, md5sum's own.
+inline bool MakeSet(const std::string& dir, const std::vector<size_t>& sizes,
+                    const NameFn& nameOf = SetFileName)
+{
     // The list is md5sum's own, in its order.
-    return ListSet(dir, sizes.size(), "md5sum", dir + "/MD5SUMS", nameOf);
+    return WriteSetFiles(dir, sizes, nameOf)
+           && ListSet(dir, sizes.size(), "md5sum", dir + "/MD5SUMS", nameOf);
 }
 
 } // namespace bench

@@ -84,36 +84,8 @@ bool TreeComplete(const std::string& dir, int files)
 bool MakeTree(const std::string& dir, const std::vector<size_t>& sizes)
 {
     std::remove(MarkerOf(dir).c_str());
-    const std::string cmd = "rm -rf '" + dir + "' && mkdir -p '" + dir + "'";
-    if (std::system(cmd.c_str()) != 0)
+    if (!bench::WriteSetFiles(dir, sizes, TreeFileName))
         return false;
-    std::mt19937_64 rng(20240611);
-    std::vector<uint64_t> block(1 << 13);
-    std::string lastFolder;
-    for (size_t i = 0; i < sizes.size(); ++i) {
-        const std::string path = dir + "/" + TreeFileName(static_cast<int>(i));
-        const std::string folder = path.substr(0, path.rfind('/'));
-        if (folder != lastFolder) {
-            ::mkdir(folder.substr(0, folder.rfind('/')).c_str(), 0755);
-            ::mkdir(folder.c_str(), 0755);
-            lastFolder = folder;
-        }
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        if (fd < 0)
-            return false;
-        size_t left = sizes[i];
-        while (left > 0) {
-            for (uint64_t& w : block)
-                w = rng();
-            const size_t n = std::min(left, block.size() * sizeof(uint64_t));
-            if (::write(fd, block.data(), n) != static_cast<ssize_t>(n)) {
-                ::close(fd);
-                return false;
-            }
-            left -= n;
-        }
-        ::close(fd);
-    }
     std::ofstream(MarkerOf(dir)) << sizes.size() << '\n';
     return true;
 }

@@ -141,14 +141,12 @@ bool RunSet(Set set, unsigned threads, int repeat, bool keep)
     std::vector<bench::Span> oursRuns, refRuns;
     const QString list = QString::fromStdString(dir + "/" + g_checker.list);
     unsigned workers = 0;
-    if (g_cold && !DropCaches()) {
-        std::printf("set %c: no cold-cache figure here: the page cache cannot be dropped (that needs root)\n",
-                    set.name);
-        return true;
-    }
     for (int r = 0; r < repeat; ++r) {
-        if (g_cold)
-            DropCaches();
+        if (g_cold && !DropCaches()) {
+            std::printf("set %c: no cold-cache figure here: the page cache cannot be dropped (that needs root)\n",
+                        set.name);
+            return true;
+        }
         bench::Span ref;
         if (!bench::RunProcess(dir, {g_checker.tool, "-c", g_checker.list}, nullptr, &ref)) {
             std::fprintf(stderr, "bench_check_run: %s -c failed\n", g_checker.tool);

@@ -52,13 +52,7 @@ protected:
 
     CvelmoraView* view() const { return m_frame->GetActiveView(); }
     CListCtrl& list() const { return view()->GetListCtrl(); }
-    static QDialog* progressDialog()
-    {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->objectName() == QLatin1String("progressDialog") && w->isVisible())
-                return qobject_cast<QDialog*>(w);
-        return nullptr;
-    }
+    static QDialog* progressDialog() { return VisibleProgressDialog(); }
     int digestedRows() const
     {
         int n = 0;

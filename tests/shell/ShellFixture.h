@@ -9,6 +9,7 @@
 #include "velmoraView.h"
 
 #include <QAction>
+#include <QDialog>
 #include <QApplication>
 #include <QEventLoop>
 #include <QHeaderView>
@@ -35,6 +36,15 @@ template <class Condition>
 bool WaitFor(Condition condition, int timeoutMs = 5000)
 {
     return QTest::qWaitFor(condition, timeoutMs);
+}
+
+// The progress window while it is on screen, or null.
+inline QDialog* VisibleProgressDialog()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("progressDialog") && w->isVisible())
+            return qobject_cast<QDialog*>(w);
+    return nullptr;
 }
 
 class ShellTest : public ::testing::Test

@@ -72,10 +72,7 @@ protected:
         QElapsedTimer sinceStart, sinceStop;
         QTimer watch;
         QObject::connect(&watch, &QTimer::timeout, [&] {
-            QWidget* dialog = nullptr;
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (w->objectName() == QLatin1String("progressDialog") && w->isVisible())
-                    dialog = w;
+            QWidget* dialog = VisibleProgressDialog();
             if (!dialog)
                 return;
             if (times.shownMs < 0)
