@@ -12,18 +12,20 @@
 
 namespace {
 
-// What the probe for other writers found.
-enum class Writers { elsewhere, none, noneLeaseHeld };
+// What the probe for other writers found. Leases exist only on regular
+// files, so every answer but "unknown" also says the file is one.
+enum class Writers { elsewhere, none, noneLeaseHeld, unknown };
 
 // A read lease can only be taken when no descriptor has the file open for
 // writing. Unless `keepLease`, it is let go at once, so writers are never
 // held up; as no owner is set for the descriptor no lease-break signal can
-// reach us while it is held. "none" also stands for "cannot be told"
-// (another user's file without CAP_LEASE, a file system without leases).
+// reach us while it is held. "unknown" stands for "cannot be told": another
+// user's file without CAP_LEASE, a file system without leases, or no
+// regular file at all.
 Writers ProbeWriters(int fd, bool keepLease)
 {
     if (::fcntl(fd, F_SETLEASE, F_RDLCK) != 0)
-        return errno == EAGAIN ? Writers::elsewhere : Writers::none;
+        return errno == EAGAIN ? Writers::elsewhere : Writers::unknown;
     if (keepLease)
         return Writers::noneLeaseHeld;
     ::fcntl(fd, F_SETLEASE, F_UNLCK);
@@ -73,7 +75,8 @@ void CFile::Open(const QString& path, CFolderCache* folders, Reading reading)
 
     // The type first, by name: even a non-blocking open of a FIFO would wake
     // a writer waiting on it, which then dies of SIGPIPE when we close. The
-    // check after the open stays, as the name can be swapped in between.
+    // open file is checked again (by the writers' probe, or by its type), as
+    // the name can be swapped in between.
     const CFolderCache::Place place
         = folders ? folders->Locate(native) : CFolderCache::Place{AT_FDCWD, native.constData()};
     struct stat named {};
@@ -94,18 +97,6 @@ void CFile::Open(const QString& path, CFolderCache* folders, Reading reading)
         throw CFileException::FromErrno(err, path);
     }
 
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) {
-        const int err = errno;
-        ::close(fd);
-        throw CFileException::FromErrno(err, path);
-    }
-    if (!S_ISREG(st.st_mode)) {
-        ::close(fd);
-        // A folder, FIFO, device or socket is nothing we can digest.
-        throw CFileException(CFileException::accessDenied,
-                             S_ISDIR(st.st_mode) ? EISDIR : EACCES, path);
-    }
     // Other writers are refused the way Linux allows: a file that someone
     // holds open for writing is not opened. Writers that come later are not
     // stopped; Linux has no sharing modes and advisory locks bind no one.
@@ -116,13 +107,34 @@ void CFile::Open(const QString& path, CFolderCache* folders, Reading reading)
         throw CFileException(CFileException::sharingViolation, EAGAIN, path);
     }
     m_leaseHeld = writers == Writers::noneLeaseHeld;
+    // The probe's answer proves a regular file, and then the size read by
+    // name serves: it only says where the reads will end, and a file that
+    // was swapped in between is still read to its own end. Only when the
+    // probe could not tell is the open file itself asked (a system call per
+    // file, a tenth of the work on a list of small files).
+    uint64_t size = static_cast<uint64_t>(named.st_size);
+    if (writers == Writers::unknown) {
+        struct stat st {};
+        if (::fstat(fd, &st) != 0) {
+            const int err = errno;
+            ::close(fd);
+            throw CFileException::FromErrno(err, path);
+        }
+        if (!S_ISREG(st.st_mode)) {
+            ::close(fd);
+            // A folder, FIFO, device or socket is nothing we can digest.
+            throw CFileException(CFileException::accessDenied,
+                                 S_ISDIR(st.st_mode) ? EISDIR : EACCES, path);
+        }
+        size = static_cast<uint64_t>(st.st_size);
+    }
     // O_NONBLOCK stays set: reads of a regular file never wait on it, and
     // clearing it would cost two more system calls per file.
     // Read-ahead advice pays only for files longer than one buffer.
-    if (static_cast<uint64_t>(st.st_size) > kBufferSize)
+    if (size > kBufferSize)
         ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
 
-    m_nLength = static_cast<uint64_t>(st.st_size);
+    m_nLength = size;
     m_hFile = fd;
 }
 

@@ -12,7 +12,9 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 #include <vector>
 
@@ -28,6 +30,33 @@ bool WriterGetsIn(const QString& path)
     ::close(fd);
     return true;
 }
+
+// Takes CAP_LEASE out of this thread's effective set for the scope, so that
+// a file of another owner can be opened but not leased, as for an ordinary
+// user reading system files.
+class LeaseRightDropped
+{
+public:
+    LeaseRightDropped()
+    {
+        if (::syscall(SYS_capget, &m_header, m_saved) != 0)
+            return;
+        __user_cap_data_struct dropped[2] = {m_saved[0], m_saved[1]};
+        dropped[CAP_LEASE / 32].effective &= ~(1u << (CAP_LEASE % 32));
+        m_dropped = ::syscall(SYS_capset, &m_header, dropped) == 0;
+    }
+    ~LeaseRightDropped()
+    {
+        if (m_dropped)
+            ::syscall(SYS_capset, &m_header, m_saved);
+    }
+    bool Dropped() const { return m_dropped; }
+
+private:
+    __user_cap_header_struct m_header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct m_saved[2] {};
+    bool m_dropped = false;
+};
 
 class CFileTest : public ::testing::Test
 {
@@ -160,6 +189,35 @@ TEST_F(CFileTest, EveryWayOfOpeningReadsTheSameAndLetsWritersInAfterTheFirstRead
                 EXPECT_EQ(got, m_bytes);
                 EXPECT_EQ(file.Read(chunk.data(), 1), 0u) << "the end keeps giving 0";
             }
+}
+
+// A file whose writers cannot be probed (another owner's, without the right
+// to lease it) is still checked to be a regular file and read whole, in
+// every way of opening it.
+TEST_F(CFileTest, AFileThatCannotBeLeasedIsStillReadWhole)
+{
+    const QString path = Make(qsizetype(CFile::kBufferSize) + 77);
+    const QByteArray native = QFile::encodeName(path);
+    if (::chown(native.constData(), 65534, 65534) != 0)
+        GTEST_SKIP() << "needs root, to give the file to another owner";
+    const LeaseRightDropped noLease;
+    ASSERT_TRUE(noLease.Dropped());
+    const int probe = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(probe, 0);
+    EXPECT_NE(::fcntl(probe, F_SETLEASE, F_RDLCK), 0) << "the lease should be refused here";
+    ::close(probe);
+
+    std::vector<unsigned char> buffer(CFile::kBufferSize);
+    CFolderCache folders;
+    for (const CFile::Reading reading : {CFile::Reading::Later, CFile::Reading::AtOnce}) {
+        CFile file(path, buffer.data(), &folders, reading);
+        EXPECT_EQ(file.GetLength(), uint64_t(m_bytes.size()));
+        std::vector<char> chunk(1000);
+        QByteArray got;
+        while (const uint32_t n = file.Read(chunk.data(), uint32_t(chunk.size())))
+            got.append(chunk.data(), n);
+        EXPECT_EQ(got, m_bytes);
+    }
 }
 
 // Closing a file read whole at its first read is the file's business: a
