@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -226,6 +227,10 @@ namespace {
 
 constexpr size_t kLaneRead = 64 * 1024;  // bytes a lane reads ahead at a time
 constexpr size_t kLaneSlack = 128;        // room after them for the final padding
+// Files whose first bytes are still on the disk wait aside, up to this many
+// a worker, while the lanes go on with files in memory: each one's reading
+// has been started, so this many reads are in flight beside the lanes'.
+constexpr size_t kFilesAside = 32;
 
 // One lane of the driver: a file being digested and the bytes read ahead.
 struct Lane {
@@ -290,7 +295,7 @@ private:
     {
         Lane& lane = m_lanes[size_t(i)];
         for (;;) {
-            if (!lane.busy && (FeedIdle() || !Take(lane, i)))
+            if (!lane.busy && ((FeedIdle() && m_aside.empty()) || !Take(lane, i)))
                 return !m_stopped;
             if (lane.padded || lane.Blocks() > 0)
                 return true;
@@ -307,16 +312,27 @@ private:
     }
 
     // Opens the feed's next file in lane i, reporting the ones that do not
-    // open. False when the feed has none now (m_notNow), no more (m_ended)
-    // or a stop came.
+    // open. A file whose first bytes are not in memory waits aside while the
+    // disk brings them in; the oldest one waiting comes back when enough
+    // wait, or when the feed has nothing else. False when the feed has none
+    // now (m_notNow), no more (m_ended) and none waits, or a stop came.
     bool Take(Lane& lane, int i)
     {
         FeedFile item;
         while (!Stopping()) {
+            if (!m_aside.empty() && (m_aside.size() >= kFilesAside || FeedIdle())) {
+                Aside back = std::move(m_aside.front());
+                m_aside.pop_front();
+                back.file->UseBuffer(lane.fileBuf);
+                Start(lane, i, back.id, std::move(back.file));
+                return true;
+            }
+            if (FeedIdle())
+                return false;
             const FeedNext next = m_feed.Next(item);
             if (next != FeedNext::File) {
                 (next == FeedNext::End ? m_ended : m_notNow) = true;
-                return false;
+                continue;   // the files aside, if any, come back now
             }
             const std::size_t id = item.id;
             if (item.algorithm != Algorithm::MD5) {
@@ -329,24 +345,39 @@ private:
                 }
                 continue;
             }
+            std::unique_ptr<CFile> file;
+            uint32_t got = 0;
             try {
-                lane.file = std::make_unique<CFile>(item.path, lane.fileBuf, &m_folders,
-                                                    CFile::Reading::AtOnce);
+                file = std::make_unique<CFile>(item.path, lane.fileBuf, &m_folders, CFile::Reading::AtOnce);
+                m_feed.Opened(id, file->GetLength());
+                if (!file->ReadIfCached(lane.buf, static_cast<uint32_t>(kLaneRead), got)) {
+                    m_aside.push_back(Aside{id, std::move(file)});
+                    continue;
+                }
             } catch (const CFileException& e) {
                 if (!Report([&] { m_feed.Failed(id, e); }))
                     return false;
                 continue;
             }
-            m_feed.Opened(id, lane.file->GetLength());
-            lane.id = id;
-            lane.length = 0;
-            lane.begin = lane.end = 0;
-            lane.busy = true;
-            lane.padded = false;
-            MD5LanesInitLane(m_state, i);
+            Start(lane, i, id, std::move(file));
+            lane.length = lane.end = got;
+            if (got)
+                m_feed.Read(got);
             return true;
         }
         return false;
+    }
+
+    // Puts an open file in lane i, nothing of it read yet.
+    void Start(Lane& lane, int i, std::size_t id, std::unique_ptr<CFile> file)
+    {
+        lane.file = std::move(file);
+        lane.id = id;
+        lane.length = 0;
+        lane.begin = lane.end = 0;
+        lane.busy = true;
+        lane.padded = false;
+        MD5LanesInitLane(m_state, i);
     }
 
     // Reads until the lane's buffer is full or its file ends; at the end,
@@ -467,6 +498,12 @@ private:
     MD5LaneState m_state {};
     CHashEngines m_engines;                    // for the files of other algorithms
     CFolderCache m_folders;                    // the folders of recent files, held open
+    // A file put aside before its first read, its bytes on their way in.
+    struct Aside {
+        std::size_t id;
+        std::unique_ptr<CFile> file;
+    };
+    std::deque<Aside> m_aside;                 // oldest first
     bool m_ended = false;                      // the feed said End: no file will come
     bool m_notNow = false;                     // the feed said NotNow in this step
     bool m_stopped = false;                    // a stop was seen while reporting

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 namespace {
@@ -213,6 +214,52 @@ size_t CFile::ReadDirect(unsigned char* out, size_t count)
         if (errno != EINTR)
             throw CFileException::FromErrno(errno, m_strFileName);
     }
+}
+
+bool CFile::ReadIfCached(void* buffer, uint32_t count, uint32_t& got)
+{
+    got = 0;
+    if (m_hFile < 0 || m_nRead != 0 || m_eof || count < kDirectRead) {
+        got = Read(buffer, count);
+        return true;
+    }
+    iovec piece{buffer, count};
+    for (;;) {
+        const ssize_t n = ::preadv2(m_hFile, &piece, 1, -1, RWF_NOWAIT);
+        if (n >= 0) {
+            NoteRead(static_cast<size_t>(n), count);
+            if (n == 0)
+                m_eof = true;
+            if (m_leaseHeld)
+                DropLease();
+            got = static_cast<uint32_t>(n);
+            return true;
+        }
+        if (errno == EINTR)
+            continue;
+        if (errno != EAGAIN) {
+            // A file system that cannot read without waiting: read as ever.
+            if (errno == EOPNOTSUPP || errno == EINVAL) {
+                got = Read(buffer, count);
+                return true;
+            }
+            throw CFileException::FromErrno(errno, m_strFileName);
+        }
+        // The file waits aside; no writer waits for it meanwhile.
+        if (m_leaseHeld)
+            DropLease();
+        // The start of the file: the kernel's own read-ahead takes over
+        // once reading has begun.
+        ::posix_fadvise(m_hFile, 0, static_cast<off_t>(std::min<uint64_t>(m_nLength, kAdviseAhead)),
+                        POSIX_FADV_WILLNEED);
+        return false;
+    }
+}
+
+void CFile::UseBuffer(unsigned char* buffer)
+{
+    if (m_begin == m_end)
+        m_buffer = buffer;
 }
 
 uint32_t CFile::Read(void* buffer, uint32_t count)

@@ -39,6 +39,19 @@ public:
     // 0 only at the end of the file. Throws CFileException on a read error.
     uint32_t Read(void* buffer, uint32_t count);
 
+    // The first Read of a file, made only if its bytes are in memory. False
+    // when they must come from the disk: the kernel is then asked to start
+    // reading them and nothing is read (the writers' probe lets its lease go),
+    // so the caller can go on with other files and come back with Read,
+    // which waits. True otherwise, with `got` bytes read as Read would
+    // (files on systems that cannot tell are read at once). Only for the
+    // first read, of at least kDirectRead bytes.
+    bool ReadIfCached(void* buffer, uint32_t count, uint32_t& got);
+    // Makes `buffer` (kBufferSize bytes, owned by the caller) the one Read
+    // serves small requests from, for a file put aside before any read and
+    // taken up by a reader with a buffer of its own.
+    void UseBuffer(unsigned char* buffer);
+
     // Closes the file; further reads throw. Safe to call twice.
     void Close();
 
@@ -58,6 +71,9 @@ public:
     // Requests at least this large bypass the internal buffer when it is
     // empty (a lane of the multi-lane engine reads 64 KiB at a time).
     static constexpr size_t kDirectRead = 64 * 1024;
+    // How much of a file not yet in memory ReadIfCached asks the kernel to
+    // bring in: small files whole, the start of large ones.
+    static constexpr uint64_t kAdviseAhead = 512 * 1024;
 
 private:
     void Open(const QString& path, CFolderCache* folders, Reading reading);

@@ -410,6 +410,35 @@ TEST_P(LanesDriver, AFeedThatPausesIsAskedAgainWhileTheLanesStillHoldFiles)
     }
 }
 
+// Files whose bytes are still on the disk wait aside while the lanes go on
+// with the others, and come back: every one gets its own digest, the ones
+// waiting when the feed ends included, and a stop drops the waiting ones
+// unreported and closed.
+TEST_P(LanesDriver, FilesStillOnTheDiskWaitAsideAndComeBack)
+{
+    QStringList paths;
+    for (int k = 0; k < 3 * 32 + 5; ++k)
+        paths << Make(k % 7 == 0 ? 300000 : std::uniform_int_distribution<size_t>(1, 70000)(m_rng));
+    paths << Make(0) << Make(64);
+    const QString missing = m_dir.filePath("missing");
+    paths.insert(40, missing);
+    for (const QString& path : paths)
+        if (path != missing && m_sizes.at(path) > 0 && !testfiles::DropFromMemory(path))
+            GTEST_SKIP() << "this file system keeps files in memory";
+    RunAndCheck(paths, {{missing, CFileException::fileNotFound}});
+
+    const auto before = testfiles::OpenDescriptors();
+    for (const QString& path : paths)
+        if (path != missing && m_sizes.at(path) > 0)
+            testfiles::DropFromMemory(path);
+    TestFeed feed(paths);
+    feed.m_stopAfterFinished = 3;
+    RunDigestFeedLanes(feed, *m_engine);
+    EXPECT_EQ(feed.m_reportsAfterStop, 0);
+    EXPECT_LT(feed.m_finished.size() + feed.m_failed.size(), size_t(paths.size()));
+    EXPECT_EQ(testfiles::OpenDescriptors(), before) << "every file closed";
+}
+
 // A stop between files: nothing is reported after it, and the call returns
 // with files left in the list.
 TEST_P(LanesDriver, StopsBetweenFiles)

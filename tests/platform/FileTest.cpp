@@ -3,6 +3,7 @@
 #include "File.h"
 #include "FileException.h"
 #include "FolderCache.h"
+#include "TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -217,6 +218,31 @@ TEST_F(CFileTest, AFileThatCannotBeLeasedIsStillReadWhole)
         while (const uint32_t n = file.Read(chunk.data(), uint32_t(chunk.size())))
             got.append(chunk.data(), n);
         EXPECT_EQ(got, m_bytes);
+    }
+}
+
+// The first read made only from memory: a file in memory is read as Read
+// would; one still on the disk is not read, lets writers in, and is then
+// read whole by Read.
+TEST_F(CFileTest, AFirstReadFromMemoryOnlyLeavesAFileOnTheDiskForLater)
+{
+    std::vector<unsigned char> buffer(CFile::kBufferSize);
+    std::vector<char> chunk(CFile::kDirectRead);
+    for (const bool onDisk : {false, true}) {
+        SCOPED_TRACE(onDisk ? "on the disk" : "in memory");
+        const QString path = Make(qsizetype(CFile::kBufferSize) * 2 + 3);
+        if (onDisk && !testfiles::DropFromMemory(path))
+            GTEST_SKIP() << "this file system keeps files in memory";
+        CFile file(path, buffer.data(), nullptr, CFile::Reading::AtOnce);
+        uint32_t got = 12345;
+        const bool read = file.ReadIfCached(chunk.data(), uint32_t(chunk.size()), got);
+        EXPECT_EQ(read, !onDisk);
+        QByteArray all(chunk.data(), read ? got : 0);
+        EXPECT_EQ(got, read ? uint32_t(chunk.size()) : 0u);
+        EXPECT_TRUE(WriterGetsIn(path)) << "the lease was let go";
+        while (const uint32_t n = file.Read(chunk.data(), uint32_t(chunk.size())))
+            all.append(chunk.data(), n);
+        EXPECT_EQ(all, m_bytes);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <dlfcn.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 namespace {
@@ -37,35 +38,59 @@ bool IsFaultyFile(int fd)
     return ::fstat(fd, &st) == 0 && st.st_dev == g_fault.device && st.st_ino == g_fault.inode;
 }
 
+using Preadv2Fn = ssize_t (*)(int, const struct iovec*, int, off_t, int);
+
+Preadv2Fn NextPreadv2()
+{
+    static const Preadv2Fn next = reinterpret_cast<Preadv2Fn>(::dlsym(RTLD_NEXT, "preadv2"));
+    return next;
+}
+
+// What an armed read of `fd` does: true to go through (after waiting, when
+// held), false to fail with g_fault.error.
+bool PassesFault(int fd)
+{
+    if (!g_fault.armed.load() || !IsFaultyFile(fd))
+        return true;
+    const int n = g_fault.reads++;
+    if (g_fault.hold) {
+        if (n >= g_fault.goodReads && g_fault.held.load()) {
+            ++g_fault.waiting;
+            while (g_fault.held.load() && g_fault.armed.load())
+                ::usleep(1000);
+            --g_fault.waiting;
+        }
+        return true;
+    }
+    return n < g_fault.goodReads || (g_fault.failures >= 0 && n >= g_fault.goodReads + g_fault.failures);
+}
+
 } // namespace
 
 extern "C" ssize_t read(int fd, void* buffer, size_t count)
 {
-    if (g_fault.armed.load() && IsFaultyFile(fd)) {
-        const int n = g_fault.reads++;
-        if (g_fault.hold) {
-            if (n >= g_fault.goodReads && g_fault.held.load()) {
-                ++g_fault.waiting;
-                while (g_fault.held.load() && g_fault.armed.load())
-                    ::usleep(1000);
-                --g_fault.waiting;
-            }
-            return NextRead()(fd, buffer, count);
-        }
-        if (n >= g_fault.goodReads
-            && (g_fault.failures < 0 || n < g_fault.goodReads + g_fault.failures)) {
-            errno = g_fault.error;
-            return -1;
-        }
+    if (!PassesFault(fd)) {
+        errno = g_fault.error;
+        return -1;
     }
     return NextRead()(fd, buffer, count);
+}
+
+// The file layer's first read of a file, made only if its bytes are in memory.
+extern "C" ssize_t preadv2(int fd, const struct iovec* pieces, int count, off_t offset, int flags)
+{
+    if (!PassesFault(fd)) {
+        errno = g_fault.error;
+        return -1;
+    }
+    return NextPreadv2()(fd, pieces, count, offset, flags);
 }
 
 namespace readfault {
 
 bool Installed()
 {
-    return NextRead() != nullptr;
+    return NextRead() != nullptr && NextPreadv2() != nullptr;
 }
 
 bool Arm(const char* path, int goodReads, int failures, int error)

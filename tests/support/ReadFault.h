@@ -1,5 +1,5 @@
 // A read() that fails or waits on purpose. An executable that links this piece
-// has the C library's read() replaced: every call goes through to the next
+// has the C library's read() and preadv2() replaced: every call goes through to the next
 // definition (the C library's, or a sanitizer's wrapper around it), except
 // that once armed, the reads of one chosen file fail after a given number of
 // them succeeded, or (held) wait until they are let go. The file is known by device and inode, so every descriptor open
