@@ -102,7 +102,7 @@ public:
     // and the first few.
     static QString UnreadFoldersText(std::int64_t count, const std::vector<QString>& first);
 
-    // How many worker threads a run uses; 0 means the default, two per CPU.
+    // How many worker threads a run uses; 0 means the default, one per CPU.
     void SetWorkerCount(unsigned workers) { m_nWorkers = workers; }
     // The worker count a run would use now (never 0).
     unsigned WorkerCount() const;
@@ -141,7 +141,7 @@ private:
     CListCtrl& m_list;
     CvelmoraDoc& m_doc;
     IUiServices& m_ui;
-    unsigned m_nWorkers = 0;              // 0: the default, two per CPU
+    unsigned m_nWorkers = 0;              // 0: the default, one per CPU
     CDigestJob::Engine m_engine = RunDigestFeed;
     Algorithm m_algorithm = Algorithm::MD5;   // of new digests
     bool m_bKeepGoing = false;                // runs keep going past unreadable files

@@ -39,7 +39,7 @@ private:
 
 unsigned CDigestJob::DefaultWorkers()
 {
-    return 2 * std::max(1u, std::thread::hardware_concurrency());
+    return std::max(1u, std::thread::hardware_concurrency());
 }
 
 CDigestJob::CDigestJob(unsigned workers, Engine engine)

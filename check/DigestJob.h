@@ -42,10 +42,11 @@ public:
         std::optional<CFileException> error;   // set when it could not be opened or read
     };
 
-    // The workers a job has unless told otherwise: two per CPU. Reading a
-    // file that is not cached waits on the disk, and a second worker per CPU
-    // keeps reads in flight meanwhile (a cold list of small files ran 14%
-    // faster with it); on cached files it costs about nothing.
+    // The workers a job has unless told otherwise: one per CPU. Reads wait
+    // on the disk without holding a worker up (a file still on the disk is
+    // put aside with its reading started, see kFeedFilesAside), so more
+    // workers than CPUs only contend: the command line ran 15% slower on
+    // cached files with two per CPU, and a cold list no faster.
     static unsigned DefaultWorkers();
 
     // Up to `workers` threads (at least one), started as files come in.

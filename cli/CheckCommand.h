@@ -11,7 +11,7 @@ struct CheckOptions {
     bool strict = false;          // an improperly formatted line fails the list
     bool warn = false;            // a message for each improperly formatted line
     bool ignoreMissing = false;   // a listed file that does not exist is passed over
-    unsigned threads = 0;         // digest workers; 0: the default, two per CPU
+    unsigned threads = 0;         // digest workers; 0: the default, one per CPU
 };
 
 // Checks each list in turn (standard input for "-" or when there is none)

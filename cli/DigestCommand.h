@@ -10,7 +10,7 @@
 struct DigestOptions {
     Algorithm algorithm = Algorithm::MD5;
     bool tag = false;       // "MD5 (name) = <hex>" lines instead of "<hex>  name"
-    unsigned threads = 0;   // digest workers; 0: the default, two per CPU
+    unsigned threads = 0;   // digest workers; 0: the default, one per CPU
 };
 
 // Digests each file ("-", or no file at all, is standard input) on the

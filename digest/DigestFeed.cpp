@@ -7,6 +7,7 @@
 #include "MD5Lanes.h"
 
 #include <algorithm>
+#include <deque>
 #include <memory>
 
 namespace {
@@ -31,18 +32,37 @@ IHashEngine& CHashEngines::For(Algorithm algorithm)
     return *engine;
 }
 
-FileOutcome DigestFeedFile(IDigestFeed& feed, const FeedFile& item, IHashEngine& engine,
-                           unsigned char* fileBuffer, CFolderCache* folders)
+OpenedFeedFile OpenFeedFile(IDigestFeed& feed, const FeedFile& item, unsigned char* fileBuffer,
+                            CFolderCache* folders, unsigned char* first)
+{
+    OpenedFeedFile opened;
+    try {
+        opened.file = std::make_unique<CFile>(item.path, fileBuffer, folders, CFile::Reading::AtOnce);
+        feed.Opened(item.id, opened.file->GetLength());
+        opened.ready = opened.file->ReadIfCached(first, static_cast<uint32_t>(kFeedFirstRead), opened.got);
+        if (opened.got)
+            feed.Read(opened.got);
+    } catch (const CFileException& e) {
+        // After a stop nothing more is reported.
+        if (!feed.StopRequested())
+            feed.Failed(item.id, e);
+        opened.file.reset();
+    }
+    return opened;
+}
+
+FileOutcome DigestOpenFile(IDigestFeed& feed, std::size_t id, CFile& file, IHashEngine& engine,
+                           const unsigned char* first, uint32_t firstBytes)
 {
     // The engine's own piece size: MD5 keeps its 1024-byte reads, the others
     // take large pieces and spare libcrypto's per-call cost.
     unsigned char piece[kMaxPiece];
     const auto pieceSize = static_cast<std::uint32_t>(std::min(engine.PreferredRead(), kMaxPiece));
     std::uint64_t unreported = 0;
+    engine.Reset();
+    if (firstBytes)
+        engine.Update(first, firstBytes);
     try {
-        CFile file(item.path, fileBuffer, folders, CFile::Reading::AtOnce);
-        feed.Opened(item.id, file.GetLength());
-        engine.Reset();
         // Only a read of nothing ends the file. A stop is looked for with
         // each progress report (every megabyte, about a millisecond), so a
         // large file is given up at once.
@@ -59,27 +79,67 @@ FileOutcome DigestFeedFile(IDigestFeed& feed, const FeedFile& item, IHashEngine&
     } catch (const CFileException& e) {
         if (unreported)
             feed.Read(unreported);
-        feed.Failed(item.id, e);
+        feed.Failed(id, e);
         return FileOutcome::Failed;
     }
     if (unreported)
         feed.Read(unreported);
-    feed.Finished(item.id, engine.Final());
+    feed.Finished(id, engine.Final());
     return FileOutcome::Finished;
 }
 
-// One file at a time. The file layer's read-ahead buffer belongs to this
-// call and serves every file it digests, so a worker allocates once however
-// many files it reads.
+FileOutcome DigestFeedFile(IDigestFeed& feed, const FeedFile& item, IHashEngine& engine,
+                           unsigned char* fileBuffer, CFolderCache* folders)
+{
+    std::unique_ptr<CFile> file;
+    try {
+        file = std::make_unique<CFile>(item.path, fileBuffer, folders, CFile::Reading::AtOnce);
+        feed.Opened(item.id, file->GetLength());
+    } catch (const CFileException& e) {
+        feed.Failed(item.id, e);
+        return FileOutcome::Failed;
+    }
+    return DigestOpenFile(feed, item.id, *file, engine, nullptr, 0);
+}
+
+// One file at a time, but with the files whose bytes are still on the disk
+// put aside (their reading started) until enough wait or the feed has no
+// other: reads stay in flight while this thread digests what is in memory.
+// The file layer's read-ahead buffer belongs to this call and serves every
+// file it digests, so a worker allocates once however many files it reads.
 void RunDigestFeedScalar(IDigestFeed& feed)
 {
     const std::unique_ptr<unsigned char[]> fileBuffer(new unsigned char[CFile::kBufferSize]);
+    const std::unique_ptr<unsigned char[]> first(new unsigned char[kFeedFirstRead]);
     CHashEngines engines;
     CFolderCache folders;
+    std::deque<FeedAside> aside;
+    bool idle = false;   // the feed said NotNow or End
     FeedFile item;
-    // One file at a time holds nothing between files, so NotNow is as good as End.
-    while (!feed.StopRequested() && feed.Next(item) == FeedNext::File) {
-        if (DigestFeedFile(feed, item, engines.For(item.algorithm), fileBuffer.get(), &folders)
+    while (!feed.StopRequested()) {
+        if (!aside.empty() && (aside.size() >= kFeedFilesAside || idle)) {
+            FeedAside back = std::move(aside.front());
+            aside.pop_front();
+            back.file->UseBuffer(fileBuffer.get());
+            if (DigestOpenFile(feed, back.id, *back.file, engines.For(back.algorithm), nullptr, 0)
+                == FileOutcome::Stopped)
+                return;
+            continue;
+        }
+        if (idle)
+            return;
+        if (feed.Next(item) != FeedNext::File) {
+            idle = true;
+            continue;
+        }
+        OpenedFeedFile opened = OpenFeedFile(feed, item, fileBuffer.get(), &folders, first.get());
+        if (!opened.file)
+            continue;
+        if (!opened.ready) {
+            aside.push_back(FeedAside{item.id, item.algorithm, std::move(opened.file)});
+            continue;
+        }
+        if (DigestOpenFile(feed, item.id, *opened.file, engines.For(item.algorithm), first.get(), opened.got)
             == FileOutcome::Stopped)
             return;
     }

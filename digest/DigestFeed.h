@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Digest.h"
+#include "File.h"
 #include "FileException.h"
 
 #include <QString>
@@ -66,8 +67,9 @@ public:
 // again). Files handed out and not finished when a stop comes are neither
 // Finished nor Failed.
 void RunDigestFeed(IDigestFeed& feed);
-// The same, one file at a time: MD5 through CMD5Checksum, the others through
-// their registry engines.
+// The same, one file at a time (files still on the disk wait aside, as in
+// the lanes): MD5 through CMD5Checksum, the others through their registry
+// engines.
 void RunDigestFeedScalar(IDigestFeed& feed);
 
 // One engine per algorithm, made when first asked for; a worker keeps one
@@ -85,6 +87,36 @@ private:
 
 // How one file handed out by a feed ended.
 enum class FileOutcome { Finished, Failed, Stopped };
+
+// Files whose first bytes are still on the disk wait aside, up to this many a
+// worker, while the worker goes on with files in memory: each one's reading
+// has been started, so this many reads are in flight without more threads.
+constexpr std::size_t kFeedFilesAside = 32;
+// A worker's first read of a file, made only if its bytes are in memory.
+constexpr std::size_t kFeedFirstRead = CFile::kDirectRead;
+
+// A file put aside before its first read.
+struct FeedAside {
+    std::size_t id = 0;
+    Algorithm algorithm = Algorithm::MD5;
+    std::unique_ptr<CFile> file;
+};
+
+// A file of the feed opened, and its first read if its bytes were in memory.
+struct OpenedFeedFile {
+    std::unique_ptr<CFile> file;   // null when it failed to open or read (reported)
+    bool ready = false;            // its first read was made: `got` bytes
+    std::uint32_t got = 0;
+};
+// Opens the feed's file, reports it opened (or failed), and reads up to
+// kFeedFirstRead bytes into `first` if they are in memory; otherwise starts
+// their reading and leaves the file unread (not ready).
+OpenedFeedFile OpenFeedFile(IDigestFeed& feed, const FeedFile& item, unsigned char* fileBuffer,
+                            CFolderCache* folders, unsigned char* first);
+// Digests an open file with `engine`, after the `firstBytes` bytes of it
+// already read into `first`, reporting to the feed as DigestFeedFile does.
+FileOutcome DigestOpenFile(IDigestFeed& feed, std::size_t id, CFile& file, IHashEngine& engine,
+                           const unsigned char* first, std::uint32_t firstBytes);
 // Opens, reads and digests one file with `engine`, reporting it to the feed
 // (Opened, Read, then Finished or Failed); Stopped when a stop came first, in
 // which case nothing more is reported. `fileBuffer` holds CFile::kBufferSize

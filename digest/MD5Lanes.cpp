@@ -227,10 +227,6 @@ namespace {
 
 constexpr size_t kLaneRead = 64 * 1024;  // bytes a lane reads ahead at a time
 constexpr size_t kLaneSlack = 128;        // room after them for the final padding
-// Files whose first bytes are still on the disk wait aside, up to this many
-// a worker, while the lanes go on with files in memory: each one's reading
-// has been started, so this many reads are in flight beside the lanes'.
-constexpr size_t kFilesAside = 32;
 
 // One lane of the driver: a file being digested and the bytes read ahead.
 struct Lane {
@@ -320,12 +316,17 @@ private:
     {
         FeedFile item;
         while (!Stopping()) {
-            if (!m_aside.empty() && (m_aside.size() >= kFilesAside || FeedIdle())) {
-                Aside back = std::move(m_aside.front());
+            if (!m_aside.empty() && (m_aside.size() >= kFeedFilesAside || FeedIdle())) {
+                FeedAside back = std::move(m_aside.front());
                 m_aside.pop_front();
                 back.file->UseBuffer(lane.fileBuf);
-                Start(lane, i, back.id, std::move(back.file));
-                return true;
+                if (back.algorithm == Algorithm::MD5) {
+                    Start(lane, i, back.id, std::move(back.file));
+                    return true;
+                }
+                if (!DigestOther(back.id, back.algorithm, *back.file, nullptr, 0))
+                    return false;
+                continue;
             }
             if (FeedIdle())
                 return false;
@@ -334,38 +335,38 @@ private:
                 (next == FeedNext::End ? m_ended : m_notNow) = true;
                 continue;   // the files aside, if any, come back now
             }
-            const std::size_t id = item.id;
+            OpenedFeedFile opened = OpenFeedFile(m_feed, item, lane.fileBuf, &m_folders, lane.buf);
+            if (!opened.file)
+                continue;   // reported failed
+            if (!opened.ready) {
+                m_aside.push_back(FeedAside{item.id, item.algorithm, std::move(opened.file)});
+                continue;
+            }
             if (item.algorithm != Algorithm::MD5) {
                 // Other algorithms have no lanes here: digested whole, at
                 // once, while the lanes' files wait.
-                if (DigestFeedFile(m_feed, item, m_engines.For(item.algorithm), lane.fileBuf, &m_folders)
-                    == FileOutcome::Stopped) {
-                    m_stopped = true;
-                    return false;
-                }
-                continue;
-            }
-            std::unique_ptr<CFile> file;
-            uint32_t got = 0;
-            try {
-                file = std::make_unique<CFile>(item.path, lane.fileBuf, &m_folders, CFile::Reading::AtOnce);
-                m_feed.Opened(id, file->GetLength());
-                if (!file->ReadIfCached(lane.buf, static_cast<uint32_t>(kLaneRead), got)) {
-                    m_aside.push_back(Aside{id, std::move(file)});
-                    continue;
-                }
-            } catch (const CFileException& e) {
-                if (!Report([&] { m_feed.Failed(id, e); }))
+                if (!DigestOther(item.id, item.algorithm, *opened.file, lane.buf, opened.got))
                     return false;
                 continue;
             }
-            Start(lane, i, id, std::move(file));
-            lane.length = lane.end = got;
-            if (got)
-                m_feed.Read(got);
+            Start(lane, i, item.id, std::move(opened.file));
+            lane.length = lane.end = opened.got;
             return true;
         }
         return false;
+    }
+
+    // Digests a file of another algorithm whole, its first `firstBytes`
+    // already in `first`. False once a stop has been seen.
+    bool DigestOther(std::size_t id, Algorithm algorithm, CFile& file, const unsigned char* first,
+                     uint32_t firstBytes)
+    {
+        if (DigestOpenFile(m_feed, id, file, m_engines.For(algorithm), first, firstBytes)
+            == FileOutcome::Stopped) {
+            m_stopped = true;
+            return false;
+        }
+        return true;
     }
 
     // Puts an open file in lane i, nothing of it read yet.
@@ -498,12 +499,7 @@ private:
     MD5LaneState m_state {};
     CHashEngines m_engines;                    // for the files of other algorithms
     CFolderCache m_folders;                    // the folders of recent files, held open
-    // A file put aside before its first read, its bytes on their way in.
-    struct Aside {
-        std::size_t id;
-        std::unique_ptr<CFile> file;
-    };
-    std::deque<Aside> m_aside;                 // oldest first
+    std::deque<FeedAside> m_aside;             // files whose bytes are on their way in, oldest first
     bool m_ended = false;                      // the feed said End: no file will come
     bool m_notNow = false;                     // the feed said NotNow in this step
     bool m_stopped = false;                    // a stop was seen while reporting

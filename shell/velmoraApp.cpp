@@ -156,7 +156,7 @@ QString CvelmoraApp::HelpText()
         "        --strict           fail a list with improperly formatted lines\n"
         "        -w, --warn         warn about each improperly formatted line\n"
         "        --ignore-missing   pass over listed files that do not exist\n"
-        "        --threads N        read with N workers (0: two per CPU)\n"
+        "        --threads N        read with N workers (0: one per CPU)\n"
         "  velmora --digest [--algorithm NAME] [--tag] [--threads N] [FILE]...\n"
         "      print each FILE's digest (standard input when none or -) as md5sum,\n"
         "      sha256sum ... print it, or in their --tag form; NAME is one of md5 (the\n"

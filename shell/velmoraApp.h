@@ -37,7 +37,7 @@ public:
     static QString VersionText();
 
     // Worker threads of a run: the setting Settings/Threads; 0 (absent, 0 or
-    // not a positive number) means the default, two per CPU.
+    // not a positive number) means the default, one per CPU.
     unsigned WorkerCount() const;
     // The worker count for a Threads value: 0 (the default) for 0 or less,
     // else the value, at most kMaxWorkersPerCpu per CPU.

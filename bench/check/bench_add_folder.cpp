@@ -16,7 +16,7 @@
 //   bench_add_folder [--part speed|memory|all] [--files N] [--walk-files M]
 //                    [--threads T] [--repeat R] [--keep]
 //
-// --threads is the worker count (0, the default: two per CPU, as the
+// --threads is the worker count (0, the default: one per CPU, as the
 // program). The trees go to $TMPDIR (or /tmp)/velmora-bench-add-<N> and
 // -walk-<M>; a tree left there (--keep) is reused, which spares writing a
 // million files again.

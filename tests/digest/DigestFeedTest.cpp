@@ -2,7 +2,9 @@
 // each file handed out is finished with its digest or failed with its file
 // exception, files larger than the read buffer included, and a stop gives up
 // the files in hand.
+#include "Algorithms.h"
 #include "DigestFeed.h"
+#include "HashEngine.h"
 #include "File.h"
 #include "MD5Checksum.h"
 #include "TestFiles.h"
@@ -101,6 +103,47 @@ TEST_P(EngineLoops, AStopGivesUpTheFileInHandWithoutFinishingIt)
         // beside the large one and may finish it before the stop.
         EXPECT_TRUE(feed.digests.empty());
         EXPECT_EQ(feed.opened.count(1), 0u);
+    }
+}
+
+// Files whose bytes are still on the disk wait aside and come back, more
+// of them than may wait at once, in MD5 (the lanes, where the CPU has them)
+// and in another algorithm (digested whole, one at a time): each is finished
+// once, with its digest, and every byte is counted once.
+TEST_P(EngineLoops, FilesStillOnTheDiskAreDigestedOnceEach)
+{
+    QTemporaryDir tmp;
+    const QString d = tmp.path() + QLatin1Char('/');
+    QStringList paths;
+    std::vector<QByteArray> contents;
+    std::uint64_t total = 0;
+    for (int k = 0; k < int(kFeedFilesAside) + 9; ++k) {
+        QByteArray bytes(k % 5 == 0 ? 200000 + k : 100 * k + 1, '\0');
+        for (qsizetype i = 0; i < bytes.size(); ++i)
+            bytes[i] = char(i * 7 + k);
+        paths << d + QString("f%1").arg(k);
+        testfiles::Write(paths.back(), bytes);
+        contents.push_back(bytes);
+        total += std::uint64_t(bytes.size());
+    }
+    for (const Algorithm algorithm : {Algorithm::MD5, Algorithm::SHA256}) {
+        SCOPED_TRACE(TagName(algorithm).toStdString());
+        for (const QString& path : paths)
+            if (!testfiles::DropFromMemory(path))
+                GTEST_SKIP() << "this file system keeps files in memory";
+        ListFeed feed(paths);
+        feed.algorithm = algorithm;
+        GetParam().run(feed);
+        EXPECT_TRUE(feed.failures.empty());
+        ASSERT_EQ(feed.digests.size(), std::size_t(paths.size()));
+        const std::unique_ptr<IHashEngine> engine = MakeHashEngine(algorithm);
+        for (std::size_t id = 0; id < contents.size(); ++id) {
+            engine->Reset();
+            engine->Update(reinterpret_cast<const std::uint8_t*>(contents[id].constData()),
+                           std::size_t(contents[id].size()));
+            EXPECT_EQ(feed.digests[id], engine->Final().Hex()) << "file " << id;
+        }
+        EXPECT_EQ(feed.bytesRead, total);
     }
 }
 
