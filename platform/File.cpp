@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -34,6 +35,18 @@ Writers ProbeWriters(int fd, bool keepLease)
 }
 
 } // namespace
+
+void CFile::AllowManyOpenFiles()
+{
+    // Workers keep files and folders open by the hundred; a desktop session
+    // starts programs with a soft limit of 1,024 descriptors and a far
+    // higher hard one, which a program that never uses select() may take.
+    rlimit limit {};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+        limit.rlim_cur = limit.rlim_max;
+        ::setrlimit(RLIMIT_NOFILE, &limit);
+    }
+}
 
 bool CFile::OpenForWritingElsewhere(int fd)
 {
@@ -78,7 +91,7 @@ void CFile::Open(const QString& path, CFolderCache* folders, Reading reading)
     // a writer waiting on it, which then dies of SIGPIPE when we close. The
     // open file is checked again (by the writers' probe, or by its type), as
     // the name can be swapped in between.
-    const CFolderCache::Place place
+    CFolderCache::Place place
         = folders ? folders->Locate(native) : CFolderCache::Place{AT_FDCWD, native.constData()};
     struct stat named {};
     if (::fstatat(place.folder, place.name, &named, 0) != 0)
@@ -90,7 +103,15 @@ void CFile::Open(const QString& path, CFolderCache* folders, Reading reading)
     // O_NONBLOCK so that opening a FIFO with no writer returns at once (and
     // a file under another's write lease fails instead of waiting); the file
     // type is checked before any read.
-    const int fd = ::openat(place.folder, place.name, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    constexpr int kFlags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+    int fd = ::openat(place.folder, place.name, kFlags);
+    if (fd < 0 && (errno == EMFILE || errno == ENFILE) && folders && folders->Held() > 0) {
+        // The folders held open are what is spare: let them go and try
+        // again, rather than fail the file.
+        folders->Clear();
+        place = CFolderCache::Place{AT_FDCWD, native.constData()};
+        fd = ::openat(AT_FDCWD, native.constData(), kFlags);
+    }
     if (fd < 0) {
         const int err = errno;
         if (err == EWOULDBLOCK)

@@ -62,6 +62,9 @@ public:
     // be told: another user's file without CAP_LEASE, a file system without
     // leases.
     static bool OpenForWritingElsewhere(int fd);
+    // Raises this process's soft limit of open descriptors to its hard one;
+    // called once at start.
+    static void AllowManyOpenFiles();
     // The file's size in bytes when it was opened.
     uint64_t GetLength() const { return m_nLength; }
 

@@ -34,14 +34,16 @@ public:
     // Folder descriptors held now (for tests).
     std::size_t Held() const;
 
-    // The most folders held at once; when it is reached they are all let go
-    // and the cache fills again. A list visits its folders in runs, or
-    // cycles through a few hundred at a time.
-    static constexpr std::size_t kCapacity = 1024;
-
-private:
+    // Lets every folder go (the file layer does so when the process runs
+    // out of descriptors).
     void Clear();
 
+    // The most folders held at once; when it is reached they are all let go
+    // and the cache fills again. A list visits its folders in runs, so a
+    // few hundred serve it, and every worker holds its own.
+    static constexpr std::size_t kCapacity = 256;
+
+private:
     // A folder's path bytes, as the file paths give it, to its O_PATH descriptor.
     QHash<QByteArray, int> m_folders;
 };

@@ -1,5 +1,6 @@
 // velmora: the process around the application object.
 #include "CommandLine.h"
+#include "File.h"
 #include "MainFrm.h"
 #include "QtUiServices.h"
 #include "Resources.h"
@@ -28,6 +29,8 @@ int main(int argc, char* argv[])
                              && std::fflush(stdout) == 0;
         return written ? CWinApp::kExitSuccess : CWinApp::kExitFailure;
     }
+
+    CFile::AllowManyOpenFiles();
 
     // The command-line checker and digester run here, before any
     // application object: they need no display, platform plugin or settings.

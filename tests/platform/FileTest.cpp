@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <linux/capability.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -244,6 +245,56 @@ TEST_F(CFileTest, AFirstReadFromMemoryOnlyLeavesAFileOnTheDiskForLater)
             all.append(chunk.data(), n);
         EXPECT_EQ(all, m_bytes);
     }
+}
+
+// A process short of descriptors: the folders the cache holds open are let
+// go so that the file itself opens, rather than failing with "too many open
+// files" (a desktop starts programs with a soft limit of 1,024).
+TEST_F(CFileTest, FoldersHeldOpenMakeWayForTheFileWhenDescriptorsRunOut)
+{
+    QStringList paths;
+    for (int k = 0; k < 12; ++k) {
+        ASSERT_TRUE(QDir(m_dir.path()).mkdir(QString("d%1").arg(k)));
+        paths << m_dir.filePath(QString("d%1/f").arg(k));
+        QFile f(paths.back());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("abc");
+    }
+    std::vector<unsigned char> buffer(CFile::kBufferSize);
+    CFolderCache folders;
+    rlimit saved {};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+    // Room for the descriptors open now and five more.
+    rlimit low = saved;
+    low.rlim_cur = rlim_t(testfiles::OpenDescriptors().size()) + 5;
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+    std::vector<QString> failed;
+    for (const QString& path : paths) {
+        try {
+            CFile file(path, buffer.data(), &folders, CFile::Reading::AtOnce);
+            char c[8];
+            EXPECT_EQ(file.Read(c, sizeof c), 3u);
+        } catch (const CFileException& e) {
+            failed.push_back(path + ": " + e.GetErrorMessage());
+        }
+    }
+    ::setrlimit(RLIMIT_NOFILE, &saved);
+    EXPECT_TRUE(failed.empty()) << failed.front().toStdString();
+}
+
+// The start raises the soft limit of descriptors to the hard one.
+TEST(AllowManyOpenFiles, RaisesTheSoftLimitToTheHardOne)
+{
+    rlimit saved {};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+    rlimit low = saved;
+    low.rlim_cur = std::min<rlim_t>(saved.rlim_max, 1024);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+    CFile::AllowManyOpenFiles();
+    rlimit now {};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &now), 0);
+    EXPECT_EQ(now.rlim_cur, saved.rlim_max);
+    ::setrlimit(RLIMIT_NOFILE, &saved);
 }
 
 // Closing a file read whole at its first read is the file's business: a
