@@ -2,7 +2,9 @@
 // page-cached, one thread: the file layer as a run uses it, against the bare
 // system calls it makes in a plain loop (the floor for any arrangement of
 // them), md5sum's own calls, and the same calls batched through io_uring.
-// Prints microseconds a file and each against the bare loop.
+// Prints microseconds a file and each against the bare loop. Then what
+// getting the bytes of set (a)'s large files costs: read() into a buffer
+// against mapping each file (MAP_POPULATE) and touching every cache line.
 //
 //   bench_file_calls [--repeat N] [--keep]
 #include "BenchClock.h"
@@ -244,8 +246,68 @@ int main(int argc, char** argv)
         const double t = bench::Median(times[w]);
         std::printf("  %-80s %6.2f us  %.2fx\n", ways[w].name, t * 1e6 / double(names.size()), t / floor);
     }
-    // The set stays for the next run only when asked to.
-    if (!keep)
+    // The bytes of large files: copied by read(), or mapped.
+    const std::string dirA = bench::SetDir('a');
+    const std::vector<size_t> sizesA = bench::LogUniform(2000, 10.0, 22.0);
+    if (!bench::SetMatches(dirA, sizesA) && !bench::MakeSet(dirA, sizesA)) {
+        std::fprintf(stderr, "could not write set (a) in %s\n", dirA.c_str());
+        return 1;
+    }
+    uint64_t touched = 0;
+    const std::vector<Way> bytesWays = {
+        {"read() in 64 KiB pieces",
+         [&] {
+             for (size_t i = 0; i < sizesA.size(); ++i) {
+                 const int fd = ::open((dirA + "/" + bench::SetFileName(static_cast<int>(i))).c_str(), O_RDONLY | O_CLOEXEC);
+                 ssize_t got = 0;
+                 while ((got = ::read(fd, piece.data(), kRead)) > 0)
+                     for (ssize_t k = 0; k < got; k += 64)
+                         touched += piece[size_t(k)];
+                 ::close(fd);
+             }
+         }},
+        {"mmap (MAP_POPULATE), every cache line touched",
+         [&] {
+             for (size_t i = 0; i < sizesA.size(); ++i) {
+                 const int fd = ::open((dirA + "/" + bench::SetFileName(static_cast<int>(i))).c_str(), O_RDONLY | O_CLOEXEC);
+                 const size_t size = sizesA[i];
+                 void* map = size ? ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0) : MAP_FAILED;
+                 if (map != MAP_FAILED) {
+                     const auto* p = static_cast<const unsigned char*>(map);
+                     for (size_t k = 0; k < size; k += 64)
+                         touched += p[k];
+                     ::munmap(map, size);
+                 }
+                 ::close(fd);
+             }
+         }},
+    };
+    for (const Way& w : bytesWays)
+        w.run();
+    std::vector<std::vector<double>> bytesTimes(bytesWays.size());
+    for (int r = 0; r < repeat; ++r)
+        for (size_t w = 0; w < bytesWays.size(); ++w) {
+            const double t0 = bench::ProcessCpuSeconds();
+            bytesWays[w].run();
+            bytesTimes[w].push_back(bench::ProcessCpuSeconds() - t0);
+        }
+    uint64_t bytesA = 0;
+    for (size_t s : sizesA)
+        bytesA += s;
+    std::printf("set (a): %zu files, %.2f GB page-cached, one thread, CPU time to get the bytes, median of %d\n",
+                sizesA.size(), double(bytesA) / 1e9, repeat);
+    const double copy = bench::Median(bytesTimes[0]);
+    for (size_t w = 0; w < bytesWays.size(); ++w) {
+        const double t = bench::Median(bytesTimes[w]);
+        std::printf("  %-80s %6.3f s  %.2fx\n", bytesWays[w].name, t, t / copy);
+    }
+    if (touched == 1)
+        std::printf("\n");   // keeps the touching from being optimised away
+
+    // The sets stay for the next run only when asked to.
+    if (!keep) {
         std::filesystem::remove_all(dir);
+        std::filesystem::remove_all(dirA);
+    }
     return 0;
 }
