@@ -197,27 +197,19 @@ void CFile::NoteRead(size_t got, size_t asked)
         m_eof = true;
 }
 
+void CFile::Took(size_t got, size_t asked)
+{
+    NoteRead(got, asked);
+    if (got == 0)
+        m_eof = true;
+    if (m_leaseHeld)
+        DropLease();
+}
+
 void CFile::Fill()
 {
     m_begin = m_end = 0;
-    for (;;) {
-        const ssize_t got = ::read(m_hFile, m_buffer, kBufferSize);
-        if (got > 0) {
-            m_end = static_cast<size_t>(got);
-            NoteRead(m_end, kBufferSize);
-            if (m_leaseHeld)
-                DropLease();
-            return;
-        }
-        if (got == 0) {
-            m_eof = true;
-            if (m_leaseHeld)
-                DropLease();
-            return;
-        }
-        if (errno != EINTR)
-            throw CFileException::FromErrno(errno, m_strFileName);
-    }
+    m_end = ReadDirect(m_buffer, kBufferSize);
 }
 
 size_t CFile::ReadDirect(unsigned char* out, size_t count)
@@ -225,11 +217,7 @@ size_t CFile::ReadDirect(unsigned char* out, size_t count)
     for (;;) {
         const ssize_t got = ::read(m_hFile, out, count);
         if (got >= 0) {
-            NoteRead(static_cast<size_t>(got), count);
-            if (got == 0)
-                m_eof = true;
-            if (m_leaseHeld)
-                DropLease();
+            Took(static_cast<size_t>(got), count);
             return static_cast<size_t>(got);
         }
         if (errno != EINTR)
@@ -248,11 +236,7 @@ bool CFile::ReadIfCached(void* buffer, uint32_t count, uint32_t& got)
     for (;;) {
         const ssize_t n = ::preadv2(m_hFile, &piece, 1, -1, RWF_NOWAIT);
         if (n >= 0) {
-            NoteRead(static_cast<size_t>(n), count);
-            if (n == 0)
-                m_eof = true;
-            if (m_leaseHeld)
-                DropLease();
+            Took(static_cast<size_t>(n), count);
             got = static_cast<uint32_t>(n);
             return true;
         }

@@ -87,6 +87,9 @@ private:
     // Counts `got` bytes of a read that asked for `asked`, and notes the end
     // of the file when the read stopped short at its size.
     void NoteRead(size_t got, size_t asked);
+    // After any read that gave `got` bytes of `asked`: counts them, notes the
+    // end (a read of nothing), and lets a lease still held go.
+    void Took(size_t got, size_t asked);
     // One read() of up to `count` bytes into `out`; 0 at the end of the file.
     size_t ReadDirect(unsigned char* out, size_t count);
 
