@@ -88,20 +88,6 @@ FileOutcome DigestOpenFile(IDigestFeed& feed, std::size_t id, CFile& file, IHash
     return FileOutcome::Finished;
 }
 
-FileOutcome DigestFeedFile(IDigestFeed& feed, const FeedFile& item, IHashEngine& engine,
-                           unsigned char* fileBuffer, CFolderCache* folders)
-{
-    std::unique_ptr<CFile> file;
-    try {
-        file = std::make_unique<CFile>(item.path, fileBuffer, folders, CFile::Reading::AtOnce);
-        feed.Opened(item.id, file->GetLength());
-    } catch (const CFileException& e) {
-        feed.Failed(item.id, e);
-        return FileOutcome::Failed;
-    }
-    return DigestOpenFile(feed, item.id, *file, engine, nullptr, 0);
-}
-
 // One file at a time, but with the files whose bytes are still on the disk
 // put aside (their reading started) until enough wait or the feed has no
 // other: reads stay in flight while this thread digests what is in memory.

@@ -113,13 +113,9 @@ struct OpenedFeedFile {
 // their reading and leaves the file unread (not ready).
 OpenedFeedFile OpenFeedFile(IDigestFeed& feed, const FeedFile& item, unsigned char* fileBuffer,
                             CFolderCache* folders, unsigned char* first);
-// Digests an open file with `engine`, after the `firstBytes` bytes of it
-// already read into `first`, reporting to the feed as DigestFeedFile does.
+// Reads the rest of an open file into `engine`, after the `firstBytes`
+// bytes of it already read into `first`, reporting to the feed (Read, then
+// Finished or Failed); Stopped when a stop came first, in which case
+// nothing more is reported.
 FileOutcome DigestOpenFile(IDigestFeed& feed, std::size_t id, CFile& file, IHashEngine& engine,
                            const unsigned char* first, std::uint32_t firstBytes);
-// Opens, reads and digests one file with `engine`, reporting it to the feed
-// (Opened, Read, then Finished or Failed); Stopped when a stop came first, in
-// which case nothing more is reported. `fileBuffer` holds CFile::kBufferSize
-// bytes for the file layer; `folders` (may be null) holds the folders open.
-FileOutcome DigestFeedFile(IDigestFeed& feed, const FeedFile& file, IHashEngine& engine,
-                           unsigned char* fileBuffer, CFolderCache* folders = nullptr);
