@@ -7,7 +7,6 @@
 #include "MD5Lanes.h"
 
 #include <algorithm>
-#include <deque>
 #include <memory>
 
 namespace {
@@ -99,15 +98,12 @@ void RunDigestFeedScalar(IDigestFeed& feed)
     const std::unique_ptr<unsigned char[]> first(new unsigned char[kFeedFirstRead]);
     CHashEngines engines;
     CFolderCache folders;
-    std::deque<FeedAside> aside;
+    CFilesAside aside;
     bool idle = false;   // the feed said NotNow or End
     FeedFile item;
     while (!feed.StopRequested()) {
-        if (!aside.empty() && (aside.size() >= kFeedFilesAside || idle)) {
-            FeedAside back = std::move(aside.front());
-            aside.pop_front();
-            back.file->UseBuffer(fileBuffer.get());
-            if (DigestOpenFile(feed, back.id, *back.file, engines.For(back.algorithm), nullptr, 0)
+        if (std::optional<FeedAside> back = aside.Due(idle, fileBuffer.get())) {
+            if (DigestOpenFile(feed, back->id, *back->file, engines.For(back->algorithm), nullptr, 0)
                 == FileOutcome::Stopped)
                 return;
             continue;
@@ -122,7 +118,7 @@ void RunDigestFeedScalar(IDigestFeed& feed)
         if (!opened.file)
             continue;
         if (!opened.ready) {
-            aside.push_back(FeedAside{item.id, item.algorithm, std::move(opened.file)});
+            aside.Put(item.id, item.algorithm, std::move(opened.file));
             continue;
         }
         if (DigestOpenFile(feed, item.id, *opened.file, engines.For(item.algorithm), first.get(), opened.got)

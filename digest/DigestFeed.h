@@ -10,7 +10,9 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class CFolderCache;
@@ -100,6 +102,32 @@ struct FeedAside {
     std::size_t id = 0;
     Algorithm algorithm = Algorithm::MD5;
     std::unique_ptr<CFile> file;
+};
+
+// A worker's files aside, oldest first.
+class CFilesAside
+{
+public:
+    bool Empty() const { return m_files.empty(); }
+    void Put(std::size_t id, Algorithm algorithm, std::unique_ptr<CFile> file)
+    {
+        m_files.push_back(FeedAside{id, algorithm, std::move(file)});
+    }
+    // The oldest file, once it is time to come back to it: as many wait as
+    // may, or the feed has no other file to give (`feedIdle`). Its small
+    // reads are then served from `buffer` (CFile::kBufferSize bytes).
+    std::optional<FeedAside> Due(bool feedIdle, unsigned char* buffer)
+    {
+        if (m_files.empty() || (m_files.size() < kFeedFilesAside && !feedIdle))
+            return std::nullopt;
+        FeedAside back = std::move(m_files.front());
+        m_files.pop_front();
+        back.file->UseBuffer(buffer);
+        return back;
+    }
+
+private:
+    std::deque<FeedAside> m_files;
 };
 
 // A file of the feed opened, and its first read if its bytes were in memory.

@@ -14,8 +14,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -291,7 +291,7 @@ private:
     {
         Lane& lane = m_lanes[size_t(i)];
         for (;;) {
-            if (!lane.busy && ((FeedIdle() && m_aside.empty()) || !Take(lane, i)))
+            if (!lane.busy && ((FeedIdle() && m_aside.Empty()) || !Take(lane, i)))
                 return !m_stopped;
             if (lane.padded || lane.Blocks() > 0)
                 return true;
@@ -316,15 +316,12 @@ private:
     {
         FeedFile item;
         while (!Stopping()) {
-            if (!m_aside.empty() && (m_aside.size() >= kFeedFilesAside || FeedIdle())) {
-                FeedAside back = std::move(m_aside.front());
-                m_aside.pop_front();
-                back.file->UseBuffer(lane.fileBuf);
-                if (back.algorithm == Algorithm::MD5) {
-                    Start(lane, i, back.id, std::move(back.file));
+            if (std::optional<FeedAside> back = m_aside.Due(FeedIdle(), lane.fileBuf)) {
+                if (back->algorithm == Algorithm::MD5) {
+                    Start(lane, i, back->id, std::move(back->file));
                     return true;
                 }
-                if (!DigestOther(back.id, back.algorithm, *back.file, nullptr, 0))
+                if (!DigestOther(back->id, back->algorithm, *back->file, nullptr, 0))
                     return false;
                 continue;
             }
@@ -339,7 +336,7 @@ private:
             if (!opened.file)
                 continue;   // reported failed
             if (!opened.ready) {
-                m_aside.push_back(FeedAside{item.id, item.algorithm, std::move(opened.file)});
+                m_aside.Put(item.id, item.algorithm, std::move(opened.file));
                 continue;
             }
             if (item.algorithm != Algorithm::MD5) {
@@ -499,7 +496,7 @@ private:
     MD5LaneState m_state {};
     CHashEngines m_engines;                    // for the files of other algorithms
     CFolderCache m_folders;                    // the folders of recent files, held open
-    std::deque<FeedAside> m_aside;             // files whose bytes are on their way in, oldest first
+    CFilesAside m_aside;                       // files whose bytes are on their way in
     bool m_ended = false;                      // the feed said End: no file will come
     bool m_notNow = false;                     // the feed said NotNow in this step
     bool m_stopped = false;                    // a stop was seen while reporting

@@ -91,7 +91,7 @@ void CFile::Open(const QString& path, CFolderCache* folders, Reading reading)
     // a writer waiting on it, which then dies of SIGPIPE when we close. The
     // open file is checked again (by the writers' probe, or by its type), as
     // the name can be swapped in between.
-    CFolderCache::Place place
+    const CFolderCache::Place place
         = folders ? folders->Locate(native) : CFolderCache::Place{AT_FDCWD, native.constData()};
     struct stat named {};
     if (::fstatat(place.folder, place.name, &named, 0) != 0)
@@ -109,7 +109,6 @@ void CFile::Open(const QString& path, CFolderCache* folders, Reading reading)
         // The folders held open are what is spare: let them go and try
         // again, rather than fail the file.
         folders->Clear();
-        place = CFolderCache::Place{AT_FDCWD, native.constData()};
         fd = ::openat(AT_FDCWD, native.constData(), kFlags);
     }
     if (fd < 0) {

@@ -36,6 +36,12 @@ inline std::vector<size_t> LogUniform(int files, double lo, double hi)
     return sizes;
 }
 
+// Set (a): 2,000 files of 1 KiB to 4 MiB.
+inline std::vector<size_t> SetASizes()
+{
+    return LogUniform(2000, 10.0, 22.0);
+}
+
 // Set (b): 50,000 files of 1 to 64 KiB.
 inline std::vector<size_t> SetBSizes()
 {

@@ -52,7 +52,7 @@ Set MakeSetSpec(char name)
 {
     switch (name) {
     case 'a':
-        return {'a', "2,000 files of 1 KiB to 4 MiB", 0.08, bench::LogUniform(2000, 10.0, 22.0)};
+        return {'a', "2,000 files of 1 KiB to 4 MiB", 0.08, bench::SetASizes()};
     case 'b':
         return {'b', "50,000 files of 1 to 64 KiB", 0.15, bench::SetBSizes()};
     case 'd':

@@ -248,7 +248,7 @@ int main(int argc, char** argv)
     }
     // The bytes of large files: copied by read(), or mapped.
     const std::string dirA = bench::SetDir('a');
-    const std::vector<size_t> sizesA = bench::LogUniform(2000, 10.0, 22.0);
+    const std::vector<size_t> sizesA = bench::SetASizes();
     if (!bench::SetMatches(dirA, sizesA) && !bench::MakeSet(dirA, sizesA)) {
         std::fprintf(stderr, "could not write set (a) in %s\n", dirA.c_str());
         return 1;

@@ -35,20 +35,15 @@ private:
     QEvent::Type m_type;
 };
 
-class ListLoadWindow : public ::testing::Test
+class ListLoadWindow : public LiveWindowTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_tmp.isValid());
         ASSERT_TRUE(readfault::Installed());
-        m_frame = std::make_unique<CMainFrame>(m_doc, m_ui);
-        m_ui.SetMainWindow(m_frame.get());
-        m_doc.OnNewDocument();
-        view()->OnInitialUpdate();
-        m_frame->show();
-        m_frame->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(m_frame.get()));
+        LiveWindowTest::SetUp();
+        if (HasFatalFailure())
+            return;
 
         // Half a million blank lines: half a million rows, two reads' worth.
         m_listPath = m_tmp.path() + QStringLiteral("/blank.md5");
@@ -59,12 +54,9 @@ protected:
     void TearDown() override
     {
         readfault::Disarm();
-        m_frame.reset();
+        LiveWindowTest::TearDown();
     }
 
-    CvelmoraView* view() const { return m_frame->GetActiveView(); }
-    CListCtrl& list() const { return view()->GetListCtrl(); }
-    static QDialog* progressDialog() { return VisibleProgressDialog(); }
     // Loads the list as `velmora --list` does; returns when the load is over.
     void load()
     {
@@ -72,11 +64,7 @@ protected:
     }
 
     static constexpr int kLines = 500000;
-    QTemporaryDir m_tmp;
     QString m_listPath;
-    CvelmoraDoc m_doc;
-    QtUiServices m_ui;
-    std::unique_ptr<CMainFrame> m_frame;
 };
 
 TEST_F(ListLoadWindow, ShowsProgressWhileTheListIsReadAndAStopOrTheCloseBoxLeavesTheRows)

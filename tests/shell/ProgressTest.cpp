@@ -18,19 +18,14 @@
 
 namespace {
 
-class ProgressWindow : public ::testing::Test
+class ProgressWindow : public LiveWindowTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_tmp.isValid());
-        m_frame = std::make_unique<CMainFrame>(m_doc, m_ui);
-        m_ui.SetMainWindow(m_frame.get());
-        m_doc.OnNewDocument();
-        view()->OnInitialUpdate();
-        m_frame->show();
-        m_frame->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(m_frame.get()));
+        LiveWindowTest::SetUp();
+        if (HasFatalFailure())
+            return;
 
         // 100 files of "a", slow to read: about two seconds with two workers.
         for (int i = 0; i < 100; ++i) {
@@ -48,18 +43,6 @@ protected:
             RunDigestFeedScalar(slow);
         });
     }
-    void TearDown() override { m_frame.reset(); }
-
-    CvelmoraView* view() const { return m_frame->GetActiveView(); }
-    CListCtrl& list() const { return view()->GetListCtrl(); }
-    static QDialog* progressDialog() { return VisibleProgressDialog(); }
-    int digestedRows() const
-    {
-        int n = 0;
-        for (int row = 0; row < list().GetItemCount(); ++row)
-            n += !list().GetItemText(row, 2).isEmpty();
-        return n;
-    }
     // Starts the run as the toolbar button does; returns when the run is over.
     void run()
     {
@@ -71,11 +54,6 @@ protected:
             }
         ADD_FAILURE() << "no toolbar button for the run";
     }
-
-    QTemporaryDir m_tmp;
-    CvelmoraDoc m_doc;
-    QtUiServices m_ui;
-    std::unique_ptr<CMainFrame> m_frame;
 };
 
 TEST_F(ProgressWindow, ShowsForASlowRunWithItsFiguresAndStopEndsTheRun)

@@ -3,6 +3,7 @@
 
 #include "CmdUI.h"
 #include "MainFrm.h"
+#include "QtUiServices.h"
 #include "Resources.h"
 #include "ScriptedUiServices.h"
 #include "velmoraDoc.h"
@@ -17,6 +18,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -137,6 +139,43 @@ protected:
     ScriptedUiServices ui;
     CvelmoraDoc doc;
     std::unique_ptr<CMainFrame> frame;
+};
+
+// A started main window with the real dialogs and progress window
+// (offscreen) and a folder of its own for files; derived fixtures call
+// SetUp first and add their files and engines.
+class LiveWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_tmp.isValid());
+        m_frame = std::make_unique<CMainFrame>(m_doc, m_ui);
+        m_ui.SetMainWindow(m_frame.get());
+        m_doc.OnNewDocument();
+        view()->OnInitialUpdate();
+        m_frame->show();
+        m_frame->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(m_frame.get()));
+    }
+    void TearDown() override { m_frame.reset(); }
+
+    CvelmoraView* view() const { return m_frame->GetActiveView(); }
+    CListCtrl& list() const { return view()->GetListCtrl(); }
+    static QDialog* progressDialog() { return VisibleProgressDialog(); }
+    // Rows whose digest cell is filled.
+    int digestedRows() const
+    {
+        int n = 0;
+        for (int row = 0; row < list().GetItemCount(); ++row)
+            n += !list().GetItemText(row, 2).isEmpty();
+        return n;
+    }
+
+    QTemporaryDir m_tmp;
+    CvelmoraDoc m_doc;
+    QtUiServices m_ui;
+    std::unique_ptr<CMainFrame> m_frame;
 };
 
 // A stand-in for the application: records the commands it gets and can be

@@ -28,18 +28,14 @@ struct RunTimes {
     int rowsAtStop = 0;      // rows digested by then
 };
 
-class Threads : public ::testing::Test
+class Threads : public LiveWindowTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_tmp.isValid());
-        m_frame = std::make_unique<CMainFrame>(m_doc, m_ui);
-        m_ui.SetMainWindow(m_frame.get());
-        m_doc.OnNewDocument();
-        view()->OnInitialUpdate();
-        m_frame->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_frame.get()));
+        LiveWindowTest::SetUp();
+        if (HasFatalFailure())
+            return;
         for (int i = 0; i < kFiles; ++i) {
             const QString path = m_tmp.path() + QStringLiteral("/f%1").arg(i);
             QFile f(path);
@@ -54,11 +50,6 @@ protected:
             RunDigestFeedScalar(busy);
         });
     }
-    void TearDown() override { m_frame.reset(); }
-
-    CvelmoraView* view() const { return m_frame->GetActiveView(); }
-    CListCtrl& list() const { return view()->GetListCtrl(); }
-
     // Fills the list afresh, runs it with `workers` and presses Stop one
     // second after the window has shown.
     RunTimes Measure(unsigned workers)
@@ -80,7 +71,7 @@ protected:
             if (sinceStart.elapsed() < times.shownMs + 1000)
                 return;
             watch.stop();
-            times.rowsAtStop = DigestedRows();
+            times.rowsAtStop = digestedRows();
             sinceStop.start();
             QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("stopButton")), Qt::LeftButton);
         });
@@ -94,21 +85,8 @@ protected:
         return times;
     }
 
-    int DigestedRows() const
-    {
-        int n = 0;
-        for (int row = 0; row < list().GetItemCount(); ++row)
-            n += !list().GetItemText(row, 2).isEmpty();
-        return n;
-    }
-
     // Enough work for several seconds on two CPUs.
     static constexpr int kFiles = 4000;
-
-    QTemporaryDir m_tmp;
-    CvelmoraDoc m_doc;
-    QtUiServices m_ui;
-    std::unique_ptr<CMainFrame> m_frame;
 };
 
 TEST_F(Threads, EverySettingShowsTheWindowWithinASecondAndStopsWithinATenth)
@@ -134,7 +112,7 @@ TEST_F(Threads, EverySettingShowsTheWindowWithinASecondAndStopsWithinATenth)
         ASSERT_GE(t.stopMs, 0) << "the run ended before Stop";
         EXPECT_LT(t.stopMs, 100);
         EXPECT_GT(t.rowsAtStop, 0);
-        EXPECT_LT(DigestedRows(), kFiles);
+        EXPECT_LT(digestedRows(), kFiles);
     }
 }
 
