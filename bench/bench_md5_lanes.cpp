@@ -1,5 +1,5 @@
 // The multi-lane MD5 engine against OpenSSL's single-stream EVP_md5, in one
-// process: 16 and 8 equal streams of 8 MiB each in memory, digested by every
+// process: 32, 16 and 8 equal streams of 8 MiB each in memory, digested by every
 // path this CPU has (MD5LanesDigestBuffers) and, as the reference, by OpenSSL
 // one stream after another over the same bytes. The variants take turns,
 // five rounds each; the medians of their CPU times are compared.
@@ -19,7 +19,7 @@
 namespace {
 
 constexpr size_t kStreamSize = size_t{8} << 20;
-constexpr int kMaxStreams = 16;
+constexpr int kMaxStreams = 32;
 constexpr int kRounds = 5;
 
 void OpenSslDigests(const unsigned char* const data[], size_t size, int streams,
@@ -60,7 +60,7 @@ int main()
     }
 
     std::vector<Variant> variants;
-    for (int streams : {16, 8}) {
+    for (int streams : {32, 16, 8}) {
         variants.push_back({"OpenSSL EVP_md5, one stream at a time", streams, true,
                             [&data, streams](unsigned char (*d)[16]) {
                                 OpenSslDigests(data, kStreamSize, streams, d);
@@ -72,12 +72,15 @@ int main()
                             isa == MD5Isa::avx2 ? "avx2" : isa == MD5Isa::avx512 ? "avx512" : "scalar");
                 continue;
             }
-            variants.push_back({std::string("lanes, ") + engine->name + " ("
-                                    + std::to_string(engine->width) + " lanes)",
-                                streams, false,
-                                [&data, &lengths, engine, streams](unsigned char (*d)[16]) {
-                                    MD5LanesDigestBuffers(*engine, data, lengths, size_t(streams), d);
-                                }, {}});
+            // The path and its narrow forms, which the driver runs when
+            // fewer lanes are busy.
+            for (const MD5LanesEngine* form = engine; form; form = form->narrow)
+                variants.push_back({std::string("lanes, ") + form->name + " ("
+                                        + std::to_string(form->width) + " lanes)",
+                                    streams, false,
+                                    [&data, &lengths, form, streams](unsigned char (*d)[16]) {
+                                        MD5LanesDigestBuffers(*form, data, lengths, size_t(streams), d);
+                                    }, {}});
         }
     }
 
@@ -104,7 +107,7 @@ int main()
                 kStreamSize >> 20, kRounds, MD5LanesIsaName());
     std::printf("  %-44s %8s %10s %10s %12s\n", "variant", "streams", "CPU MiB/s", "wall MiB/s",
                 "ratio (CPU)");
-    for (int streams : {16, 8}) {
+    for (int streams : {32, 16, 8}) {
         const Variant* ref = nullptr;
         for (const Variant& v : variants)
             if (v.streams == streams && v.reference)
@@ -119,6 +122,7 @@ int main()
                         mib / m.cpu, mib / m.wall, refSpan.cpu / m.cpu);
         }
     }
-    std::printf("goals: avx512 >= 4.0x and avx2 >= 2.0x OpenSSL with 16 streams\n");
+    std::printf("goals: avx512 >= 4.0x and avx2 >= 2.0x OpenSSL with 16 streams"
+                " (the AVX-512 path has 32 lanes: 32 streams fill it)\n");
     return 0;
 }

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -38,11 +39,16 @@ void BlocksScalar(MD5LaneState& state, const unsigned char* const data[], size_t
 
 // The lane counts below which a path is slower than the scalar one, from
 // bench_md5_lanes: one 16-lane AVX2 step costs about as much as 3.2 scalar
-// blocks, one 16-lane AVX-512 step about 2.2.
+// blocks, one 32-lane AVX-512 step (two groups of 16) about 3.5 and one
+// 16-lane step of a single group about 2.4. So AVX-512 steps with 16 busy
+// lanes or fewer run one group, after the busy lanes have moved into it.
 const MD5LanesEngine kScalar = {MD5Isa::scalar, "scalar", 1, 0, BlocksScalar};
 #if VELMORA_MD5_X86
 const MD5LanesEngine kAvx2 = {MD5Isa::avx2, "avx2", 16, 4, MD5LanesBlocksAvx2};
-const MD5LanesEngine kAvx512 = {MD5Isa::avx512, "avx512", 16, 3, MD5LanesBlocksAvx512};
+const MD5LanesEngine kAvx512x16 = {MD5Isa::avx512, "avx512, one group", 16, 3,
+                                   MD5LanesBlocksAvx512x16};
+const MD5LanesEngine kAvx512 = {MD5Isa::avx512, "avx512", 32, 4, MD5LanesBlocksAvx512,
+                                &kAvx512x16};
 #endif
 
 bool CpuHasAvx2()
@@ -54,7 +60,7 @@ bool CpuHasAvx2()
 #endif
 }
 
-// AVX-512F is all the 16-lane path uses (vpternlogd, vprold); libgcc's check
+// AVX-512F is all the 32-lane path uses (vpternlogd, vprold); libgcc's check
 // also asks the OS whether it saves the 512-bit registers.
 bool CpuHasAvx512()
 {
@@ -279,7 +285,8 @@ public:
             // step of every lane go on the scalar path for the bytes they
             // hold, each at the speed of a lone stream; they rejoin the
             // lanes' steps as soon as the feed has files again.
-            if (!Step(busy < m_engine->minLanes && FeedIdle()))
+            const MD5LanesEngine& path = PathFor(busy);
+            if (!Step(path, busy < path.minLanes && FeedIdle()))
                 return;
         }
     }
@@ -407,10 +414,38 @@ private:
         return true;
     }
 
-    // Runs the engine over as many blocks as every busy lane has (on the
-    // scalar path: each busy lane over all of its own), then reports the
-    // lanes whose digests are complete. False once a stop has been seen.
-    bool Step(bool scalar)
+    // The narrowest form of the path that has room for `busy` lanes: a step
+    // of lanes nobody uses costs as much as one of busy lanes.
+    const MD5LanesEngine& PathFor(int busy) const
+    {
+        const MD5LanesEngine* path = m_engine;
+        while (path->narrow && busy <= path->narrow->width)
+            path = path->narrow;
+        return *path;
+    }
+
+    // Moves the busy lanes at `width` and above into idle lanes below it,
+    // their words with them, so a step of the first `width` lanes takes them
+    // all. There is room: no more than `width` lanes are busy.
+    void Gather(int width)
+    {
+        int idle = 0;
+        for (int i = width; i < m_engine->width; ++i) {
+            if (!m_lanes[size_t(i)].busy)
+                continue;
+            while (m_lanes[size_t(idle)].busy)
+                ++idle;
+            std::swap(m_lanes[size_t(idle)], m_lanes[size_t(i)]);
+            for (int w = 0; w < 4; ++w)
+                m_state.m_word[w][idle] = m_state.m_word[w][i];
+        }
+    }
+
+    // Runs `path` (the lanes' path or a narrow form of it) over as many
+    // blocks as every busy lane has (on the scalar path: each busy lane over
+    // all of its own), then reports the lanes whose digests are complete.
+    // False once a stop has been seen.
+    bool Step(const MD5LanesEngine& path, bool scalar)
     {
         const int width = m_engine->width;
         size_t advance[kMD5MaxLanes] = {};
@@ -419,9 +454,11 @@ private:
                 if (m_lanes[size_t(i)].busy)
                     advance[i] = ScalarBlocks(i);
         } else {
+            if (path.width < width)
+                Gather(path.width);
             size_t blocks = SIZE_MAX;
             const unsigned char* data[kMD5MaxLanes];
-            for (int i = 0; i < width; ++i) {
+            for (int i = 0; i < path.width; ++i) {
                 const Lane& lane = m_lanes[size_t(i)];
                 // An idle lane digests junk from its own buffer, which is at
                 // least as long as any busy lane's bytes.
@@ -429,8 +466,8 @@ private:
                 if (lane.busy)
                     blocks = std::min(blocks, lane.Blocks());
             }
-            m_engine->blocks(m_state, data, blocks);
-            std::fill(advance, advance + width, blocks);
+            path.blocks(m_state, data, blocks);
+            std::fill(advance, advance + path.width, blocks);
         }
         for (int i = 0; i < width; ++i) {
             Lane& lane = m_lanes[size_t(i)];

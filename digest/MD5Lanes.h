@@ -6,9 +6,9 @@
 
 class IDigestFeed;
 
-// The most lanes any path has (AVX-512: 16 lanes of 32 bits; AVX2: two
-// registers of 8).
-constexpr int kMD5MaxLanes = 16;
+// The most lanes any path has (AVX-512: two registers of 16 lanes of 32 bits;
+// AVX2: two registers of 8).
+constexpr int kMD5MaxLanes = 32;
 
 // The chaining words of every lane, lane-interleaved as the SIMD paths keep
 // them: m_word[w][lane] is word w (A, B, C, D) of that lane.
@@ -30,9 +30,12 @@ enum class MD5Isa { scalar, avx2, avx512 };
 struct MD5LanesEngine {
     MD5Isa isa;
     const char* name;        // "scalar", "avx2", "avx512"
-    int width;               // lanes per step: 1 (scalar) or 16
+    int width;               // lanes per step: 1 (scalar), 16 (AVX2) or 32 (AVX-512)
     int minLanes;            // fewer busy lanes than this are faster on the scalar path
     MD5LanesBlocksFn blocks;
+    // The same path over its first lanes only, for steps where no more are
+    // busy and a step of every lane would cost more; nullptr when it has none.
+    const MD5LanesEngine* narrow = nullptr;
 };
 
 // The path for `isa`, or nullptr when this build or this CPU lacks it. The

@@ -7,5 +7,7 @@
 
 // 16 lanes as two interleaved groups of 8, AVX2 (MD5LanesAvx2.cpp).
 void MD5LanesBlocksAvx2(MD5LaneState& state, const unsigned char* const data[], size_t nBlocks);
-// 16 lanes, AVX-512F (MD5LanesAvx512.cpp).
+// 32 lanes as two interleaved groups of 16, AVX-512F (MD5LanesAvx512.cpp).
 void MD5LanesBlocksAvx512(MD5LaneState& state, const unsigned char* const data[], size_t nBlocks);
+// The first 16 lanes alone, one group (MD5LanesAvx512.cpp).
+void MD5LanesBlocksAvx512x16(MD5LaneState& state, const unsigned char* const data[], size_t nBlocks);

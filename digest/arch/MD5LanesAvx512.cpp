@@ -1,4 +1,4 @@
-// 16 MD5 streams in the 16 lanes of AVX-512F registers.
+// 32 MD5 streams in two groups of 16, each in the 16 lanes of AVX-512F registers.
 //
 // Compiled with -mavx512f, so it includes nothing but the intrinsics and our
 // plain declarations: an inline function from a library header instantiated
@@ -24,11 +24,79 @@ constexpr int kG = ((kB & kD) | (kC & ~kD)) & 0xFF;   // G: d ? b : c
 constexpr int kH = (kB ^ kC ^ kD) & 0xFF;             // H: b ^ c ^ d
 constexpr int kI = (kC ^ (kB | (~kD & 0xFF))) & 0xFF; // I: c ^ (b | ~d)
 
-// One step on all 16 lanes: a = b + ((a + fn(b, c, d) + x[k] + t) <<< s).
-#define MD5_STEP16(fn, a, b, c, d, k, s, t)                                             \
-    a = _mm512_add_epi32(a, _mm512_add_epi32(x[k], _mm512_set1_epi32(int(t))));        \
-    a = _mm512_add_epi32(a, _mm512_ternarylogic_epi32(b, c, d, fn));                   \
-    a = _mm512_add_epi32(_mm512_rol_epi32(a, s), b)
+// One step on the 16 lanes of group g: a = b + ((a + fn(b, c, d) + x[k] + t) <<< s).
+#define MD5_STEP16(fn, a, b, c, d, g, k, s, t)                                             \
+    a##g = _mm512_add_epi32(a##g, _mm512_add_epi32(x##g[k], _mm512_set1_epi32(int(t))));   \
+    a##g = _mm512_add_epi32(a##g, _mm512_ternarylogic_epi32(b##g, c##g, d##g, fn));         \
+    a##g = _mm512_add_epi32(_mm512_rol_epi32(a##g, s), b##g)
+
+// RFC 1321, 3.4: the 64 steps, constants and rotations fixed in each, for a
+// STEP(fn, a, b, c, d, k, s, t) that the block functions define.
+#define MD5_ROUNDS(STEP) \
+    STEP(kF, a, b, c, d,  0,  7, 0xd76aa478u); \
+    STEP(kF, d, a, b, c,  1, 12, 0xe8c7b756u); \
+    STEP(kF, c, d, a, b,  2, 17, 0x242070dbu); \
+    STEP(kF, b, c, d, a,  3, 22, 0xc1bdceeeu); \
+    STEP(kF, a, b, c, d,  4,  7, 0xf57c0fafu); \
+    STEP(kF, d, a, b, c,  5, 12, 0x4787c62au); \
+    STEP(kF, c, d, a, b,  6, 17, 0xa8304613u); \
+    STEP(kF, b, c, d, a,  7, 22, 0xfd469501u); \
+    STEP(kF, a, b, c, d,  8,  7, 0x698098d8u); \
+    STEP(kF, d, a, b, c,  9, 12, 0x8b44f7afu); \
+    STEP(kF, c, d, a, b, 10, 17, 0xffff5bb1u); \
+    STEP(kF, b, c, d, a, 11, 22, 0x895cd7beu); \
+    STEP(kF, a, b, c, d, 12,  7, 0x6b901122u); \
+    STEP(kF, d, a, b, c, 13, 12, 0xfd987193u); \
+    STEP(kF, c, d, a, b, 14, 17, 0xa679438eu); \
+    STEP(kF, b, c, d, a, 15, 22, 0x49b40821u); \
+    STEP(kG, a, b, c, d,  1,  5, 0xf61e2562u); \
+    STEP(kG, d, a, b, c,  6,  9, 0xc040b340u); \
+    STEP(kG, c, d, a, b, 11, 14, 0x265e5a51u); \
+    STEP(kG, b, c, d, a,  0, 20, 0xe9b6c7aau); \
+    STEP(kG, a, b, c, d,  5,  5, 0xd62f105du); \
+    STEP(kG, d, a, b, c, 10,  9, 0x02441453u); \
+    STEP(kG, c, d, a, b, 15, 14, 0xd8a1e681u); \
+    STEP(kG, b, c, d, a,  4, 20, 0xe7d3fbc8u); \
+    STEP(kG, a, b, c, d,  9,  5, 0x21e1cde6u); \
+    STEP(kG, d, a, b, c, 14,  9, 0xc33707d6u); \
+    STEP(kG, c, d, a, b,  3, 14, 0xf4d50d87u); \
+    STEP(kG, b, c, d, a,  8, 20, 0x455a14edu); \
+    STEP(kG, a, b, c, d, 13,  5, 0xa9e3e905u); \
+    STEP(kG, d, a, b, c,  2,  9, 0xfcefa3f8u); \
+    STEP(kG, c, d, a, b,  7, 14, 0x676f02d9u); \
+    STEP(kG, b, c, d, a, 12, 20, 0x8d2a4c8au); \
+    STEP(kH, a, b, c, d,  5,  4, 0xfffa3942u); \
+    STEP(kH, d, a, b, c,  8, 11, 0x8771f681u); \
+    STEP(kH, c, d, a, b, 11, 16, 0x6d9d6122u); \
+    STEP(kH, b, c, d, a, 14, 23, 0xfde5380cu); \
+    STEP(kH, a, b, c, d,  1,  4, 0xa4beea44u); \
+    STEP(kH, d, a, b, c,  4, 11, 0x4bdecfa9u); \
+    STEP(kH, c, d, a, b,  7, 16, 0xf6bb4b60u); \
+    STEP(kH, b, c, d, a, 10, 23, 0xbebfbc70u); \
+    STEP(kH, a, b, c, d, 13,  4, 0x289b7ec6u); \
+    STEP(kH, d, a, b, c,  0, 11, 0xeaa127fau); \
+    STEP(kH, c, d, a, b,  3, 16, 0xd4ef3085u); \
+    STEP(kH, b, c, d, a,  6, 23, 0x04881d05u); \
+    STEP(kH, a, b, c, d,  9,  4, 0xd9d4d039u); \
+    STEP(kH, d, a, b, c, 12, 11, 0xe6db99e5u); \
+    STEP(kH, c, d, a, b, 15, 16, 0x1fa27cf8u); \
+    STEP(kH, b, c, d, a,  2, 23, 0xc4ac5665u); \
+    STEP(kI, a, b, c, d,  0,  6, 0xf4292244u); \
+    STEP(kI, d, a, b, c,  7, 10, 0x432aff97u); \
+    STEP(kI, c, d, a, b, 14, 15, 0xab9423a7u); \
+    STEP(kI, b, c, d, a,  5, 21, 0xfc93a039u); \
+    STEP(kI, a, b, c, d, 12,  6, 0x655b59c3u); \
+    STEP(kI, d, a, b, c,  3, 10, 0x8f0ccc92u); \
+    STEP(kI, c, d, a, b, 10, 15, 0xffeff47du); \
+    STEP(kI, b, c, d, a,  1, 21, 0x85845dd1u); \
+    STEP(kI, a, b, c, d,  8,  6, 0x6fa87e4fu); \
+    STEP(kI, d, a, b, c, 15, 10, 0xfe2ce6e0u); \
+    STEP(kI, c, d, a, b,  6, 15, 0xa3014314u); \
+    STEP(kI, b, c, d, a, 13, 21, 0x4e0811a1u); \
+    STEP(kI, a, b, c, d,  4,  6, 0xf7537e82u); \
+    STEP(kI, d, a, b, c, 11, 10, 0xbd3af235u); \
+    STEP(kI, c, d, a, b,  2, 15, 0x2ad7d2bbu); \
+    STEP(kI, b, c, d, a,  9, 21, 0xeb86d391u)
 
 // Loads block `n` of each lane and transposes the 16 x 16 words, so that x[k]
 // holds message word k of every lane (words little-endian, as x86 loads them).
@@ -63,103 +131,82 @@ inline void LoadWords(__m512i x[16], const unsigned char* const p[16], size_t of
     }
 }
 
+inline __m512i Load(const uint32_t* p) { return _mm512_load_si512(p); }
+inline void Store(uint32_t* p, __m512i v) { _mm512_store_si512(p, v); }
+
 } // namespace
 
+// Two groups, lanes 0-15 and 16-31, step by step in turn. One group's step
+// is a chain of four dependent operations that leaves most of the vector
+// units idle; the other group's independent chain fills them (1.35-1.4x the
+// bytes a second of one group alone, bench_md5_lanes).
 void MD5LanesBlocksAvx512(MD5LaneState& state, const unsigned char* const data[], size_t nBlocks)
+{
+    const unsigned char* p[32];
+    for (int i = 0; i < 32; ++i)
+        p[i] = data[i];
+    __m512i sa0 = Load(state.m_word[0]), sa1 = Load(state.m_word[0] + 16);
+    __m512i sb0 = Load(state.m_word[1]), sb1 = Load(state.m_word[1] + 16);
+    __m512i sc0 = Load(state.m_word[2]), sc1 = Load(state.m_word[2] + 16);
+    __m512i sd0 = Load(state.m_word[3]), sd1 = Load(state.m_word[3] + 16);
+
+    for (size_t n = 0; n < nBlocks; ++n) {
+        __m512i x0[16], x1[16];
+        LoadWords(x0, p, n * 64);
+        LoadWords(x1, p + 16, n * 64);
+        __m512i a0 = sa0, b0 = sb0, c0 = sc0, d0 = sd0;
+        __m512i a1 = sa1, b1 = sb1, c1 = sc1, d1 = sd1;
+#define STEP(fn, a, b, c, d, k, s, t)              \
+    MD5_STEP16(fn, a, b, c, d, 0, k, s, t);        \
+    MD5_STEP16(fn, a, b, c, d, 1, k, s, t)
+        MD5_ROUNDS(STEP);
+#undef STEP
+        sa0 = _mm512_add_epi32(sa0, a0);
+        sb0 = _mm512_add_epi32(sb0, b0);
+        sc0 = _mm512_add_epi32(sc0, c0);
+        sd0 = _mm512_add_epi32(sd0, d0);
+        sa1 = _mm512_add_epi32(sa1, a1);
+        sb1 = _mm512_add_epi32(sb1, b1);
+        sc1 = _mm512_add_epi32(sc1, c1);
+        sd1 = _mm512_add_epi32(sd1, d1);
+    }
+
+    Store(state.m_word[0], sa0);
+    Store(state.m_word[0] + 16, sa1);
+    Store(state.m_word[1], sb0);
+    Store(state.m_word[1] + 16, sb1);
+    Store(state.m_word[2], sc0);
+    Store(state.m_word[2] + 16, sc1);
+    Store(state.m_word[3], sd0);
+    Store(state.m_word[3] + 16, sd1);
+}
+
+// One group, lanes 0-15.
+void MD5LanesBlocksAvx512x16(MD5LaneState& state, const unsigned char* const data[], size_t nBlocks)
 {
     const unsigned char* p[16];
     for (int i = 0; i < 16; ++i)
         p[i] = data[i];
-    __m512i sa = _mm512_load_si512(state.m_word[0]);
-    __m512i sb = _mm512_load_si512(state.m_word[1]);
-    __m512i sc = _mm512_load_si512(state.m_word[2]);
-    __m512i sd = _mm512_load_si512(state.m_word[3]);
+    __m512i sa0 = Load(state.m_word[0]);
+    __m512i sb0 = Load(state.m_word[1]);
+    __m512i sc0 = Load(state.m_word[2]);
+    __m512i sd0 = Load(state.m_word[3]);
 
     for (size_t n = 0; n < nBlocks; ++n) {
-        __m512i x[16];
-        LoadWords(x, p, n * 64);
-        __m512i a = sa, b = sb, c = sc, d = sd;
-
-        // Round 1
-        MD5_STEP16(kF, a, b, c, d,  0,  7, 0xd76aa478u);
-        MD5_STEP16(kF, d, a, b, c,  1, 12, 0xe8c7b756u);
-        MD5_STEP16(kF, c, d, a, b,  2, 17, 0x242070dbu);
-        MD5_STEP16(kF, b, c, d, a,  3, 22, 0xc1bdceeeu);
-        MD5_STEP16(kF, a, b, c, d,  4,  7, 0xf57c0fafu);
-        MD5_STEP16(kF, d, a, b, c,  5, 12, 0x4787c62au);
-        MD5_STEP16(kF, c, d, a, b,  6, 17, 0xa8304613u);
-        MD5_STEP16(kF, b, c, d, a,  7, 22, 0xfd469501u);
-        MD5_STEP16(kF, a, b, c, d,  8,  7, 0x698098d8u);
-        MD5_STEP16(kF, d, a, b, c,  9, 12, 0x8b44f7afu);
-        MD5_STEP16(kF, c, d, a, b, 10, 17, 0xffff5bb1u);
-        MD5_STEP16(kF, b, c, d, a, 11, 22, 0x895cd7beu);
-        MD5_STEP16(kF, a, b, c, d, 12,  7, 0x6b901122u);
-        MD5_STEP16(kF, d, a, b, c, 13, 12, 0xfd987193u);
-        MD5_STEP16(kF, c, d, a, b, 14, 17, 0xa679438eu);
-        MD5_STEP16(kF, b, c, d, a, 15, 22, 0x49b40821u);
-
-        // Round 2
-        MD5_STEP16(kG, a, b, c, d,  1,  5, 0xf61e2562u);
-        MD5_STEP16(kG, d, a, b, c,  6,  9, 0xc040b340u);
-        MD5_STEP16(kG, c, d, a, b, 11, 14, 0x265e5a51u);
-        MD5_STEP16(kG, b, c, d, a,  0, 20, 0xe9b6c7aau);
-        MD5_STEP16(kG, a, b, c, d,  5,  5, 0xd62f105du);
-        MD5_STEP16(kG, d, a, b, c, 10,  9, 0x02441453u);
-        MD5_STEP16(kG, c, d, a, b, 15, 14, 0xd8a1e681u);
-        MD5_STEP16(kG, b, c, d, a,  4, 20, 0xe7d3fbc8u);
-        MD5_STEP16(kG, a, b, c, d,  9,  5, 0x21e1cde6u);
-        MD5_STEP16(kG, d, a, b, c, 14,  9, 0xc33707d6u);
-        MD5_STEP16(kG, c, d, a, b,  3, 14, 0xf4d50d87u);
-        MD5_STEP16(kG, b, c, d, a,  8, 20, 0x455a14edu);
-        MD5_STEP16(kG, a, b, c, d, 13,  5, 0xa9e3e905u);
-        MD5_STEP16(kG, d, a, b, c,  2,  9, 0xfcefa3f8u);
-        MD5_STEP16(kG, c, d, a, b,  7, 14, 0x676f02d9u);
-        MD5_STEP16(kG, b, c, d, a, 12, 20, 0x8d2a4c8au);
-
-        // Round 3
-        MD5_STEP16(kH, a, b, c, d,  5,  4, 0xfffa3942u);
-        MD5_STEP16(kH, d, a, b, c,  8, 11, 0x8771f681u);
-        MD5_STEP16(kH, c, d, a, b, 11, 16, 0x6d9d6122u);
-        MD5_STEP16(kH, b, c, d, a, 14, 23, 0xfde5380cu);
-        MD5_STEP16(kH, a, b, c, d,  1,  4, 0xa4beea44u);
-        MD5_STEP16(kH, d, a, b, c,  4, 11, 0x4bdecfa9u);
-        MD5_STEP16(kH, c, d, a, b,  7, 16, 0xf6bb4b60u);
-        MD5_STEP16(kH, b, c, d, a, 10, 23, 0xbebfbc70u);
-        MD5_STEP16(kH, a, b, c, d, 13,  4, 0x289b7ec6u);
-        MD5_STEP16(kH, d, a, b, c,  0, 11, 0xeaa127fau);
-        MD5_STEP16(kH, c, d, a, b,  3, 16, 0xd4ef3085u);
-        MD5_STEP16(kH, b, c, d, a,  6, 23, 0x04881d05u);
-        MD5_STEP16(kH, a, b, c, d,  9,  4, 0xd9d4d039u);
-        MD5_STEP16(kH, d, a, b, c, 12, 11, 0xe6db99e5u);
-        MD5_STEP16(kH, c, d, a, b, 15, 16, 0x1fa27cf8u);
-        MD5_STEP16(kH, b, c, d, a,  2, 23, 0xc4ac5665u);
-
-        // Round 4
-        MD5_STEP16(kI, a, b, c, d,  0,  6, 0xf4292244u);
-        MD5_STEP16(kI, d, a, b, c,  7, 10, 0x432aff97u);
-        MD5_STEP16(kI, c, d, a, b, 14, 15, 0xab9423a7u);
-        MD5_STEP16(kI, b, c, d, a,  5, 21, 0xfc93a039u);
-        MD5_STEP16(kI, a, b, c, d, 12,  6, 0x655b59c3u);
-        MD5_STEP16(kI, d, a, b, c,  3, 10, 0x8f0ccc92u);
-        MD5_STEP16(kI, c, d, a, b, 10, 15, 0xffeff47du);
-        MD5_STEP16(kI, b, c, d, a,  1, 21, 0x85845dd1u);
-        MD5_STEP16(kI, a, b, c, d,  8,  6, 0x6fa87e4fu);
-        MD5_STEP16(kI, d, a, b, c, 15, 10, 0xfe2ce6e0u);
-        MD5_STEP16(kI, c, d, a, b,  6, 15, 0xa3014314u);
-        MD5_STEP16(kI, b, c, d, a, 13, 21, 0x4e0811a1u);
-        MD5_STEP16(kI, a, b, c, d,  4,  6, 0xf7537e82u);
-        MD5_STEP16(kI, d, a, b, c, 11, 10, 0xbd3af235u);
-        MD5_STEP16(kI, c, d, a, b,  2, 15, 0x2ad7d2bbu);
-        MD5_STEP16(kI, b, c, d, a,  9, 21, 0xeb86d391u);
-
-        sa = _mm512_add_epi32(sa, a);
-        sb = _mm512_add_epi32(sb, b);
-        sc = _mm512_add_epi32(sc, c);
-        sd = _mm512_add_epi32(sd, d);
+        __m512i x0[16];
+        LoadWords(x0, p, n * 64);
+        __m512i a0 = sa0, b0 = sb0, c0 = sc0, d0 = sd0;
+#define STEP(fn, a, b, c, d, k, s, t) MD5_STEP16(fn, a, b, c, d, 0, k, s, t)
+        MD5_ROUNDS(STEP);
+#undef STEP
+        sa0 = _mm512_add_epi32(sa0, a0);
+        sb0 = _mm512_add_epi32(sb0, b0);
+        sc0 = _mm512_add_epi32(sc0, c0);
+        sd0 = _mm512_add_epi32(sd0, d0);
     }
 
-    _mm512_store_si512(state.m_word[0], sa);
-    _mm512_store_si512(state.m_word[1], sb);
-    _mm512_store_si512(state.m_word[2], sc);
-    _mm512_store_si512(state.m_word[3], sd);
+    Store(state.m_word[0], sa0);
+    Store(state.m_word[1], sb0);
+    Store(state.m_word[2], sc0);
+    Store(state.m_word[3], sd0);
 }

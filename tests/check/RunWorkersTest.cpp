@@ -26,11 +26,12 @@ namespace {
 
 const QString kCantOpen = QStringLiteral("Can't Open File Please Check it");
 
-CDigestJob::Engine SlowEngine(std::function<int(std::size_t)> delayMs)
+CDigestJob::Engine SlowEngine(std::function<int(std::size_t)> delayMs,
+                              void (*driver)(IDigestFeed&) = RunDigestFeed)
 {
-    return [delayMs](IDigestFeed& feed) {
+    return [delayMs, driver](IDigestFeed& feed) {
         SlowFeed slow(feed, delayMs);
-        RunDigestFeed(slow);
+        driver(slow);
     };
 }
 
@@ -339,10 +340,13 @@ TEST_F(StopAndResume, AStoppedRunFinishedByTheNextEqualsOneUninterruptedRun)
     Reset();
     setUp();
     // Rows further down are slow, so the stop comes well before the end;
-    // some early ones are slow too, so results come out of order.
+    // some early ones are slow too, so results come out of order. One file
+    // at a time a worker: in the lanes a large file near the top shares its
+    // steps with the small ones cycling past it, and may hold back every
+    // row below it until the list has nearly all been handed out.
     m_commands.SetDigestEngine(SlowEngine([](std::size_t id) {
         return id >= 100 ? 3 : id % 40 == 7 ? 10 : 0;
-    }));
+    }, RunDigestFeedScalar));
     m_ui.stopAfterFiles = 60;
     m_commands.OnRunCheck();
     ASSERT_EQ(m_ui.stopsRequested, 1);
@@ -370,8 +374,10 @@ TEST_F(StopAndResume, AStopBeforeTheFailingRowIsAppliedShowsNoBoxAndTheNextRunRe
     LoadMD5SUMS();
     QFile::remove(PathOf(names[49]));   // row 150
     m_commands.SetWorkerCount(2);
-    // Slow from row 25 on, so the stop comes before row 150 is reached.
-    m_commands.SetDigestEngine(SlowEngine([](std::size_t id) { return id >= 25 ? 5 : 0; }));
+    // Slow from row 25 on, so the stop comes before row 150 is reached (one
+    // file at a time a worker, as above).
+    m_commands.SetDigestEngine(SlowEngine([](std::size_t id) { return id >= 25 ? 5 : 0; },
+                                          RunDigestFeedScalar));
     m_ui.stopAfterFiles = 20;
     m_commands.OnRunCheck();
     EXPECT_TRUE(m_ui.boxes.empty());

@@ -17,6 +17,7 @@
 #include <map>
 #include <set>
 #include <memory>
+#include <ostream>
 #include <random>
 #include <string>
 #include <thread>
@@ -78,17 +79,32 @@ const char* IsaName(MD5Isa isa)
     return "?";
 }
 
+// A path, or the narrow form of it that the driver runs when few lanes are busy.
+struct PathForm {
+    MD5Isa isa;
+    bool narrow;
+};
+
+void PrintTo(const PathForm& form, std::ostream* os)
+{
+    *os << IsaName(form.isa) << (form.narrow ? ", narrow form" : "");
+}
+
 // Every test here runs once per path; a path this CPU (or this build) lacks
 // is skipped, saying so.
-class LanesPath : public ::testing::TestWithParam<MD5Isa>
+class LanesPath : public ::testing::TestWithParam<PathForm>
 {
 protected:
     void SetUp() override
     {
-        m_engine = MD5LanesEngineFor(GetParam());
+        m_engine = MD5LanesEngineFor(GetParam().isa);
         if (!m_engine)
-            GTEST_SKIP() << "this CPU or build has no " << IsaName(GetParam())
+            GTEST_SKIP() << "this CPU or build has no " << IsaName(GetParam().isa)
                          << " path; it is not tested here";
+        if (GetParam().narrow)
+            m_engine = m_engine->narrow;
+        if (!m_engine)
+            GTEST_SKIP() << "the " << IsaName(GetParam().isa) << " path has no narrow form";
     }
 
     // Digests `messages` by calling the block function directly. Each lane
@@ -410,6 +426,28 @@ TEST_P(LanesDriver, AFeedThatPausesIsAskedAgainWhileTheLanesStillHoldFiles)
     }
 }
 
+// Lanes whose files outlast the others' while the feed pauses: with few
+// lanes busy, a path with a narrow form moves them into its first lanes,
+// words and bytes with them, and goes on there; new files then fill the
+// lanes left free. Every file keeps its own digest through the moves.
+TEST_P(LanesDriver, BusyLanesMovedIntoANarrowStepKeepTheirFiles)
+{
+    const int width = m_engine->width;
+    QStringList paths;
+    // The first lanes take small files, the last ones files of 300 KiB and
+    // more, so they are the ones left busy when the feed pauses.
+    for (int k = 0; k < width; ++k)
+        paths << Make(k < width / 2 + 1 ? size_t(100 + k) : size_t(300 * 1024 + 4099 * k));
+    for (int k = 0; k < 3 * width; ++k)
+        paths << Make(std::uniform_int_distribution<size_t>(0, 150 * 1024)(m_rng));
+    TestFeed feed(paths);
+    feed.m_notNowBefore = {size_t(width), size_t(width) + 1, size_t(2 * width)};
+    RunDigestFeedLanes(feed, *m_engine);
+    ASSERT_EQ(feed.m_finished.size(), size_t(paths.size()));
+    for (const auto& [id, digest] : feed.m_finished)
+        EXPECT_EQ(digest, m_expected.at(paths[qsizetype(id)])) << "file " << id;
+}
+
 // Files whose bytes are still on the disk wait aside while the lanes go on
 // with the others, and come back: every one gets its own digest, the ones
 // waiting when the feed ends included, and a stop drops the waiting ones
@@ -489,16 +527,22 @@ TEST_P(LanesDriver, TwoThreadsAtOnce)
     }
 }
 
-std::string PathName(const ::testing::TestParamInfo<MD5Isa>& param)
+std::string PathName(const ::testing::TestParamInfo<PathForm>& param)
 {
-    return IsaName(param.param);
+    return std::string(IsaName(param.param.isa)) + (param.param.narrow ? "_narrow" : "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, LanesPath,
-                         ::testing::Values(MD5Isa::scalar, MD5Isa::avx2, MD5Isa::avx512),
+                         ::testing::Values(PathForm{MD5Isa::scalar, false},
+                                           PathForm{MD5Isa::avx2, false},
+                                           PathForm{MD5Isa::avx512, false},
+                                           PathForm{MD5Isa::avx512, true}),
                          PathName);
+// The driver picks the narrow forms itself.
 INSTANTIATE_TEST_SUITE_P(Paths, LanesDriver,
-                         ::testing::Values(MD5Isa::scalar, MD5Isa::avx2, MD5Isa::avx512),
+                         ::testing::Values(PathForm{MD5Isa::scalar, false},
+                                           PathForm{MD5Isa::avx2, false},
+                                           PathForm{MD5Isa::avx512, false}),
                          PathName);
 
 // What VELMORA_MD5_ISA and the CPU's features choose.
