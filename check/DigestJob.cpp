@@ -1,6 +1,7 @@
 #include "DigestJob.h"
 
 #include <algorithm>
+#include <system_error>
 
 // One worker's feed. Its counters have cache lines of their own, so two
 // workers counting bytes do not slow each other down.
@@ -25,6 +26,7 @@ public:
         --m_held;
         m_job.Complete(Result{id, Digest(), error});
     }
+    void OnDisk() override { m_job.StartLookAhead(); }
     void Read(std::uint64_t bytes) override { m_bytesRead.fetch_add(bytes, std::memory_order_relaxed); }
     bool StopRequested() const override { return m_job.m_cancel.load(std::memory_order_relaxed); }
 
@@ -42,10 +44,11 @@ unsigned CDigestJob::DefaultWorkers()
     return std::max(1u, std::thread::hardware_concurrency());
 }
 
-CDigestJob::CDigestJob(unsigned workers, Engine engine)
+CDigestJob::CDigestJob(unsigned workers, Engine engine, LookUp lookUp)
     : m_nWorkers(std::max(1u, workers))
     , m_engine(std::move(engine))
     , m_batch(1)
+    , m_lookUp(std::move(lookUp))
 {
 }
 
@@ -90,6 +93,42 @@ void CDigestJob::WorkerMain(Feed& feed)
     WakeLocked(lock);
 }
 
+void CDigestJob::StartLookAhead()
+{
+    if (m_lookAheadStarted.exchange(true))
+        return;
+    std::lock_guard lock(m_mutex);
+    if (m_cancel.load())
+        return;
+    try {
+        for (unsigned i = 0; i < kLookAheadThreads; ++i)
+            m_lookAheadThreads.emplace_back([this] { LookAheadMain(); });
+    } catch (const std::system_error&) {
+        // No more threads to be had: the workers do without.
+    }
+}
+
+void CDigestJob::LookAheadMain()
+{
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        if (m_cancel.load())
+            return;
+        if (m_lookedUp < m_queue.size()) {
+            // A text of its own, made from the characters (see m_currentId).
+            const QString& queued = m_queue[m_lookedUp++].path;
+            const QString path(queued.constData(), queued.size());
+            lock.unlock();
+            m_lookUp(path);
+            lock.lock();
+            continue;
+        }
+        if (m_inputEnded)
+            return;
+        m_lookAheadCv.wait(lock);
+    }
+}
+
 void CDigestJob::Add(std::size_t id, QString path, Algorithm algorithm)
 {
     // The worker gets a text of its own: nothing of it stays shared with
@@ -105,6 +144,7 @@ void CDigestJob::Add(std::size_t id, QString path, Algorithm algorithm)
         start = m_threads.size() < m_nWorkers && m_threads.size() < m_added;
     }
     m_workCv.notify_one();
+    m_lookAheadCv.notify_one();
     if (start)
         StartWorker();
 }
@@ -116,6 +156,7 @@ void CDigestJob::EndInput()
         m_inputEnded = true;
     }
     m_workCv.notify_all();
+    m_lookAheadCv.notify_all();
 }
 
 void CDigestJob::Cancel()
@@ -125,11 +166,16 @@ void CDigestJob::Cancel()
         m_cancel = true;
     }
     m_workCv.notify_all();
+    m_lookAheadCv.notify_all();
 }
 
 void CDigestJob::Join()
 {
     for (std::thread& t : m_threads)
+        if (t.joinable())
+            t.join();
+    // Only workers start look-ahead threads, so none starts after this.
+    for (std::thread& t : m_lookAheadThreads)
         if (t.joinable())
             t.join();
 }
@@ -178,6 +224,8 @@ FeedNext CDigestJob::NextFor(Feed& feed, FeedFile& file)
         if (!m_queue.empty()) {
             file = std::move(m_queue.front());
             m_queue.pop_front();
+            if (m_lookedUp > 0)
+                --m_lookedUp;
             m_currentId = file.id;
             ++feed.m_held;
             if (m_queue.size() < m_lowWater && !m_inputEnded)

@@ -49,8 +49,13 @@ public:
     // cached files with two per CPU, and a cold list no faster.
     static unsigned DefaultWorkers();
 
+    // How a queued file is looked up ahead of the workers (see
+    // kLookAheadThreads); CFile::LookUp unless a test records the calls.
+    using LookUp = std::function<void(const QString&)>;
+
     // Up to `workers` threads (at least one), started as files come in.
-    explicit CDigestJob(unsigned workers, Engine engine = RunDigestFeed);
+    explicit CDigestJob(unsigned workers, Engine engine = RunDigestFeed,
+                        LookUp lookUp = CFile::LookUp);
     // Cancels what is left and waits for every worker.
     ~CDigestJob();
     CDigestJob(const CDigestJob&) = delete;
@@ -102,6 +107,10 @@ private:
 
     void StartWorker();
     void WorkerMain(Feed& feed);
+    // Called by a worker that met a file still on the disk: starts the
+    // look-ahead threads, once.
+    void StartLookAhead();
+    void LookAheadMain();
     // Called by a feed on its worker's thread.
     FeedNext NextFor(Feed& feed, FeedFile& file);
     void Complete(Result result);
@@ -133,4 +142,17 @@ private:
     std::atomic<bool> m_cancel{false};    // read by workers between reads
     std::vector<std::unique_ptr<Feed>> m_feeds;
     std::vector<std::thread> m_threads;
+
+    // On a cold disk, opening a file waits first for its folders' entries
+    // and its inode, one read at a time a worker, before its bytes can even
+    // be asked for. Once a worker meets a file on the disk, a few threads
+    // look the queued files up by name ahead of the workers, so those reads
+    // are many in flight. On a warm cache they never start.
+    static constexpr unsigned kLookAheadThreads = 8;
+    const LookUp m_lookUp;
+    std::atomic<bool> m_lookAheadStarted{false};
+    std::size_t m_lookedUp = 0;           // files at the queue's front already looked up
+    std::condition_variable m_lookAheadCv; // look-ahead threads wait here for files
+    // Started by workers with m_mutex held; joined once the workers are.
+    std::vector<std::thread> m_lookAheadThreads;
 };

@@ -41,6 +41,8 @@ OpenedFeedFile OpenFeedFile(IDigestFeed& feed, const FeedFile& item, unsigned ch
         opened.ready = opened.file->ReadIfCached(first, static_cast<uint32_t>(kFeedFirstRead), opened.got);
         if (opened.got)
             feed.Read(opened.got);
+        if (!opened.ready)
+            feed.OnDisk();
     } catch (const CFileException& e) {
         // After a stop nothing more is reported.
         if (!feed.StopRequested())

@@ -50,6 +50,10 @@ public:
     virtual FeedNext Next(FeedFile& file) = 0;
     // A file handed out by Next is open; `size` is its length in bytes.
     virtual void Opened(std::size_t id, std::uint64_t size) { (void)id; (void)size; }
+    // A file handed out by Next was opened with its bytes still on the disk:
+    // the run is reading a cold disk, and the feed may look ahead for the
+    // files still to come.
+    virtual void OnDisk() {}
     // A file handed out by Next has been read to its end: its digest.
     virtual void Finished(std::size_t id, const Digest& digest) = 0;
     // A file handed out by Next could not be opened or read.

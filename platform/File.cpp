@@ -48,6 +48,14 @@ void CFile::AllowManyOpenFiles()
     }
 }
 
+void CFile::LookUp(const QString& path)
+{
+    const QByteArray native = FileName::Encode(path);
+    struct stat st {};
+    if (!native.isEmpty() && !native.contains('\0'))
+        (void)::fstatat(AT_FDCWD, native.constData(), &st, 0);
+}
+
 bool CFile::OpenForWritingElsewhere(int fd)
 {
     return ProbeWriters(fd, false) == Writers::elsewhere;

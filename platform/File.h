@@ -65,6 +65,11 @@ public:
     // Raises this process's soft limit of open descriptors to its hard one;
     // called once at start.
     static void AllowManyOpenFiles();
+    // Looks `path` up by name and nothing more, so that its folders' entries
+    // and its inode are in memory when it is opened: on a cold disk each one
+    // is a read that an open would otherwise wait for. Errors are ignored;
+    // the open reports them.
+    static void LookUp(const QString& path);
     // The file's size in bytes when it was opened.
     uint64_t GetLength() const { return m_nLength; }
 

@@ -1,0 +1,135 @@
+// The digest job's look-ahead on a cold disk: once a worker meets a file on
+// the disk, queued files are looked up by name ahead of the workers; a warm
+// run never looks anything up; a cancel ends the look-ahead threads too.
+#include "DigestJob.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <set>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Records the names looked up, from any thread.
+class LookUps
+{
+public:
+    explicit LookUps(std::chrono::milliseconds each = 0ms) : m_each(each) {}
+
+    CDigestJob::LookUp Recorder()
+    {
+        return [this](const QString& path) {
+            std::this_thread::sleep_for(m_each);
+            std::lock_guard lock(m_mutex);
+            m_paths.push_back(path);
+            m_changed.notify_all();
+        };
+    }
+    // Waits until at least `count` names were looked up, or a few seconds.
+    void WaitFor(std::size_t count)
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait_for(lock, 5s, [&] { return m_paths.size() >= count; });
+    }
+    std::vector<QString> Paths()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_paths;
+    }
+
+private:
+    const std::chrono::milliseconds m_each;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::vector<QString> m_paths;
+};
+
+QString PathOf(std::size_t id) { return QStringLiteral("/no/such/folder/file-%1").arg(id); }
+
+// A worker that finishes every file with a made-up digest. With `cold`, its
+// first file is "on the disk", and it waits for `lookUps` to see `ahead`
+// names before going on, as a worker waits for a cold read.
+CDigestJob::Engine Worker(bool cold, LookUps* lookUps = nullptr, std::size_t ahead = 0)
+{
+    return [=](IDigestFeed& feed) {
+        FeedFile file;
+        bool first = true;
+        while (feed.Next(file) == FeedNext::File) {
+            if (first && cold) {
+                feed.OnDisk();
+                if (lookUps)
+                    lookUps->WaitFor(ahead);
+            }
+            first = false;
+            const unsigned char bytes[16] = {};
+            feed.Finished(file.id, Digest(Algorithm::MD5, bytes, sizeof bytes));
+        }
+    };
+}
+
+// Adds `count` files, ends the input and takes every result.
+std::size_t RunToTheEnd(CDigestJob& job, std::size_t count)
+{
+    for (std::size_t id = 0; id < count; ++id)
+        job.Add(id, PathOf(id));
+    job.EndInput();
+    std::set<std::size_t> done;
+    const auto until = std::chrono::steady_clock::now() + 10s;
+    while (!job.WorkersEnded() && std::chrono::steady_clock::now() < until)
+        for (const CDigestJob::Result& r : job.TakeResults())
+            done.insert(r.id);
+    for (const CDigestJob::Result& r : job.TakeResults())
+        done.insert(r.id);
+    job.Join();
+    return done.size();
+}
+
+TEST(DigestJobLookAhead, QueuedFilesAreLookedUpOnceAWorkerMeetsOneOnTheDisk)
+{
+    LookUps lookUps;
+    CDigestJob job(1, Worker(true, &lookUps, 50), lookUps.Recorder());
+    EXPECT_EQ(RunToTheEnd(job, 200), 200u);
+
+    const std::vector<QString> seen = lookUps.Paths();
+    EXPECT_GE(seen.size(), 50u);
+    std::set<QString> distinct(seen.begin(), seen.end());
+    EXPECT_EQ(distinct.size(), seen.size()) << "a file looked up twice";
+    std::set<QString> queued;
+    for (std::size_t id = 1; id < 200; ++id)
+        queued.insert(PathOf(id));
+    for (const QString& path : seen)
+        EXPECT_TRUE(queued.count(path)) << path.toStdString()
+                                        << ": not a file still queued when the look-ahead began";
+}
+
+TEST(DigestJobLookAhead, AWarmRunLooksNothingUp)
+{
+    LookUps lookUps;
+    CDigestJob job(2, Worker(false), lookUps.Recorder());
+    EXPECT_EQ(RunToTheEnd(job, 500), 500u);
+    EXPECT_TRUE(lookUps.Paths().empty());
+}
+
+// Look-ups that each take a while, a long queue, and a cancel: Join returns
+// once the look-ups in progress end, without going through the queue.
+TEST(DigestJobLookAhead, ACancelEndsTheLookAheadThreads)
+{
+    LookUps lookUps(20ms);
+    CDigestJob job(1, Worker(true, &lookUps, 1), lookUps.Recorder());
+    for (std::size_t id = 0; id < 100000; ++id)
+        job.Add(id, PathOf(id));
+    lookUps.WaitFor(1);
+    const auto start = std::chrono::steady_clock::now();
+    job.Cancel();
+    job.Join();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
+    EXPECT_LT(lookUps.Paths().size(), 1000u);
+}
+
+} // namespace
