@@ -26,11 +26,19 @@ public:
         --m_held;
         m_job.Complete(Result{id, Digest(), error});
     }
-    void OnDisk() override { m_job.StartLookAhead(); }
+    void OnDisk() override
+    {
+        // Counted per worker, against the files this worker opened.
+        ++m_onDisk;
+        if (m_onDisk >= kLookAheadAfter
+            && m_onDisk * 4 >= m_filesOpened.load(std::memory_order_relaxed))
+            m_job.StartLookAhead();
+    }
     void Read(std::uint64_t bytes) override { m_bytesRead.fetch_add(bytes, std::memory_order_relaxed); }
     bool StopRequested() const override { return m_job.m_cancel.load(std::memory_order_relaxed); }
 
     std::size_t m_held = 0;   // handed out and neither finished nor failed; this worker's thread only
+    std::uint64_t m_onDisk = 0; // files found on the disk; this worker's thread only
     alignas(64) std::atomic<std::uint64_t> m_bytesRead{0};
     alignas(64) std::atomic<std::uint64_t> m_bytesOpened{0};
     std::atomic<std::uint64_t> m_filesOpened{0};

@@ -52,6 +52,11 @@ public:
     // How a queued file is looked up ahead of the workers (see
     // kLookAheadThreads); CFile::LookUp unless a test records the calls.
     using LookUp = std::function<void(const QString&)>;
+    // The look-ahead starts once a worker has found this many files, and at
+    // least a quarter of those it opened, on the disk. A warm cache has a few
+    // hundred in 100,000 (a first read that would have had to wait for a lock
+    // or a page's flags); a cold disk has nearly every one.
+    static constexpr unsigned kLookAheadAfter = 32;
 
     // Up to `workers` threads (at least one), started as files come in.
     explicit CDigestJob(unsigned workers, Engine engine = RunDigestFeed,
@@ -107,8 +112,8 @@ private:
 
     void StartWorker();
     void WorkerMain(Feed& feed);
-    // Called by a worker that met a file still on the disk: starts the
-    // look-ahead threads, once.
+    // Called by a worker that met enough files still on the disk (see
+    // kLookAheadAfter): starts the look-ahead threads, once.
     void StartLookAhead();
     void LookAheadMain();
     // Called by a feed on its worker's thread.
@@ -145,7 +150,7 @@ private:
 
     // On a cold disk, opening a file waits first for its folders' entries
     // and its inode, one read at a time a worker, before its bytes can even
-    // be asked for. Once a worker meets a file on the disk, a few threads
+    // be asked for. Once workers meet files on the disk, a few threads
     // look the queued files up by name ahead of the workers, so those reads
     // are many in flight. On a warm cache they never start.
     static constexpr unsigned kLookAheadThreads = 8;

@@ -1,6 +1,6 @@
-// The digest job's look-ahead on a cold disk: once a worker meets a file on
-// the disk, queued files are looked up by name ahead of the workers; a warm
-// run never looks anything up; a cancel ends the look-ahead threads too.
+// The digest job's look-ahead on a cold disk: once workers meet files on the
+// disk, queued files are looked up by name ahead of the workers; a warm run
+// never looks anything up; a cancel ends the look-ahead threads too.
 #include "DigestJob.h"
 
 #include <gtest/gtest.h>
@@ -52,21 +52,23 @@ private:
 
 QString PathOf(std::size_t id) { return QStringLiteral("/no/such/folder/file-%1").arg(id); }
 
-// A worker that finishes every file with a made-up digest. With `cold`, its
-// first file is "on the disk", and it waits for `lookUps` to see `ahead`
-// names before going on, as a worker waits for a cold read.
-CDigestJob::Engine Worker(bool cold, LookUps* lookUps = nullptr, std::size_t ahead = 0)
+// A worker that opens every file and finishes it with a made-up digest. One
+// file in `every` is "on the disk", up to `onDisk` of them; after the last
+// of them it waits for `lookUps` to see `ahead` names before going on, as a
+// worker waits for a cold read.
+CDigestJob::Engine Worker(unsigned onDisk, unsigned every = 1, LookUps* lookUps = nullptr,
+                          std::size_t ahead = 0)
 {
     return [=](IDigestFeed& feed) {
         FeedFile file;
-        bool first = true;
+        unsigned seen = 0;
         while (feed.Next(file) == FeedNext::File) {
-            if (first && cold) {
+            feed.Opened(file.id, 0);
+            if (seen < onDisk && file.id % every == 0) {
                 feed.OnDisk();
-                if (lookUps)
+                if (++seen == onDisk && lookUps)
                     lookUps->WaitFor(ahead);
             }
-            first = false;
             const unsigned char bytes[16] = {};
             feed.Finished(file.id, Digest(Algorithm::MD5, bytes, sizeof bytes));
         }
@@ -90,30 +92,39 @@ std::size_t RunToTheEnd(CDigestJob& job, std::size_t count)
     return done.size();
 }
 
-TEST(DigestJobLookAhead, QueuedFilesAreLookedUpOnceAWorkerMeetsOneOnTheDisk)
+TEST(DigestJobLookAhead, QueuedFilesAreLookedUpOnceWorkersMeetFilesOnTheDisk)
 {
     LookUps lookUps;
-    CDigestJob job(1, Worker(true, &lookUps, 50), lookUps.Recorder());
-    EXPECT_EQ(RunToTheEnd(job, 200), 200u);
+    const unsigned onDisk = CDigestJob::kLookAheadAfter;
+    CDigestJob job(1, Worker(onDisk, 1, &lookUps, 50), lookUps.Recorder());
+    EXPECT_EQ(RunToTheEnd(job, 300), 300u);
 
     const std::vector<QString> seen = lookUps.Paths();
     EXPECT_GE(seen.size(), 50u);
     std::set<QString> distinct(seen.begin(), seen.end());
     EXPECT_EQ(distinct.size(), seen.size()) << "a file looked up twice";
     std::set<QString> queued;
-    for (std::size_t id = 1; id < 200; ++id)
+    for (std::size_t id = onDisk; id < 300; ++id)
         queued.insert(PathOf(id));
     for (const QString& path : seen)
         EXPECT_TRUE(queued.count(path)) << path.toStdString()
                                         << ": not a file still queued when the look-ahead began";
 }
 
+// A warm cache, with the odd file found on the disk all the same: too few,
+// or too small a share of the files opened (one in ten).
 TEST(DigestJobLookAhead, AWarmRunLooksNothingUp)
 {
-    LookUps lookUps;
-    CDigestJob job(2, Worker(false), lookUps.Recorder());
-    EXPECT_EQ(RunToTheEnd(job, 500), 500u);
-    EXPECT_TRUE(lookUps.Paths().empty());
+    struct Case {
+        unsigned onDisk, every;
+    };
+    for (const Case c : {Case{0, 1}, Case{CDigestJob::kLookAheadAfter - 1, 1},
+                         Case{2 * CDigestJob::kLookAheadAfter, 10}}) {
+        LookUps lookUps;
+        CDigestJob job(1, Worker(c.onDisk, c.every), lookUps.Recorder());
+        EXPECT_EQ(RunToTheEnd(job, 1000), 1000u);
+        EXPECT_TRUE(lookUps.Paths().empty()) << c.onDisk << " files on the disk, one in " << c.every;
+    }
 }
 
 // Look-ups that each take a while, a long queue, and a cancel: Join returns
@@ -121,7 +132,7 @@ TEST(DigestJobLookAhead, AWarmRunLooksNothingUp)
 TEST(DigestJobLookAhead, ACancelEndsTheLookAheadThreads)
 {
     LookUps lookUps(20ms);
-    CDigestJob job(1, Worker(true, &lookUps, 1), lookUps.Recorder());
+    CDigestJob job(1, Worker(CDigestJob::kLookAheadAfter, 1, &lookUps, 1), lookUps.Recorder());
     for (std::size_t id = 0; id < 100000; ++id)
         job.Add(id, PathOf(id));
     lookUps.WaitFor(1);
