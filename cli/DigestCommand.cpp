@@ -24,18 +24,20 @@ namespace {
 // One argument on its way out, in argument order.
 struct Entry {
     QByteArray name;
-    bool direct = false;   // read here, not by the workers: standard input, a pipe, a device
+    bool direct = false;   // read here, not by the workers: standard input
     std::size_t id = 0;    // the file's id in the job
 };
 
 // The workers read regular files (and report folders and missing files);
-// what they refuse to open, since reading it could block, is read here.
-bool ReadsDirectly(const QByteArray& name)
+// what they refuse to open, since reading it could block (a pipe, a device),
+// is read here once its turn comes. They refuse it as they would a file
+// they may not read, so only those are asked again here: one look-up a file
+// fewer than asking about every name first.
+bool RefusedAsSpecial(const QByteArray& name, const CFileException& error)
 {
-    if (name == "-")
-        return true;
     struct stat st {};
-    return ::stat(name.constData(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
+    return error.m_lOsError == EACCES && ::stat(name.constData(), &st) == 0 && !S_ISREG(st.st_mode)
+           && !S_ISDIR(st.st_mode);
 }
 
 class CDigestRun
@@ -51,7 +53,7 @@ public:
         std::size_t next = 0;
         for (;;) {
             while (next < files.size() && m_entries.size() < m_window) {
-                Entry entry{files[next], ReadsDirectly(files[next]), next};
+                Entry entry{files[next], files[next] == "-", next};
                 if (!entry.direct)
                     m_job.Add(entry.id, FileName::Decode(entry.name), m_options.algorithm);
                 m_entries.push_back(std::move(entry));
@@ -88,7 +90,9 @@ private:
                 const auto it = m_results.find(entry.id);
                 if (it == m_results.end())
                     return;
-                if (it->second.error) {
+                if (it->second.error && RefusedAsSpecial(entry.name, *it->second.error)) {
+                    DigestHere(entry.name);
+                } else if (it->second.error) {
                     const int err = it->second.error->m_lOsError;
                     Fail(entry.name, err ? QByteArray(std::strerror(err))
                                          : FileName::Encode(it->second.error->GetErrorMessage()));

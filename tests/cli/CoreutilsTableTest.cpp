@@ -146,6 +146,8 @@ const std::vector<Case>& Cases()
         {"DigestEscapedNames", "md5sum", {"n\nl", "back\\slash", "r\rx"}, {}, {}, true},
         {"DigestTag", "md5sum", {"--tag", "a", "b c", "n\nl", "back\\slash"}, {}, {}, true},
         {"DigestStandardInput", "sha256sum", {"a", "-"}, {}, "from standard input\n", true},
+        // A device among files: no regular file, read in its turn all the same.
+        {"DigestDevice", "md5sum", {"a", "/dev/null", "b c", "/dev/zero/x"}, {}, {}, true},
         {"DigestNoFileIsStandardInput", "sha1sum", {}, {}, "from standard input\n", true},
         {"DigestSha224", "sha224sum", {"a", "sub/big"}, {}, {}, true},
         {"DigestSha384Tag", "sha384sum", {"--tag", "a"}, {}, {}, true},
