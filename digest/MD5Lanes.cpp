@@ -15,7 +15,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <new>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -256,7 +255,7 @@ class LaneDriver
 public:
     LaneDriver(IDigestFeed& feed, const MD5LanesEngine& engine)
         : m_feed(feed), m_engine(&engine),
-          m_memory(Zeroed(size_t(engine.width) * (kLaneRead + kLaneSlack))),
+          m_memory(new unsigned char[size_t(engine.width) * (kLaneRead + kLaneSlack)]()),
           m_fileMemory(new unsigned char[size_t(engine.width) * CFile::kBufferSize]),
           m_lanes(size_t(engine.width))
     {
@@ -528,20 +527,7 @@ private:
     IDigestFeed& m_feed;
     const MD5LanesEngine* m_engine;            // the path of the lanes
     const MD5LanesEngine& m_scalar = *MD5LanesEngineFor(MD5Isa::scalar); // for the last few streams
-    // Zeroed bytes from calloc: so many come as fresh pages from the system,
-    // already zero, and a page no lane ever uses costs nothing (a page first
-    // touched costs a fault, dear in a VM, which a memset pays for every one).
-    struct Free {
-        void operator()(unsigned char* p) const { std::free(p); }
-    };
-    static std::unique_ptr<unsigned char[], Free> Zeroed(size_t bytes)
-    {
-        auto* p = static_cast<unsigned char*>(std::calloc(bytes, 1));
-        if (!p)
-            throw std::bad_alloc();
-        return std::unique_ptr<unsigned char[], Free>(p);
-    }
-    std::unique_ptr<unsigned char[], Free> m_memory; // every lane's buffer, side by side
+    std::unique_ptr<unsigned char[]> m_memory; // every lane's buffer, side by side
     std::unique_ptr<unsigned char[]> m_fileMemory; // the file layer's buffer of every lane
     std::vector<Lane> m_lanes;
     MD5LaneState m_state {};

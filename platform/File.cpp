@@ -34,6 +34,12 @@ Writers ProbeWriters(int fd, bool keepLease)
     return Writers::none;
 }
 
+// A folder, FIFO, device or socket is nothing we can digest.
+[[noreturn]] void RefuseNotRegular(mode_t mode, const QString& path)
+{
+    throw CFileException(CFileException::accessDenied, S_ISDIR(mode) ? EISDIR : EACCES, path);
+}
+
 } // namespace
 
 void CFile::AllowManyOpenFiles()
@@ -105,8 +111,7 @@ void CFile::Open(const QString& path, CFolderCache* folders, Reading reading)
     if (::fstatat(place.folder, place.name, &named, 0) != 0)
         throw CFileException::FromErrno(errno, path);
     if (!S_ISREG(named.st_mode))
-        throw CFileException(CFileException::accessDenied,
-                             S_ISDIR(named.st_mode) ? EISDIR : EACCES, path);
+        RefuseNotRegular(named.st_mode, path);
 
     // O_NONBLOCK so that opening a FIFO with no writer returns at once (and
     // a file under another's write lease fails instead of waiting); the file
@@ -151,9 +156,7 @@ void CFile::Open(const QString& path, CFolderCache* folders, Reading reading)
         }
         if (!S_ISREG(st.st_mode)) {
             ::close(fd);
-            // A folder, FIFO, device or socket is nothing we can digest.
-            throw CFileException(CFileException::accessDenied,
-                                 S_ISDIR(st.st_mode) ? EISDIR : EACCES, path);
+            RefuseNotRegular(st.st_mode, path);
         }
         size = static_cast<uint64_t>(st.st_size);
     }

@@ -24,14 +24,17 @@ constexpr int kG = ((kB & kD) | (kC & ~kD)) & 0xFF;   // G: d ? b : c
 constexpr int kH = (kB ^ kC ^ kD) & 0xFF;             // H: b ^ c ^ d
 constexpr int kI = (kC ^ (kB | (~kD & 0xFF))) & 0xFF; // I: c ^ (b | ~d)
 
-// One step on the 16 lanes of group g: a = b + ((a + fn(b, c, d) + x[k] + t) <<< s).
-#define MD5_STEP16(fn, a, b, c, d, g, k, s, t)                                             \
-    a##g = _mm512_add_epi32(a##g, _mm512_add_epi32(x##g[k], _mm512_set1_epi32(int(t))));   \
-    a##g = _mm512_add_epi32(a##g, _mm512_ternarylogic_epi32(b##g, c##g, d##g, fn));         \
-    a##g = _mm512_add_epi32(_mm512_rol_epi32(a##g, s), b##g)
+// One step on the 16 lanes of every group g < G:
+// a = b + ((a + fn(b, c, d) + x[k] + t) <<< s). With two groups the loop is
+// unrolled, so each group's step is followed by the other's.
+#define MD5_STEP(fn, a, b, c, d, k, s, t)                                                     \
+    _Pragma("GCC unroll 2") for (int g = 0; g < G; ++g) {                                    \
+        a[g] = _mm512_add_epi32(a[g], _mm512_add_epi32(x[g][k], _mm512_set1_epi32(int(t)))); \
+        a[g] = _mm512_add_epi32(a[g], _mm512_ternarylogic_epi32(b[g], c[g], d[g], fn));       \
+        a[g] = _mm512_add_epi32(_mm512_rol_epi32(a[g], s), b[g]);                             \
+    }
 
-// RFC 1321, 3.4: the 64 steps, constants and rotations fixed in each, for a
-// STEP(fn, a, b, c, d, k, s, t) that the block functions define.
+// RFC 1321, 3.4: the 64 steps, constants and rotations fixed in each.
 #define MD5_ROUNDS(STEP) \
     STEP(kF, a, b, c, d,  0,  7, 0xd76aa478u); \
     STEP(kF, d, a, b, c,  1, 12, 0xe8c7b756u); \
@@ -134,79 +137,60 @@ inline void LoadWords(__m512i x[16], const unsigned char* const p[16], size_t of
 inline __m512i Load(const uint32_t* p) { return _mm512_load_si512(p); }
 inline void Store(uint32_t* p, __m512i v) { _mm512_store_si512(p, v); }
 
-} // namespace
-
-// Two groups, lanes 0-15 and 16-31, step by step in turn. One group's step
-// is a chain of four dependent operations that leaves most of the vector
-// units idle; the other group's independent chain fills them (1.35-1.4x the
-// bytes a second of one group alone, bench_md5_lanes).
-void MD5LanesBlocksAvx512(MD5LaneState& state, const unsigned char* const data[], size_t nBlocks)
+// G groups of 16 lanes, lanes 16g to 16g + 15 in group g, step by step in
+// turn. One group's step is a chain of four dependent operations that
+// leaves most of the vector units idle; a second group's independent chain
+// fills them (1.35-1.4x the bytes a second of one group alone,
+// bench_md5_lanes).
+template <int G>
+void Blocks(MD5LaneState& state, const unsigned char* const data[], size_t nBlocks)
 {
-    const unsigned char* p[32];
-    for (int i = 0; i < 32; ++i)
+    const unsigned char* p[16 * G];
+    for (int i = 0; i < 16 * G; ++i)
         p[i] = data[i];
-    __m512i sa0 = Load(state.m_word[0]), sa1 = Load(state.m_word[0] + 16);
-    __m512i sb0 = Load(state.m_word[1]), sb1 = Load(state.m_word[1] + 16);
-    __m512i sc0 = Load(state.m_word[2]), sc1 = Load(state.m_word[2] + 16);
-    __m512i sd0 = Load(state.m_word[3]), sd1 = Load(state.m_word[3] + 16);
-
-    for (size_t n = 0; n < nBlocks; ++n) {
-        __m512i x0[16], x1[16];
-        LoadWords(x0, p, n * 64);
-        LoadWords(x1, p + 16, n * 64);
-        __m512i a0 = sa0, b0 = sb0, c0 = sc0, d0 = sd0;
-        __m512i a1 = sa1, b1 = sb1, c1 = sc1, d1 = sd1;
-#define STEP(fn, a, b, c, d, k, s, t)              \
-    MD5_STEP16(fn, a, b, c, d, 0, k, s, t);        \
-    MD5_STEP16(fn, a, b, c, d, 1, k, s, t)
-        MD5_ROUNDS(STEP);
-#undef STEP
-        sa0 = _mm512_add_epi32(sa0, a0);
-        sb0 = _mm512_add_epi32(sb0, b0);
-        sc0 = _mm512_add_epi32(sc0, c0);
-        sd0 = _mm512_add_epi32(sd0, d0);
-        sa1 = _mm512_add_epi32(sa1, a1);
-        sb1 = _mm512_add_epi32(sb1, b1);
-        sc1 = _mm512_add_epi32(sc1, c1);
-        sd1 = _mm512_add_epi32(sd1, d1);
+    __m512i sa[G], sb[G], sc[G], sd[G];
+    for (int g = 0; g < G; ++g) {
+        sa[g] = Load(state.m_word[0] + 16 * g);
+        sb[g] = Load(state.m_word[1] + 16 * g);
+        sc[g] = Load(state.m_word[2] + 16 * g);
+        sd[g] = Load(state.m_word[3] + 16 * g);
     }
 
-    Store(state.m_word[0], sa0);
-    Store(state.m_word[0] + 16, sa1);
-    Store(state.m_word[1], sb0);
-    Store(state.m_word[1] + 16, sb1);
-    Store(state.m_word[2], sc0);
-    Store(state.m_word[2] + 16, sc1);
-    Store(state.m_word[3], sd0);
-    Store(state.m_word[3] + 16, sd1);
+    for (size_t n = 0; n < nBlocks; ++n) {
+        __m512i x[G][16];
+        __m512i a[G], b[G], c[G], d[G];
+        for (int g = 0; g < G; ++g) {
+            LoadWords(x[g], p + 16 * g, n * 64);
+            a[g] = sa[g];
+            b[g] = sb[g];
+            c[g] = sc[g];
+            d[g] = sd[g];
+        }
+        MD5_ROUNDS(MD5_STEP);
+        for (int g = 0; g < G; ++g) {
+            sa[g] = _mm512_add_epi32(sa[g], a[g]);
+            sb[g] = _mm512_add_epi32(sb[g], b[g]);
+            sc[g] = _mm512_add_epi32(sc[g], c[g]);
+            sd[g] = _mm512_add_epi32(sd[g], d[g]);
+        }
+    }
+
+    for (int g = 0; g < G; ++g) {
+        Store(state.m_word[0] + 16 * g, sa[g]);
+        Store(state.m_word[1] + 16 * g, sb[g]);
+        Store(state.m_word[2] + 16 * g, sc[g]);
+        Store(state.m_word[3] + 16 * g, sd[g]);
+    }
 }
 
-// One group, lanes 0-15.
+} // namespace
+
+void MD5LanesBlocksAvx512(MD5LaneState& state, const unsigned char* const data[], size_t nBlocks)
+{
+    Blocks<2>(state, data, nBlocks);
+}
+
 void MD5LanesBlocksAvx512x16(MD5LaneState& state, const unsigned char* const data[], size_t nBlocks)
 {
-    const unsigned char* p[16];
-    for (int i = 0; i < 16; ++i)
-        p[i] = data[i];
-    __m512i sa0 = Load(state.m_word[0]);
-    __m512i sb0 = Load(state.m_word[1]);
-    __m512i sc0 = Load(state.m_word[2]);
-    __m512i sd0 = Load(state.m_word[3]);
-
-    for (size_t n = 0; n < nBlocks; ++n) {
-        __m512i x0[16];
-        LoadWords(x0, p, n * 64);
-        __m512i a0 = sa0, b0 = sb0, c0 = sc0, d0 = sd0;
-#define STEP(fn, a, b, c, d, k, s, t) MD5_STEP16(fn, a, b, c, d, 0, k, s, t)
-        MD5_ROUNDS(STEP);
-#undef STEP
-        sa0 = _mm512_add_epi32(sa0, a0);
-        sb0 = _mm512_add_epi32(sb0, b0);
-        sc0 = _mm512_add_epi32(sc0, c0);
-        sd0 = _mm512_add_epi32(sd0, d0);
-    }
-
-    Store(state.m_word[0], sa0);
-    Store(state.m_word[1], sb0);
-    Store(state.m_word[2], sc0);
-    Store(state.m_word[3], sd0);
+    Blocks<1>(state, data, nBlocks);
 }
