@@ -282,6 +282,21 @@ void CCheckList::RunTask(IProgressTask& task)
     m_ui.RunProgress(task);
 }
 
+void CCheckList::OnCheckAgain()
+{
+    const int count = m_list.GetItemCount();
+    bool expectations = false;
+    m_list.BeginCellChanges();
+    for (int row = 0; row < count; ++row) {
+        expectations = expectations || rowstate::HasExpectation(m_list, row);
+        rowstate::SetPending(m_list, row);
+    }
+    m_list.EndCellChanges();
+    if (expectations)
+        m_doc.m_bVerifyPending = true;
+    OnRunCheck();
+}
+
 void CCheckList::OnRunCheck()
 {
     CVerificationRun run(m_list, m_doc, WorkerCount(), m_engine,

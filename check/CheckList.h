@@ -57,6 +57,11 @@ public:
     // loop; a stop leaves the rows from the first one without a result on
     // pending, shows no box and keeps the pending flag.
     void OnRunCheck();
+    // Puts every row back to pending and runs the check: a row with an
+    // expected digest is compared anew, one without is digested anew (and,
+    // as in the first run after a list was loaded, found modified when a
+    // list's rows are being verified). A stale pass never survives it.
+    void OnCheckAgain();
     // Asks for one file and adds it at the top with its digest, read on a
     // worker under the same progress loop. A file that cannot be digested
     // throws CFileException; its row stays, pending, as it does after a stop.
