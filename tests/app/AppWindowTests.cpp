@@ -962,11 +962,11 @@ protected:
     QByteArray m_out, m_err;
 };
 
-// The README's command-line table: one {switches, effect} per row, as plain
-// text (backticks dropped).
-std::vector<std::pair<QString, QString>> ReadmeSwitchTable()
+// The switch table of docs/command-line.md: one {switches, effect} per row,
+// as plain text (backticks dropped).
+std::vector<std::pair<QString, QString>> DocumentedSwitchTable()
 {
-    QFile f(QStringLiteral(VELMORA_README));
+    QFile f(QStringLiteral(VELMORA_COMMAND_LINE_DOC));
     if (!f.open(QIODevice::ReadOnly))
         return {};
     const QString text = QString::fromUtf8(f.readAll());
@@ -998,8 +998,8 @@ TEST_F(SecondProcess, VersionAndHelpPrintWithoutDisplayOrSettings)
     EXPECT_TRUE(m_err.isEmpty()) << m_err.constData();
     const QString help = QString::fromLocal8Bit(m_out);
     EXPECT_TRUE(help.startsWith(QStringLiteral("Usage: velmora [switches] [FILE]\n"))) << m_out.constData();
-    // Every row of the README's table, words and effect, in the same order.
-    const auto table = ReadmeSwitchTable();
+    // Every row of the documented table, words and effect, in the same order.
+    const auto table = DocumentedSwitchTable();
     ASSERT_GE(table.size(), 7u);
     qsizetype at = 0;
     for (const auto& [switches, effect] : table) {
