@@ -88,7 +88,7 @@ public:
     IHashEngine& For(Algorithm algorithm);
 
 private:
-    std::array<std::unique_ptr<IHashEngine>, 8> m_engines;
+    std::array<std::unique_ptr<IHashEngine>, kAlgorithmCount> m_engines;
 };
 
 // How one file handed out by a feed ended.
