@@ -1,5 +1,6 @@
 #include "Algorithms.h"
 
+#include "Engines.h"
 #include "HashEngine.h"
 #include "MD5Checksum.h"
 
@@ -109,7 +110,7 @@ VELMORA_EVP_ENGINE(Algorithm::BLAKE2b, "BLAKE2B-512")
 #undef VELMORA_EVP_ENGINE
 
 // One row per algorithm, in the order of the enum's values.
-const std::array<AlgorithmInfo, 7> kAlgorithms = {{
+const std::array<AlgorithmInfo, kAlgorithmCount> kAlgorithms = {{
     {Algorithm::MD5, "MD5", "MD5", 16, "MD5SUMS", true, MakeMd5},
     {Algorithm::SHA1, "SHA-1", "SHA1", 20, "SHA1SUMS", true, MakeEvp<Algorithm::SHA1>},
     {Algorithm::SHA224, "SHA-224", "SHA224", 28, "SHA224SUMS", false, MakeEvp<Algorithm::SHA224>},
@@ -117,6 +118,12 @@ const std::array<AlgorithmInfo, 7> kAlgorithms = {{
     {Algorithm::SHA384, "SHA-384", "SHA384", 48, "SHA384SUMS", false, MakeEvp<Algorithm::SHA384>},
     {Algorithm::SHA512, "SHA-512", "SHA512", 64, "SHA512SUMS", true, MakeEvp<Algorithm::SHA512>},
     {Algorithm::BLAKE2b, "BLAKE2b", "BLAKE2b", 64, "B2SUMS", true, MakeEvp<Algorithm::BLAKE2b>},
+    // xxhsum's --tag names; it has no usual list name, so these follow coreutils'.
+    {Algorithm::XXH64, "XXH64", "XXH64", 8, "XXH64SUMS", true, MakeXxh64Engine},
+    {Algorithm::XXH3, "XXH3-64", "XXH3", 8, "XXH3SUMS", true, MakeXxh3Engine},
+    {Algorithm::XXH128, "XXH128", "XXH128", 16, "XXH128SUMS", true, MakeXxh128Engine},
+    {Algorithm::CRC32, "CRC-32", "CRC32", 4, "CHECKSUMS.sfv", true, MakeCrc32Engine},
+    {Algorithm::BLAKE3, "BLAKE3", "BLAKE3", 32, "B3SUMS", true, MakeBlake3Engine},
 }};
 
 } // namespace

@@ -26,7 +26,8 @@ struct AlgorithmInfo {
 std::span<const AlgorithmInfo> Algorithms();
 const AlgorithmInfo& AlgorithmInfoOf(Algorithm algorithm);
 // The algorithm a coreutils tag names (MD5, SHA1, SHA224, SHA256, SHA384,
-// SHA512, BLAKE2b, also BLAKE2b-512), matched exactly. Nothing for others.
+// SHA512, BLAKE2b, also BLAKE2b-512), an xxhsum tag (XXH64, XXH3, XXH128),
+// CRC32 or BLAKE3, matched exactly. Nothing for others.
 std::optional<Algorithm> AlgorithmForTag(QByteArrayView tag);
 inline QString DisplayName(Algorithm algorithm)
 {
