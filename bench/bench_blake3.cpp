@@ -125,9 +125,9 @@ bool Compare(const char* algorithm, const std::vector<std::string>& tool, const 
         command += (command.empty() ? "" : " ") + word;
     std::printf("%s: velmora --digest against %s, %zu MiB page-cached file, median of %d, turns alternated\n",
                 algorithm, command.c_str(), mib, kRounds);
-    std::printf("  %-16s %10s %10s %10s\n", "", "wall s", "CPU s", "MiB/s");
-    std::printf("  %-16s %10.3f %10.3f %10.1f\n", command.c_str(), t.wall, t.cpu, double(mib) / t.wall);
-    std::printf("  %-16s %10.3f %10.3f %10.1f\n", "velmora", o.wall, o.cpu, double(mib) / o.wall);
+    std::printf("  %-24s %10s %10s %10s\n", "", "wall s", "CPU s", "MiB/s");
+    std::printf("  %-24s %10.3f %10.3f %10.1f\n", command.c_str(), t.wall, t.cpu, double(mib) / t.wall);
+    std::printf("  %-24s %10.3f %10.3f %10.1f\n", "velmora", o.wall, o.cpu, double(mib) / o.wall);
     std::printf("%s velmora/%s time ratio: %.3f wall time, %.3f CPU time", algorithm, tool[0].c_str(),
                 o.wall / t.wall, o.cpu / t.cpu);
     if (goal > 0)
@@ -177,7 +177,7 @@ int main(int argc, char** argv)
     }
     const std::string path = MakeFile(mib << 20);
     Compare("BLAKE3", {"b3sum"}, path, mib, 1.0);
-    Compare("XXH128", {"xxhsum", "-H2"}, path, mib, 0);
+    Compare("XXH128", {"xxhsum", "-q", "-H2"}, path, mib, 0);
     Compare("CRC32", {"rhash", "--crc32", "--simple"}, path, mib, 0);
     PathsInMemory();
     return 0;
