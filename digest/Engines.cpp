@@ -4,6 +4,13 @@
 
 #include <xxhash.h>
 #include <zlib.h>
+// On x86-64, libxxhash's XXH3 updates that pick SSE2, AVX2 or AVX-512 from
+// the CPU; its plain ones are built for the baseline. Called by name: the
+// header's own replacement macros would rename our XXH128 as well.
+#if defined(__x86_64__)
+#define XXH_DISPATCH_DISABLE_REPLACE
+#include <xxh_x86dispatch.h>
+#endif
 
 #include <algorithm>
 #include <new>
@@ -62,10 +69,17 @@ public:
     }
     void Update(const std::uint8_t* data, std::size_t size) override
     {
+#if defined(__x86_64__)
+        if (m_wide)
+            XXH3_128bits_update_dispatch(m_state, data, size);
+        else
+            XXH3_64bits_update_dispatch(m_state, data, size);
+#else
         if (m_wide)
             XXH3_128bits_update(m_state, data, size);
         else
             XXH3_64bits_update(m_state, data, size);
+#endif
     }
     Digest Final() override
     {
