@@ -59,7 +59,7 @@ void Compress(const std::uint32_t cv[8], const std::uint8_t block[kBlockBytes], 
                            std::uint32_t(counter), std::uint32_t(counter >> 32), blockLen, flags};
 #pragma GCC unroll 7
     for (int r = 0; r < kRounds; ++r) {
-        const auto& s = kSchedule[r];
+        const auto& s = kSchedule.word[r];
         G(v, 0, 4, 8, 12, m[s[0]], m[s[1]]);
         G(v, 1, 5, 9, 13, m[s[2]], m[s[3]]);
         G(v, 2, 6, 10, 14, m[s[4]], m[s[5]]);

@@ -5,7 +5,6 @@
 // with their own flags.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -31,19 +30,22 @@ inline constexpr std::uint32_t kRoot = 1u << 3;
 // The permutation applied to the message words after every round.
 inline constexpr std::uint8_t kPermutation[16] = {2, 6, 3, 10, 7, 0, 4, 13, 1, 11, 12, 5, 9, 14, 15, 8};
 
-// kSchedule[r][i]: the message word that position i holds in round r, the
-// permutation applied r times. Evaluated by the compiler only.
-consteval std::array<std::array<std::uint8_t, 16>, kRounds> MakeSchedule()
+// kSchedule.word[r][i]: the message word that position i holds in round r,
+// the permutation applied r times. Plain arrays, worked out by the compiler.
+struct Schedule {
+    std::uint8_t word[kRounds][16];
+};
+consteval Schedule MakeSchedule()
 {
-    std::array<std::array<std::uint8_t, 16>, kRounds> s{};
+    Schedule s{};
     for (std::uint8_t i = 0; i < 16; ++i)
-        s[0][i] = i;
+        s.word[0][i] = i;
     for (int r = 1; r < kRounds; ++r)
         for (int i = 0; i < 16; ++i)
-            s[r][i] = s[r - 1][kPermutation[i]];
+            s.word[r][i] = s.word[r - 1][kPermutation[i]];
     return s;
 }
-inline constexpr std::array<std::array<std::uint8_t, 16>, kRounds> kSchedule = MakeSchedule();
+inline constexpr Schedule kSchedule = MakeSchedule();
 
 // A many-inputs path: compresses `width` inputs side by side, input i being
 // `blocks` 64-byte blocks at inputs[i], each starting from the chaining value

@@ -51,7 +51,7 @@ template <int N>
 template <int R>
 [[gnu::always_inline]] inline void Round(V v[16], const V m[16])
 {
-    constexpr auto& s = blake3::kSchedule[R];
+    constexpr auto& s = blake3::kSchedule.word[R];
     G(v[0], v[4], v[8], v[12], m[s[0]], m[s[1]]);
     G(v[1], v[5], v[9], v[13], m[s[2]], m[s[3]]);
     G(v[2], v[6], v[10], v[14], m[s[4]], m[s[5]]);
