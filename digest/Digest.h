@@ -16,8 +16,6 @@ enum class Algorithm : std::uint8_t {
     MD5 = 0, SHA1, SHA224, SHA256, SHA384, SHA512, BLAKE2b,
     XXH64, XXH3, XXH128, CRC32, BLAKE3,
 };
-// How many algorithms there are: one past the last value.
-inline constexpr std::size_t kAlgorithmCount = static_cast<std::size_t>(Algorithm::BLAKE3) + 1;
 
 // The most bytes any algorithm's digest has (SHA-512, BLAKE2b-512).
 inline constexpr std::size_t kMaxDigestBytes = 64;

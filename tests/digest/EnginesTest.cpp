@@ -174,8 +174,9 @@ TEST(EnginesTest, ResetStartsAnew)
     }
 }
 
-// Each new row: its names, its size as the engine makes it, found by its tag,
-// offered in the window.
+// Each new row: its names, its size as the engine makes it, found by its tag
+// and by its list's names, offered in the window; a bare run of its digits
+// means none of them unless the list's name says so.
 TEST(EnginesTest, RegistryRows)
 {
     const struct {
@@ -184,12 +185,13 @@ TEST(EnginesTest, RegistryRows)
         const char* tag;
         std::size_t size;
         const char* listName;
+        const char16_t* namedList;   // a list name that means it
     } rows[] = {
-        {Algorithm::XXH64, "XXH64", "XXH64", 8, "XXH64SUMS"},
-        {Algorithm::XXH3, "XXH3-64", "XXH3", 8, "XXH3SUMS"},
-        {Algorithm::XXH128, "XXH128", "XXH128", 16, "XXH128SUMS"},
-        {Algorithm::CRC32, "CRC-32", "CRC32", 4, "CHECKSUMS.sfv"},
-        {Algorithm::BLAKE3, "BLAKE3", "BLAKE3", 32, "B3SUMS"},
+        {Algorithm::XXH64, "XXH64", "XXH64", 8, "XXH64SUMS", u"files.xxh64"},
+        {Algorithm::XXH3, "XXH3-64", "XXH3", 8, "XXH3SUMS", u"files.xxh3"},
+        {Algorithm::XXH128, "XXH128", "XXH128", 16, "XXH128SUMS", u"files.xxh128"},
+        {Algorithm::CRC32, "CRC-32", "CRC32", 4, "CHECKSUMS.sfv", u"files.sfv"},
+        {Algorithm::BLAKE3, "BLAKE3", "BLAKE3", 32, "B3SUMS", u"files.b3"},
     };
     ASSERT_EQ(Algorithms().size(), kAlgorithmCount);
     for (const auto& r : rows) {
@@ -198,14 +200,23 @@ TEST(EnginesTest, RegistryRows)
         EXPECT_STREQ(info.displayName, r.displayName);
         EXPECT_STREQ(info.tag, r.tag);
         EXPECT_EQ(info.size, r.size);
-        EXPECT_STREQ(info.listName, r.listName);
+        EXPECT_STREQ(info.listNames[0], r.listName);
         EXPECT_TRUE(info.offered);
+        EXPECT_FALSE(info.usualForLength);
         EXPECT_EQ(AlgorithmForTag(r.tag), r.algorithm);
+        EXPECT_EQ(AlgorithmNamed(QByteArray(r.displayName).toLower()), r.algorithm);
+        EXPECT_EQ(AlgorithmForListName(QString::fromLatin1(r.listName)), r.algorithm);
+        EXPECT_EQ(AlgorithmForListName(QStringView(r.namedList)), r.algorithm);
+        EXPECT_TRUE(IsProposedListName(r.listName));
         EXPECT_EQ(std::size_t(HexOf(r.algorithm, "abc").size()), 2 * r.size);
     }
     // xxhsum's tags for what it has and we do not.
     EXPECT_FALSE(AlgorithmForTag("XXH32"));
     EXPECT_FALSE(AlgorithmForTag("XXH3_LE"));
+    // The lengths today's lists are read by keep their algorithms.
+    EXPECT_EQ(AlgorithmsWithDigits(32).front(), Algorithm::MD5);
+    EXPECT_EQ(AlgorithmsWithDigits(64).front(), Algorithm::SHA256);
+    EXPECT_EQ(AlgorithmsWithDigits(128).front(), Algorithm::SHA512);
 }
 
 // A feed over fixed paths, all of one algorithm, that records the digests.
