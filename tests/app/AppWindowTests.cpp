@@ -711,7 +711,8 @@ TEST_F(AppTest, TheAlgorithmSettingChoosesNewDigestsAndTheMenuKeepsItsChoice)
 {
     struct Case { const char* stored; Algorithm algorithm; } cases[] = {
         {nullptr, Algorithm::MD5}, {"SHA256", Algorithm::SHA256}, {"BLAKE2b", Algorithm::BLAKE2b},
-        {"SHA384", Algorithm::SHA384}, {"sha256", Algorithm::MD5}, {"CRC32", Algorithm::MD5},
+        {"SHA384", Algorithm::SHA384}, {"sha256", Algorithm::MD5}, {"CRC32", Algorithm::CRC32},
+        {"BLAKE3", Algorithm::BLAKE3}, {"XXH32", Algorithm::MD5},
     };
     for (const Case& c : cases) {
         RemoveStore();

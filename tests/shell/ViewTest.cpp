@@ -227,7 +227,8 @@ TEST_F(ViewTest, TheDigestColumnNamesTheRowsAlgorithmAndTheAlgorithmMenuChoosesN
     QStringList offered;
     for (QAction* a : algorithms->actions())
         offered << a->text();
-    EXPECT_EQ(offered, (QStringList{"MD5", "SHA-1", "SHA-256", "SHA-512", "BLAKE2b"}));
+    EXPECT_EQ(offered, (QStringList{"MD5", "SHA-1", "SHA-256", "SHA-512", "BLAKE2b", "XXH64", "XXH3-64",
+                                    "XXH128", "CRC-32", "BLAKE3"}));
     auto* sha256 = frame->findChild<QAction*>(QStringLiteral("algorithmSHA256"));
     ASSERT_NE(sha256, nullptr);
     sha256->trigger();
