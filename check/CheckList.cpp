@@ -263,7 +263,7 @@ unsigned CCheckList::WorkerCount() const
 {
     if (m_nWorkers > 0)
         return m_nWorkers;
-    return CDigestJob::DefaultWorkers();
+    return COrderedRun::DefaultWorkers();
 }
 
 void CCheckList::RequestStop()
@@ -299,8 +299,8 @@ void CCheckList::OnCheckAgain()
 
 void CCheckList::OnRunCheck()
 {
-    CVerificationRun run(m_list, m_doc, WorkerCount(), m_engine,
-                         kLookAheadPerWorker * std::max(1u, WorkerCount()), m_algorithm, m_bKeepGoing);
+    CVerificationRun run(m_list, m_doc, WorkerCount(), m_engine, COrderedRun::LookAheadFor(WorkerCount()),
+                         m_algorithm, m_bKeepGoing);
     RunTask(run);
     if (run.Exception())
         std::rethrow_exception(run.Exception());
@@ -368,7 +368,7 @@ void CCheckList::OnAddFolder()
         listed.insert(m_list.GetItemText(row, colFilePath));
 
     CFolderAdd add(folder == QLatin1String("/") ? QString() : folder, m_algorithm, WorkerCount(), m_engine,
-                   kLookAheadPerWorker * std::max(1u, WorkerCount()),
+                   COrderedRun::LookAheadFor(WorkerCount()),
                    [&listed](const QString& path) { return listed.contains(path); });
     RunTask(add);
     if (add.Exception())

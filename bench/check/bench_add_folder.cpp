@@ -141,7 +141,7 @@ struct Commands {
 size_t RunTask(const std::string& dir, unsigned workers)
 {
     CFolderAdd add(QString::fromStdString(dir), Algorithm::MD5, workers, RunDigestFeed,
-                   CCheckList::kLookAheadPerWorker * std::max(1u, workers), nullptr);
+                   COrderedRun::LookAheadFor(workers), nullptr);
     ScriptedUiServices ui;
     ui.RunProgress(add);
     return add.Found();

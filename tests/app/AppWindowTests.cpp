@@ -700,7 +700,7 @@ TEST_F(AppTest, TheThreadsSettingGivesTheRunItsWorkerCount)
             Seed({{"Settings/Threads", c.stored}});
         StartEmpty();
         CCheckList& commands = Frame()->GetActiveView()->GetCheckList();
-        const unsigned expected = c.workers ? c.workers : CDigestJob::DefaultWorkers();
+        const unsigned expected = c.workers ? c.workers : COrderedRun::DefaultWorkers();
         EXPECT_EQ(commands.WorkerCount(), expected) << (c.stored ? c.stored : "absent");
         Frame()->close();
         m_app.reset();
