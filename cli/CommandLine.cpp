@@ -7,6 +7,8 @@
 
 #include <QByteArray>
 
+#include <exception>
+#include <new>
 #include <vector>
 
 namespace {
@@ -84,9 +86,29 @@ bool TakeValue(int argc, char** argv, int& i, QByteArrayView longName, QByteArra
     return false;
 }
 
+std::optional<int> RunMode(int argc, char** argv);
+
 } // namespace
 
 std::optional<int> RunCommandLineMode(int argc, char** argv)
+{
+    // Whatever escapes a run ends it with a reason and status 1, never with
+    // abort() and a core dump.
+    try {
+        return RunMode(argc, argv);
+    } catch (const std::bad_alloc&) {
+        terminal::Error("out of memory");
+    } catch (const std::exception& e) {
+        terminal::Error(e.what());
+    } catch (...) {
+        terminal::Error("unexpected error");
+    }
+    return 1;
+}
+
+namespace {
+
+std::optional<int> RunMode(int argc, char** argv)
 {
     const Mode mode = ModeOf(argc, argv);
     if (mode == Mode::None)
@@ -144,3 +166,5 @@ std::optional<int> RunCommandLineMode(int argc, char** argv)
     }
     return mode == Mode::Check ? RunCheck(operands, check) : RunDigest(operands, digest);
 }
+
+} // namespace
