@@ -52,6 +52,11 @@ unsigned CDigestJob::DefaultWorkers()
     return std::max(1u, std::thread::hardware_concurrency());
 }
 
+unsigned CDigestJob::MaxWorkers()
+{
+    return kMaxWorkersPerCpu * DefaultWorkers();
+}
+
 CDigestJob::CDigestJob(unsigned workers, Engine engine, LookUp lookUp)
     : m_nWorkers(std::max(1u, workers))
     , m_engine(std::move(engine))

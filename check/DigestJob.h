@@ -48,6 +48,10 @@ public:
     // workers than CPUs only contend: the command line ran 15% slower on
     // cached files with two per CPU, and a cold list no faster.
     static unsigned DefaultWorkers();
+    // The most workers a run is given, whatever is asked for: past this many
+    // per CPU a run gets no faster, and each costs a thread and its buffers.
+    static constexpr unsigned kMaxWorkersPerCpu = 8;
+    static unsigned MaxWorkers();
 
     // How a queued file is looked up ahead of the workers (see
     // kLookAheadThreads); CFile::LookUp unless a test records the calls.

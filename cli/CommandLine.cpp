@@ -2,6 +2,7 @@
 
 #include "Algorithms.h"
 #include "CheckCommand.h"
+#include "DigestJob.h"
 #include "DigestCommand.h"
 #include "Terminal.h"
 
@@ -42,6 +43,14 @@ int Usage(const QByteArray& message)
     terminal::Error(message);
     terminal::ErrorLine("Try 'velmora --help' for more information.");
     return 1;
+}
+
+// What getopt says of an option given last without its value.
+QByteArray MissingValue(const QByteArray& option)
+{
+    if (option.startsWith("--"))
+        return "option '" + option + "' requires an argument";
+    return "option requires an argument -- '" + option.mid(1) + "'";
 }
 
 // The algorithm `name` names: its coreutils tag or its display name, in any
@@ -134,10 +143,19 @@ std::optional<int> RunMode(int argc, char** argv)
             continue;
         std::optional<QByteArray> value;
         if (TakeValue(argc, argv, i, "--threads", {}, value)) {
+            if (!value)
+                return Usage(MissingValue(arg));
             bool number = false;
-            const uint n = value ? value->toUInt(&number) : 0;
-            if (!number || n > 1024)
-                return Usage("invalid number of threads: '" + value.value_or(QByteArray()) + "' (0 to 1024)");
+            uint n = value->toUInt(&number);
+            if (!number)
+                return Usage("invalid number of threads: '" + *value + "'");
+            // Capped as the window's setting is: more would only cost memory.
+            if (n > CDigestJob::MaxWorkers()) {
+                n = CDigestJob::MaxWorkers();
+                terminal::Error("--threads " + *value + " is more than "
+                                + QByteArray::number(CDigestJob::kMaxWorkersPerCpu) + " per CPU; using "
+                                + QByteArray::number(n));
+            }
             check.threads = digest.threads = n;
             continue;
         }
@@ -155,7 +173,9 @@ std::optional<int> RunMode(int argc, char** argv)
             continue;
         }
         if (TakeValue(argc, argv, i, "--algorithm", "-a", value)) {
-            const std::optional<Algorithm> algorithm = value ? AlgorithmNamed(*value) : std::nullopt;
+            if (!value)
+                return Usage(MissingValue(arg));
+            const std::optional<Algorithm> algorithm = AlgorithmNamed(*value);
             if (!algorithm)
                 return Usage("invalid algorithm '" + value.value_or(QByteArray()) + "' (one of "
                              + AlgorithmChoices() + ")");

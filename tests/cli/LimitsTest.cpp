@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <unistd.h>
@@ -123,6 +124,48 @@ TEST_F(Md5sumLimits, ThreadsThatCannotStart)
             EXPECT_EQ(o.out, row.out);
         } else if (row.status == 0) {
             EXPECT_EQ(std::count(o.out.begin(), o.out.end(), '\n'), kFiles) << o.out;
+        }
+    }
+}
+
+// --threads and --algorithm: a missing value is said in getopt's words, and
+// more workers than the window would use are capped with a note.
+TEST_F(Md5sumLimits, OptionValues)
+{
+    const unsigned cap = 8 * std::max(1u, std::thread::hardware_concurrency());
+    const std::string tryHelp = "Try 'velmora --help' for more information.\n";
+    struct Row {
+        const char* label;
+        QString args;
+        std::string err;
+        int status;
+    };
+    const std::vector<Row> rows{
+        {"ThreadsWithoutValue", QStringLiteral("--check LIST --threads"),
+         "velmora: option '--threads' requires an argument\n" + tryHelp, 1},
+        {"DigestThreadsWithoutValue", QStringLiteral("--digest f0 --threads"),
+         "velmora: option '--threads' requires an argument\n" + tryHelp, 1},
+        {"AlgorithmWithoutValue", QStringLiteral("--digest f0 --algorithm"),
+         "velmora: option '--algorithm' requires an argument\n" + tryHelp, 1},
+        {"ShortAlgorithmWithoutValue", QStringLiteral("--digest f0 -a"),
+         "velmora: option requires an argument -- 'a'\n" + tryHelp, 1},
+        {"ThreadsNotANumber", QStringLiteral("--check --threads x LIST"),
+         "velmora: invalid number of threads: 'x'\n" + tryHelp, 1},
+        {"ThreadsEmpty", QStringLiteral("--check --threads= LIST"),
+         "velmora: invalid number of threads: ''\n" + tryHelp, 1},
+        {"ThreadsAtTheCap", QStringLiteral("--check --threads %1 LIST").arg(cap), "", 0},
+        {"ThreadsPastTheCap", QStringLiteral("--check --threads 100000 LIST"),
+         "velmora: --threads 100000 is more than 8 per CPU; using " + std::to_string(cap) + "\n", 0},
+        {"DigestThreadsPastTheCap", QStringLiteral("--digest --threads=4096 f0"),
+         "velmora: --threads 4096 is more than 8 per CPU; using " + std::to_string(cap) + "\n", 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        const Outcome o = Run(QStringLiteral("exec \"$V\" ") + row.args);
+        EXPECT_EQ(o.err, row.err);
+        EXPECT_EQ(o.status, row.status);
+        if (row.status == 0 && row.args.startsWith(QStringLiteral("--check"))) {
+            EXPECT_EQ(o.out, m_ok);
         }
     }
 }
