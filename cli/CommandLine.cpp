@@ -184,7 +184,7 @@ std::optional<int> RunMode(int argc, char** argv)
         }
         return Usage("unrecognized option '" + arg + "' for --digest");
     }
-    return mode == Mode::Check ? RunCheck(operands, check) : RunDigest(operands, digest);
+    return terminal::Finish(mode == Mode::Check ? RunCheck(operands, check) : RunDigest(operands, digest));
 }
 
 } // namespace

@@ -170,6 +170,48 @@ TEST_F(Md5sumLimits, OptionValues)
     }
 }
 
+// Standard output that cannot be written: the same words and status as
+// coreutils 9.1, which goes on to the end and then says "write error".
+TEST_F(Md5sumLimits, WriteErrorsAsCoreutils)
+{
+    {
+        QFile l(Path("LIST"));
+        ASSERT_TRUE(l.open(QIODevice::Append) && l.write("not a line\n") == 11);
+    }
+    struct Row {
+        const char* label;
+        QString ours, theirs;   // arguments of velmora and of md5sum
+        QString redirect;       // how the output is lost
+    };
+    const QString full = QStringLiteral("> /dev/full");
+    // SIGPIPE ignored: the writes fail with EPIPE instead.
+    const QString closedPipe = QStringLiteral("| true");
+    const std::vector<Row> rows{
+        {"CheckToFullDisk", QStringLiteral("--check LIST"), QStringLiteral("-c LIST"), full},
+        {"DigestToFullDisk", QStringLiteral("--digest") + m_names, m_names, full},
+        {"CheckToClosedPipe", QStringLiteral("--check LIST"), QStringLiteral("-c LIST"), closedPipe},
+        {"DigestToClosedPipe", QStringLiteral("--digest") + m_names, m_names, closedPipe},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        const auto run = [&](const QString& program, const QString& args) {
+            // The pipe's reader is gone before anything is written.
+            return Run(QStringLiteral("trap '' PIPE; { sleep 0.2; exec %1 %2; } %3; "
+                                      "exit ${PIPESTATUS[0]}")
+                           .arg(program, args, row.redirect));
+        };
+        const Outcome ours = run(QStringLiteral("\"$V\""), row.ours);
+        const Outcome theirs = run(QStringLiteral("md5sum"), row.theirs);
+        std::string expected = theirs.err;
+        for (std::size_t at = 0; (at = expected.find("md5sum: ", at)) != std::string::npos;)
+            expected.replace(at, 6, "velmora");
+        EXPECT_NE(theirs.err.find("write error"), std::string::npos) << theirs.err;
+        EXPECT_EQ(ours.err, expected);
+        EXPECT_EQ(ours.status, theirs.status);
+        EXPECT_EQ(ours.status, 1);
+    }
+}
+
 #if !defined(VELMORA_SANITIZED)
 // Under "ulimit -v" the run either does its work or says "out of memory"
 // and ends with status 1. (The sanitizers reserve terabytes of address
