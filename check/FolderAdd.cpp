@@ -11,16 +11,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-bool IsProposedListName(const std::string& name)
-{
-    if (name == "CHECKSUMS")   // a save of mixed algorithms
-        return true;
-    for (const AlgorithmInfo& info : Algorithms())
-        if (name == info.listName)
-            return true;
-    return false;
-}
-
 namespace {
 
 enum class Kind { File, Folder, Other };
@@ -92,7 +82,7 @@ void WalkFolder(const std::string& root, const std::function<void(std::string&&)
                 continue;
             switch (KindOf(::dirfd(dir), *entry)) {
             case Kind::File:
-                if (rel.empty() && IsProposedListName(std::string(name)))
+                if (rel.empty() && IsProposedListName(QByteArrayView(name)))
                     break;   // a list never lists itself
                 if (CListFileWriter::IsTemporaryName(QByteArrayView(name.data(), qsizetype(name.size()))))
                     break;   // a save's file for the while, or what a killed save left

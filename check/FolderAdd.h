@@ -30,8 +30,8 @@
 void WalkFolder(const std::string& root, const std::function<void(std::string&&)>& file,
                 const std::function<void(std::string&&)>& unreadable, const std::atomic<bool>& stop);
 
-// True for a name a save proposes for a list: left out at a folder's top level.
-bool IsProposedListName(const std::string& name);
+// A name a save proposes for a list is left out at a folder's top level:
+// IsProposedListName of the algorithm registry.
 
 // The task behind Add Folder. The walk runs on its own std::thread and
 // hands the names it finds to the window's thread, which passes them on to

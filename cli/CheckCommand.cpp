@@ -43,16 +43,13 @@ bool StripLine(QByteArray& line)
     return !line.isEmpty();
 }
 
-// The name as coreutils prints it on a result line: escaped after a "\"
-// only when it holds a line feed, so that each result stays one line.
+// The name as coreutils prints it on a result line.
 void OutName(QByteArrayView name)
 {
-    if (!name.contains('\n')) {
+    if (!NeedsEscape(name, EscapeWhen::LineFeed))
         terminal::Out(name);
-        return;
-    }
-    terminal::Out('\\');
-    terminal::Out(FileName::Encode(EscapeName(FileName::Decode(name))));
+    else
+        terminal::Out(ResultName(name));
 }
 
 // Which coreutils checker a list follows: the one of its single algorithm,

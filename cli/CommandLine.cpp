@@ -53,19 +53,6 @@ QByteArray MissingValue(const QByteArray& option)
     return "option requires an argument -- '" + option.mid(1) + "'";
 }
 
-// The algorithm `name` names: its coreutils tag or its display name, in any
-// case ("sha256", "SHA-256"), or BLAKE2b-512.
-std::optional<Algorithm> AlgorithmNamed(QByteArrayView name)
-{
-    for (const AlgorithmInfo& info : Algorithms())
-        if (name.compare(QByteArrayView(info.tag), Qt::CaseInsensitive) == 0
-            || name.compare(QByteArrayView(info.displayName), Qt::CaseInsensitive) == 0)
-            return info.id;
-    if (name.compare(QByteArrayView("blake2b-512"), Qt::CaseInsensitive) == 0)
-        return Algorithm::BLAKE2b;
-    return std::nullopt;
-}
-
 QByteArray AlgorithmChoices()
 {
     QByteArray names;

@@ -149,22 +149,8 @@ private:
     // backslash, LF or CR is escaped after a leading "\".
     void Show(const QByteArray& name, const Digest& digest)
     {
-        const QString text = FileName::Decode(name);
-        const bool escape = NeedsEscape(text);
-        const QByteArray shown = escape ? FileName::Encode(EscapeName(text)) : name;
-        if (escape)
-            terminal::Out('\\');
-        if (m_options.tag) {
-            terminal::Out(AlgorithmInfoOf(digest.algorithm()).tag);
-            terminal::Out(" (");
-            terminal::Out(shown);
-            terminal::Out(") = ");
-            terminal::Out(digest.Hex().toLatin1());
-        } else {
-            terminal::Out(digest.Hex().toLatin1());
-            terminal::Out("  ");
-            terminal::Out(shown);
-        }
+        terminal::Out(FormatListLine(m_options.tag ? LineForm::Tagged : LineForm::Gnu, digest.algorithm(),
+                                     digest.Hex().toLatin1(), name, EscapeWhen::Special));
         terminal::Out('\n');
     }
 

@@ -25,7 +25,7 @@ CHashEngines::~CHashEngines() = default;
 
 IHashEngine& CHashEngines::For(Algorithm algorithm)
 {
-    std::unique_ptr<IHashEngine>& engine = m_engines[static_cast<std::size_t>(algorithm) % m_engines.size()];
+    std::unique_ptr<IHashEngine>& engine = m_engines.at(static_cast<std::size_t>(algorithm));
     if (!engine)
         engine = MakeHashEngine(algorithm);
     return *engine;

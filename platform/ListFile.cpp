@@ -405,6 +405,13 @@ void CListFileWriter::WriteString(QStringView text)
         Flush();
 }
 
+void CListFileWriter::WriteBytes(QByteArrayView bytes)
+{
+    m_pending.append(bytes);
+    if (!m_inPlace && m_pending.size() >= kFlushAt)
+        Flush();
+}
+
 void CListFileWriter::Flush()
 {
     if (m_pending.isEmpty())

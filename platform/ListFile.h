@@ -101,6 +101,8 @@ public:
     // Appends text as the bytes FileName::Encode gives: UTF-8, with each
     // character reserved for an undecodable byte written as that byte.
     void WriteString(QStringView text);
+    // Appends bytes as they are.
+    void WriteBytes(QByteArrayView bytes);
     // Puts the new text in place; throws CFileException when that fails, in
     // which case the old file is as it was. Without Commit nothing changes.
     void Commit();

@@ -2,6 +2,7 @@
 // order, a stop, paths already listed, and a save md5sum accepts.
 #include "CheckTestSupport.h"
 #include "DigestFeed.h"
+#include "Algorithms.h"
 #include "FolderAdd.h"
 #include "MD5Checksum.h"
 #include "RowState.h"
@@ -234,9 +235,9 @@ TEST_F(FolderAdd, FoldersThatCannotBeReadAreCountedAndNamedInOneBox)
 TEST(FolderWalk, ListNamesASaveProposesAreKnown)
 {
     for (const char* name : {"MD5SUMS", "SHA1SUMS", "SHA256SUMS", "SHA512SUMS", "B2SUMS", "CHECKSUMS"})
-        EXPECT_TRUE(IsProposedListName(name)) << name;
+        EXPECT_TRUE(IsProposedListName(QByteArrayView(name))) << name;
     for (const char* name : {"MD5SUMS.txt", "md5sums", "SUMS", ""})
-        EXPECT_FALSE(IsProposedListName(name)) << name;
+        EXPECT_FALSE(IsProposedListName(QByteArrayView(name))) << name;
 }
 
 } // namespace
