@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Digest.h"
+#include "DigestJob.h"
 #include "SingleDocTemplate.h"
 #include "WinApp.h"
 
@@ -44,7 +45,8 @@ public:
     static unsigned WorkerCountFor(int setting);
     // Past this many workers per CPU a run gets no faster, and the window's
     // thread, one among them, answers ever later (docs/benchmarks.md, Worker count).
-    static constexpr unsigned kMaxWorkersPerCpu = 8;
+    // The command line's --threads has the same cap.
+    static constexpr unsigned kMaxWorkersPerCpu = CDigestJob::kMaxWorkersPerCpu;
 
     // The algorithm of new digests: the setting Settings/Algorithm, a
     // coreutils tag name (MD5, SHA1, SHA256, ...); absent or unknown: MD5.
