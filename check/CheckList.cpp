@@ -28,10 +28,11 @@
 namespace {
 
 // MD5 lists first, as always; then the lists of every algorithm, then anything.
-const QString kOpenListFilter = QStringLiteral(
-    "MD5SUMS File (MD5SUM*.*)|MD5SUMS.*|"
-    "Checksum lists|MD5SUMS;SHA*SUMS;B2SUMS;CHECKSUM*;*.md5;*.sha1;*.sha256;*.sha512;*.b2|"
-    "All files|*||");
+QString OpenListFilter()
+{
+    return QStringLiteral("MD5SUMS File (MD5SUM*.*)|MD5SUMS.*|Checksum lists|") + ListFilePatterns()
+           + QStringLiteral("|All files|*||");
+}
 const QString kSaveListFilter =
     QStringLiteral("MD5SUMS Files (MD5SUM*.*)|MD5SUMS.*|AllFiles (*.*)|*.*||");
 const QString kCantOpen = QStringLiteral("Can't Open File Please Check it");
@@ -101,7 +102,7 @@ void CCheckList::OnOpenListFile()
     FileDialogRequest request;
     request.bOpenFileDialog = true;
     request.flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
-    request.filter = kOpenListFilter;
+    request.filter = OpenListFilter();
     const std::optional<FileDialogResult> chosen = m_ui.DoModalFileDialog(request);
     if (!chosen)
         return;
@@ -176,8 +177,8 @@ SaveShape ShapeOfSave(const CListCtrl& list)
         only = a;
     }
     if (mixed)
-        return {QStringLiteral("CHECKSUMS"), true};
-    return {QString::fromLatin1(AlgorithmInfoOf(only.value_or(Algorithm::MD5)).listName), false};
+        return {QString::fromLatin1(kMixedListName), true};
+    return {QString::fromLatin1(AlgorithmInfoOf(only.value_or(Algorithm::MD5)).listNames[0]), false};
 }
 
 // True when both paths name one existing file (links and spellings aside).
@@ -235,26 +236,20 @@ void CCheckList::OnSaveListFile()
         CListFileWriter writer(chosen->pathName);
         const int count = m_list.GetItemCount();
         for (int row = 0; row < count; ++row) {
-            const QString name = m_list.GetItemText(row, colFileName);
-            // A name with a line end or a backslash takes md5sum's escaped
-            // form, so the line stays one line and reads back as written.
-            const bool escape = NeedsEscape(name);
-            if (escape)
-                writer.WriteString(u"\\");
+            const QByteArray name = FileName::Encode(m_list.GetItemText(row, colFileName));
             const std::optional<Digest> digest = rowstate::ComputedDigestOf(m_list, row);
-            if (shape.mixed && digest && rowstate::StateOf(m_list, row) == RowState::Digested) {
+            // A name is written as the cell holds it; only a line feed, which
+            // would break the line, takes md5sum's escaped form.
+            QByteArray line;
+            if (shape.mixed && digest && rowstate::StateOf(m_list, row) == RowState::Digested)
                 // Lists of mixed algorithms say each line's algorithm.
-                writer.WriteString(TagName(digest->algorithm()));
-                writer.WriteString(u" (");
-                writer.WriteString(escape ? EscapeName(name) : name);
-                writer.WriteString(u") = ");
-                writer.WriteString(digest->Hex());
-            } else {
-                writer.WriteString(m_list.GetItemText(row, colMD5));
-                writer.WriteString(u"  ");
-                writer.WriteString(escape ? EscapeName(name) : name);
-            }
-            writer.WriteString(u"\r\n");
+                line = FormatListLine(LineForm::Tagged, digest->algorithm(), digest->Hex().toLatin1(), name,
+                                      EscapeWhen::LineFeed);
+            else
+                line = FormatListLine(LineForm::Plain, Algorithm::MD5,
+                                      FileName::Encode(m_list.GetItemText(row, colMD5)), name, EscapeWhen::LineFeed);
+            line += "\r\n";
+            writer.WriteBytes(line);
         }
         writer.Commit();
         if (overSource)
@@ -268,7 +263,7 @@ unsigned CCheckList::WorkerCount() const
 {
     if (m_nWorkers > 0)
         return m_nWorkers;
-    return CDigestJob::DefaultWorkers();
+    return COrderedRun::DefaultWorkers();
 }
 
 void CCheckList::RequestStop()
@@ -287,10 +282,25 @@ void CCheckList::RunTask(IProgressTask& task)
     m_ui.RunProgress(task);
 }
 
+void CCheckList::OnCheckAgain()
+{
+    const int count = m_list.GetItemCount();
+    bool expectations = false;
+    m_list.BeginCellChanges();
+    for (int row = 0; row < count; ++row) {
+        expectations = expectations || rowstate::HasExpectation(m_list, row);
+        rowstate::SetPending(m_list, row);
+    }
+    m_list.EndCellChanges();
+    if (expectations)
+        m_doc.m_bVerifyPending = true;
+    OnRunCheck();
+}
+
 void CCheckList::OnRunCheck()
 {
-    CVerificationRun run(m_list, m_doc, WorkerCount(), m_engine,
-                         kLookAheadPerWorker * std::max(1u, WorkerCount()), m_algorithm, m_bKeepGoing);
+    CVerificationRun run(m_list, m_doc, WorkerCount(), m_engine, COrderedRun::LookAheadFor(WorkerCount()),
+                         m_algorithm, m_bKeepGoing);
     RunTask(run);
     if (run.Exception())
         std::rethrow_exception(run.Exception());
@@ -358,7 +368,7 @@ void CCheckList::OnAddFolder()
         listed.insert(m_list.GetItemText(row, colFilePath));
 
     CFolderAdd add(folder == QLatin1String("/") ? QString() : folder, m_algorithm, WorkerCount(), m_engine,
-                   kLookAheadPerWorker * std::max(1u, WorkerCount()),
+                   COrderedRun::LookAheadFor(WorkerCount()),
                    [&listed](const QString& path) { return listed.contains(path); });
     RunTask(add);
     if (add.Exception())

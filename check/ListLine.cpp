@@ -3,6 +3,7 @@
 #include "Algorithms.h"
 
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -19,18 +20,19 @@ qsizetype HexRun(QByteArrayView text)
     return n;
 }
 
-// The algorithm whose digest has `digits` hex digits in a GNU line.
+// The algorithm whose digest has `digits` hex digits in a GNU line: the
+// one the list's name says when it has that length, else the usual one.
 std::optional<Algorithm> AlgorithmOfLength(qsizetype digits, const ListHints& hints)
 {
-    switch (digits) {
-    case 32: return Algorithm::MD5;
-    case 40: return Algorithm::SHA1;
-    case 56: return Algorithm::SHA224;
-    case 64: return Algorithm::SHA256;
-    case 96: return Algorithm::SHA384;
-    case 128: return hints.blake2 ? Algorithm::BLAKE2b : Algorithm::SHA512;
-    default: return std::nullopt;
-    }
+    if (digits <= 0)
+        return std::nullopt;
+    const auto length = static_cast<std::size_t>(digits);
+    if (hints.named && AlgorithmInfoOf(*hints.named).HexDigits() == length)
+        return hints.named;
+    const std::vector<Algorithm> candidates = AlgorithmsWithDigits(length);
+    if (candidates.empty() || !AlgorithmInfoOf(candidates.front()).usualForLength)
+        return std::nullopt;
+    return candidates.front();
 }
 
 // Undoes md5sum's escapes; nothing for a backslash followed by anything else.
@@ -122,9 +124,7 @@ bool ParseTagged(QByteArrayView body, qsizetype offset, bool escaped, ListLine& 
 
 ListHints HintsForListName(QStringView fileName)
 {
-    ListHints hints;
-    hints.blake2 = fileName == u"B2SUMS" || fileName.endsWith(u".b2") || fileName.endsWith(u".blake2b");
-    return hints;
+    return ListHints{AlgorithmForListName(fileName)};
 }
 
 ListLine ParseListLine(QByteArrayView line, const ListHints& hints)
@@ -168,4 +168,64 @@ QString EscapeName(QStringView name)
             out += c;
     }
     return out;
+}
+
+bool NeedsEscape(QByteArrayView name, EscapeWhen when)
+{
+    if (when == EscapeWhen::LineFeed)
+        return name.contains('\n');
+    for (const char c : name)
+        if (c == '\\' || c == '\n' || c == '\r')
+            return true;
+    return false;
+}
+
+QByteArray EscapeName(QByteArrayView name)
+{
+    QByteArray out;
+    out.reserve(name.size() + 8);
+    for (const char c : name) {
+        if (c == '\\')
+            out += "\\\\";
+        else if (c == '\n')
+            out += "\\n";
+        else if (c == '\r')
+            out += "\\r";
+        else
+            out += c;
+    }
+    return out;
+}
+
+QByteArray FormatListLine(LineForm form, Algorithm algorithm, QByteArrayView digest, QByteArrayView name,
+                          EscapeWhen when)
+{
+    const bool escape = NeedsEscape(name, when);
+    const QByteArray escaped = escape ? EscapeName(name) : QByteArray();
+    const QByteArrayView shown = escape ? QByteArrayView(escaped) : name;
+    QByteArray line;
+    const bool tagged = form == LineForm::Tagged || form == LineForm::TaggedEscaped;
+    const QByteArrayView tag(AlgorithmInfoOf(algorithm).tag);
+    line.reserve(1 + digest.size() + shown.size() + (tagged ? tag.size() + 6 : 2));
+    if (escape)
+        line += '\\';
+    if (tagged) {
+        line += tag;
+        line += " (";
+        line += shown;
+        line += ") = ";
+        line += digest;
+    } else {
+        line += digest;
+        line += "  ";
+        line += shown;
+    }
+    return line;
+}
+
+QByteArray ResultName(QByteArrayView name)
+{
+    if (!NeedsEscape(name, EscapeWhen::LineFeed))
+        return name.toByteArray();
+    return '\\' + EscapeName(name);
 }

@@ -7,6 +7,8 @@
 #include <QByteArrayView>
 #include <QStringView>
 
+#include <optional>
+
 // The forms a checksum list's line can take, tried in this order.
 enum class LineForm {
     Gnu,            // "<hex>  name" or "<hex> *name", as md5sum and sha*sum write
@@ -18,10 +20,12 @@ enum class LineForm {
 
 // What a list's own name says about its lines.
 struct ListHints {
-    bool blake2 = false;   // 128 hex digits mean BLAKE2b, not SHA-512
+    // The algorithm the name says (B2SUMS, *.b2: BLAKE2b); a GNU line of
+    // its length is read as it, any other length as the usual algorithm.
+    std::optional<Algorithm> named;
 };
-// The hints of a list called `fileName` (the name part of its path):
-// B2SUMS, *.b2 and *.blake2b are BLAKE2b lists.
+// The hints of a list called `fileName` (the name part of its path), from
+// the registry's list names and extensions.
 ListHints HintsForListName(QStringView fileName);
 
 struct ListLine {
@@ -56,8 +60,28 @@ struct ListLine {
 // of no other form is a plain line.
 ListLine ParseListLine(QByteArrayView line, const ListHints& hints = {});
 
-// md5sum's escaping of a name for a line: "\\" for a backslash, "\n" for a
-// line feed, "\r" for a carriage return. NeedsEscape tells whether a line
-// must take the escaped form (and start with "\").
-bool NeedsEscape(QStringView name);
+// When a line takes md5sum's escaped form: a "\" before the line, and in
+// the name "\\" for a backslash, "\n" for a line feed, "\r" for a
+// carriage return.
+enum class EscapeWhen {
+    LineFeed,   // only for a name holding a line feed, the one byte that breaks a line
+    Special,    // for a name holding a backslash, line feed or carriage return, as md5sum writes
+};
+// True when `name` takes the escaped form under `when`.
+bool NeedsEscape(QByteArrayView name, EscapeWhen when = EscapeWhen::Special);
+// The name with md5sum's escapes made.
+QByteArray EscapeName(QByteArrayView name);
 QString EscapeName(QStringView name);
+bool NeedsEscape(QStringView name);
+
+// The one list-line writer, for saves, copies, --digest and --check's
+// results: a line without its line end, in `form`.
+//  - Gnu (and Plain): `digest`, two spaces and the name; for a plain line
+//    `digest` is whatever text the row shows (a verdict, or nothing).
+//  - Tagged: "TAG (name) = digest", TAG the algorithm's tag.
+// The escaped form is taken when `when` says the name needs it.
+QByteArray FormatListLine(LineForm form, Algorithm algorithm, QByteArrayView digest, QByteArrayView name,
+                          EscapeWhen when);
+// The name as a result line shows it ("name: OK"): escaped after a "\"
+// only when it holds a line feed, so each result stays one line.
+QByteArray ResultName(QByteArrayView name);

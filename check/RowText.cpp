@@ -3,7 +3,9 @@
 #include "Algorithms.h"
 #include "CheckList.h"
 #include "FileException.h"
+#include "FileName.h"
 #include "ListCtrl.h"
+#include "ListLine.h"
 #include "RowState.h"
 
 namespace rowtext {
@@ -80,8 +82,12 @@ QString SelectedRowsText(const CListCtrl& list, CopyWhat what)
             line = list.GetItemText(row, CCheckList::colFilePath);
         } else {
             line = CopyDigest(list, row);
+            // Copied as a save writes it, so a pasted line reads back the same.
             if (!line.isEmpty() && what == CopyWhat::ChecksumLines)
-                line += QStringLiteral("  ") + list.GetItemText(row, CCheckList::colFileName);
+                line = FileName::Decode(FormatListLine(LineForm::Gnu, rowstate::AlgorithmOf(list, row),
+                                                       FileName::Encode(line),
+                                                       FileName::Encode(list.GetItemText(row, CCheckList::colFileName)),
+                                                       EscapeWhen::LineFeed));
         }
         if (line.isEmpty())
             continue;

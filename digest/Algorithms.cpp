@@ -1,5 +1,6 @@
 #include "Algorithms.h"
 
+#include "Engines.h"
 #include "HashEngine.h"
 #include "MD5Checksum.h"
 
@@ -9,6 +10,8 @@
 #include <array>
 #include <optional>
 #include <stdexcept>
+
+#include <QStringList>
 
 namespace {
 
@@ -81,43 +84,54 @@ private:
     EVP_MD_CTX* m_ctx;        // this engine's own context
 };
 
-template <Algorithm A>
-const EVP_MD* FetchedMethod(const char* name)
-{
-    // Thread-safe, once per algorithm and process.
-    static const EVP_MD* const md = EVP_MD_fetch(nullptr, name, nullptr);
-    return md;
-}
-
-template <Algorithm A>
-std::unique_ptr<IHashEngine> MakeEvp();
-
 std::unique_ptr<IHashEngine> MakeMd5() { return std::make_unique<Md5Engine>(); }
 
-#define VELMORA_EVP_ENGINE(ALG, OPENSSL_NAME)                                   \
-    template <>                                                                \
-    std::unique_ptr<IHashEngine> MakeEvp<ALG>()                                \
-    {                                                                          \
-        return std::make_unique<EvpEngine>(ALG, FetchedMethod<ALG>(OPENSSL_NAME)); \
-    }
-VELMORA_EVP_ENGINE(Algorithm::SHA1, "SHA1")
-VELMORA_EVP_ENGINE(Algorithm::SHA224, "SHA2-224")
-VELMORA_EVP_ENGINE(Algorithm::SHA256, "SHA2-256")
-VELMORA_EVP_ENGINE(Algorithm::SHA384, "SHA2-384")
-VELMORA_EVP_ENGINE(Algorithm::SHA512, "SHA2-512")
-VELMORA_EVP_ENGINE(Algorithm::BLAKE2b, "BLAKE2B-512")
-#undef VELMORA_EVP_ENGINE
+// The libcrypto engine of the row for A; its method is fetched once per
+// algorithm and process (thread-safe static).
+template <Algorithm A>
+std::unique_ptr<IHashEngine> MakeEvp()
+{
+    static const EVP_MD* const md = EVP_MD_fetch(nullptr, AlgorithmInfoOf(A).libcryptoName, nullptr);
+    return std::make_unique<EvpEngine>(A, md);
+}
 
 // One row per algorithm, in the order of the enum's values.
-const std::array<AlgorithmInfo, 7> kAlgorithms = {{
-    {Algorithm::MD5, "MD5", "MD5", 16, "MD5SUMS", true, MakeMd5},
-    {Algorithm::SHA1, "SHA-1", "SHA1", 20, "SHA1SUMS", true, MakeEvp<Algorithm::SHA1>},
-    {Algorithm::SHA224, "SHA-224", "SHA224", 28, "SHA224SUMS", false, MakeEvp<Algorithm::SHA224>},
-    {Algorithm::SHA256, "SHA-256", "SHA256", 32, "SHA256SUMS", true, MakeEvp<Algorithm::SHA256>},
-    {Algorithm::SHA384, "SHA-384", "SHA384", 48, "SHA384SUMS", false, MakeEvp<Algorithm::SHA384>},
-    {Algorithm::SHA512, "SHA-512", "SHA512", 64, "SHA512SUMS", true, MakeEvp<Algorithm::SHA512>},
-    {Algorithm::BLAKE2b, "BLAKE2b", "BLAKE2b", 64, "B2SUMS", true, MakeEvp<Algorithm::BLAKE2b>},
+const std::array<AlgorithmInfo, kAlgorithmCount> kAlgorithms = {{
+    {Algorithm::MD5, "MD5", "MD5", 16, {"MD5SUMS"}, {".md5", ".md5sum"}, {}, nullptr, true, true, MakeMd5},
+    {Algorithm::SHA1, "SHA-1", "SHA1", 20, {"SHA1SUMS"}, {".sha1", ".sha1sum"}, {}, "SHA1", true, true,
+     MakeEvp<Algorithm::SHA1>},
+    {Algorithm::SHA224, "SHA-224", "SHA224", 28, {"SHA224SUMS"}, {".sha224", ".sha224sum"}, {}, "SHA2-224",
+     true, false, MakeEvp<Algorithm::SHA224>},
+    {Algorithm::SHA256, "SHA-256", "SHA256", 32, {"SHA256SUMS"}, {".sha256", ".sha256sum"}, {}, "SHA2-256",
+     true, true, MakeEvp<Algorithm::SHA256>},
+    {Algorithm::SHA384, "SHA-384", "SHA384", 48, {"SHA384SUMS"}, {".sha384", ".sha384sum"}, {}, "SHA2-384",
+     true, false, MakeEvp<Algorithm::SHA384>},
+    {Algorithm::SHA512, "SHA-512", "SHA512", 64, {"SHA512SUMS"}, {".sha512", ".sha512sum"}, {}, "SHA2-512",
+     true, true, MakeEvp<Algorithm::SHA512>},
+    // b2sum writes the length in the tag when it is not the default; 512 is ours.
+    {Algorithm::BLAKE2b, "BLAKE2b", "BLAKE2b", 64, {"B2SUMS"}, {".b2", ".blake2b", ".b2sum"}, {"BLAKE2b-512"},
+     "BLAKE2B-512", false, true, MakeEvp<Algorithm::BLAKE2b>},
+    // xxhsum's --tag names. A bare run of 16 digits stays unread unless the
+    // list's name says which (xxhsum -c reads it as XXH64).
+    {Algorithm::XXH64, "XXH64", "XXH64", 8, {"XXH64SUMS"}, {".xxh64"}, {}, nullptr, false, true, MakeXxh64Engine},
+    {Algorithm::XXH3, "XXH3-64", "XXH3", 8, {"XXH3SUMS"}, {".xxh3"}, {}, nullptr, false, true, MakeXxh3Engine},
+    {Algorithm::XXH128, "XXH128", "XXH128", 16, {"XXH128SUMS"}, {".xxh128"}, {}, nullptr, false, true,
+     MakeXxh128Engine},
+    // rhash --bsd's tag; its lists are .sfv files.
+    {Algorithm::CRC32, "CRC-32", "CRC32", 4, {"CHECKSUMS.sfv"}, {".sfv"}, {}, nullptr, false, true,
+     MakeCrc32Engine},
+    {Algorithm::BLAKE3, "BLAKE3", "BLAKE3", 32, {"B3SUMS"}, {".b3"}, {}, nullptr, false, true, MakeBlake3Engine},
 }};
+
+// Calls `f` with each non-null name of `names`; stops when it returns true.
+template <typename F>
+bool AnyName(const NameList& names, F f)
+{
+    for (const char* name : names)
+        if (name && f(name))
+            return true;
+    return false;
+}
 
 } // namespace
 
@@ -135,12 +149,68 @@ const AlgorithmInfo& AlgorithmInfoOf(Algorithm algorithm)
 std::optional<Algorithm> AlgorithmForTag(QByteArrayView tag)
 {
     for (const AlgorithmInfo& info : kAlgorithms)
-        if (tag == QByteArrayView(info.tag))
+        if (tag == QByteArrayView(info.tag)
+            || AnyName(info.aliases, [tag](const char* alias) { return tag == QByteArrayView(alias); }))
             return info.id;
-    // b2sum writes the length when it is not the default; 512 is ours.
-    if (tag == QByteArrayView("BLAKE2b-512"))
-        return Algorithm::BLAKE2b;
     return std::nullopt;
+}
+
+std::optional<Algorithm> AlgorithmNamed(QByteArrayView name)
+{
+    const auto same = [name](const char* candidate) {
+        return name.compare(QByteArrayView(candidate), Qt::CaseInsensitive) == 0;
+    };
+    for (const AlgorithmInfo& info : kAlgorithms)
+        if (same(info.tag) || same(info.displayName) || AnyName(info.aliases, same))
+            return info.id;
+    return std::nullopt;
+}
+
+std::vector<Algorithm> AlgorithmsWithDigits(std::size_t digits)
+{
+    std::vector<Algorithm> out;
+    for (const AlgorithmInfo& info : kAlgorithms)
+        if (info.HexDigits() == digits)
+            out.insert(info.usualForLength ? out.begin() : out.end(), info.id);
+    return out;
+}
+
+std::optional<Algorithm> AlgorithmForListName(QStringView fileName)
+{
+    for (const AlgorithmInfo& info : kAlgorithms) {
+        if (AnyName(info.listNames, [fileName](const char* n) { return fileName == QLatin1StringView(n); })
+            || AnyName(info.listExtensions,
+                       [fileName](const char* e) { return fileName.endsWith(QLatin1StringView(e)); }))
+            return info.id;
+    }
+    return std::nullopt;
+}
+
+bool IsProposedListName(QByteArrayView name)
+{
+    if (name == QByteArrayView(kMixedListName))
+        return true;
+    for (const AlgorithmInfo& info : kAlgorithms)
+        if (info.listNames[0] && name == QByteArrayView(info.listNames[0]))
+            return true;
+    return false;
+}
+
+QString ListFilePatterns()
+{
+    QStringList patterns;
+    for (const AlgorithmInfo& info : kAlgorithms)
+        AnyName(info.listNames, [&patterns](const char* n) {
+            patterns << QString::fromLatin1(n);
+            return false;
+        });
+    patterns << QString::fromLatin1(kMixedListGlob);
+    for (const AlgorithmInfo& info : kAlgorithms)
+        AnyName(info.listExtensions, [&patterns](const char* e) {
+            patterns << QLatin1Char('*') + QString::fromLatin1(e);
+            return false;
+        });
+    return patterns.join(QLatin1Char(';'));
 }
 
 std::unique_ptr<IHashEngine> MakeHashEngine(Algorithm algorithm)

@@ -1,6 +1,7 @@
 // What a digest worker of the verification run takes in and hands back: files in, digests or file exceptions out.
 #pragma once
 
+#include "Algorithms.h"
 #include "Digest.h"
 #include "File.h"
 #include "FileException.h"
@@ -90,7 +91,7 @@ public:
     IHashEngine& For(Algorithm algorithm);
 
 private:
-    std::array<std::unique_ptr<IHashEngine>, 8> m_engines;
+    std::array<std::unique_ptr<IHashEngine>, kAlgorithmCount> m_engines;   // by Algorithm value
 };
 
 // How one file handed out by a feed ended.

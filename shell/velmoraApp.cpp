@@ -1,16 +1,18 @@
 #include "velmoraApp.h"
 #include "AboutDlg.h"
+#include "Algorithms.h"
 #include "MainFrm.h"
 #include "ProfileSettings.h"
-#include "Algorithms.h"
 #include "CheckList.h"
 #include "Resources.h"
 #include "velmoraDoc.h"
 #include "velmoraView.h"
 
+#include <QStringList>
 #include <QTimer>
 
 #include <algorithm>
+#include <span>
 #include <thread>
 
 static_assert(CWinApp::kIdFileNew == res::ID_FILE_NEW);
@@ -125,6 +127,38 @@ QString CvelmoraApp::ContactAddress() const
     return address.isEmpty() ? fallback : address;
 }
 
+namespace {
+
+// The --digest paragraph of the help, naming every algorithm of the
+// registry, wrapped at 79 columns under a six-space indent.
+QString AlgorithmHelp()
+{
+    QStringList words = QStringLiteral("print each FILE's digest (standard input when none or -) as md5sum, "
+                                       "sha256sum ... print it, or in their --tag form; NAME is one of")
+                            .split(QLatin1Char(' '));
+    const std::span<const AlgorithmInfo> all = Algorithms();
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        words << QString::fromLatin1(all[i].tag).toLower() + (i == 0 ? QString() : QStringLiteral(","));
+        if (i == 0)
+            words << QStringLiteral("(the") << QStringLiteral("default),");
+    }
+    words.last().chop(1);   // no comma after the last name
+    const QString indent = QStringLiteral("      ");
+    QString text, line = indent;
+    for (const QString& word : words) {
+        if (line.size() > indent.size() && line.size() + 1 + word.size() > 79) {
+            text += line + QLatin1Char('\n');
+            line = indent;
+        }
+        if (line.size() > indent.size())
+            line += QLatin1Char(' ');
+        line += word;
+    }
+    return text + line + QLatin1Char('\n');
+}
+
+} // namespace
+
 QString CvelmoraApp::HelpText()
 {
     return QStringLiteral(
@@ -157,10 +191,9 @@ QString CvelmoraApp::HelpText()
         "        -w, --warn         warn about each improperly formatted line\n"
         "        --ignore-missing   pass over listed files that do not exist\n"
         "        --threads N        read with N workers (0: one per CPU)\n"
-        "  velmora --digest [--algorithm NAME] [--tag] [--threads N] [FILE]...\n"
-        "      print each FILE's digest (standard input when none or -) as md5sum,\n"
-        "      sha256sum ... print it, or in their --tag form; NAME is one of md5 (the\n"
-        "      default), sha1, sha224, sha256, sha384, sha512, blake2b\n"
+        "  velmora --digest [--algorithm NAME] [--tag] [--threads N] [FILE]...\n")
+           + AlgorithmHelp()
+           + QStringLiteral(
         "  Exit status of both: 0 when all went well, 1 otherwise.\n"
         "\n"
         "Exit status: 0 when the program ran and ended normally or a switch did its job;\n"
@@ -185,7 +218,7 @@ unsigned CvelmoraApp::WorkerCount() const
 
 unsigned CvelmoraApp::WorkerCountFor(int setting)
 {
-    // Absent, 0 or nonsense: the run's default (CDigestJob::DefaultWorkers).
+    // Absent, 0 or nonsense: the run's default (COrderedRun::DefaultWorkers).
     if (setting <= 0)
         return 0;
     const unsigned cpus = std::max(1u, std::thread::hardware_concurrency());

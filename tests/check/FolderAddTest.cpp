@@ -2,6 +2,7 @@
 // order, a stop, paths already listed, and a save md5sum accepts.
 #include "CheckTestSupport.h"
 #include "DigestFeed.h"
+#include "Algorithms.h"
 #include "FolderAdd.h"
 #include "MD5Checksum.h"
 #include "RowState.h"
@@ -51,6 +52,9 @@ const std::vector<TreeCase>& Tree()
         {"a dangling link", "dangling", TreeCase::LinkToFile, "nowhere", false},
         {"a FIFO", "fifo", TreeCase::Fifo, "", false},
         {"an empty folder", "empty", TreeCase::Folder, "", false},
+        {"what a killed save left", ".velmora-4242-aB12cD", TreeCase::File, "part of a list", false},
+        {"one further down", "sub/.velmora-7-zzzzzz", TreeCase::File, "part of a list", false},
+        {"a name only like it", ".velmora-notapid-aB12cD", TreeCase::File, "mine", true},
     };
     return tree;
 }
@@ -231,9 +235,9 @@ TEST_F(FolderAdd, FoldersThatCannotBeReadAreCountedAndNamedInOneBox)
 TEST(FolderWalk, ListNamesASaveProposesAreKnown)
 {
     for (const char* name : {"MD5SUMS", "SHA1SUMS", "SHA256SUMS", "SHA512SUMS", "B2SUMS", "CHECKSUMS"})
-        EXPECT_TRUE(IsProposedListName(name)) << name;
+        EXPECT_TRUE(IsProposedListName(QByteArrayView(name))) << name;
     for (const char* name : {"MD5SUMS.txt", "md5sums", "SUMS", ""})
-        EXPECT_FALSE(IsProposedListName(name)) << name;
+        EXPECT_FALSE(IsProposedListName(QByteArrayView(name))) << name;
 }
 
 } // namespace

@@ -1,4 +1,6 @@
 // Opening a checksum list into the check list and saving the check list as one.
+#include "Algorithms.h"
+#include "FileName.h"
 #include "CheckTestSupport.h"
 #include "RowState.h"
 #include "FileException.h"
@@ -128,9 +130,8 @@ TEST_F(OpenList, AsksWithTheOpenFormFlagsAndFilters)
                       .defaultExt = QString(),
                       .fileName = QString(),
                       .flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
-                      .filter = "MD5SUMS File (MD5SUM*.*)|MD5SUMS.*|"
-                                "Checksum lists|MD5SUMS;SHA*SUMS;B2SUMS;CHECKSUM*;*.md5;*.sha1;*.sha256;*.sha512;*.b2|"
-                                "All files|*||",
+                      .filter = QStringLiteral("MD5SUMS File (MD5SUM*.*)|MD5SUMS.*|Checksum lists|") + ListFilePatterns()
+                                + QStringLiteral("|All files|*||"),
                       .initialFolder = QString()});
 }
 
@@ -335,6 +336,26 @@ TEST_F(SaveList, OverItsSourceListAsksBeforeLosingItsExpectedDigests)
     EXPECT_TRUE(ReadFile(PathOf("MD5SUMS")).startsWith("File Modify  b.txt\r\n"));
 }
 
+TEST_F(SaveList, OnlyANameWithALineFeedTakesTheEscapedForm)
+{
+    // A backslash or a CR alone leaves the name as it stands; a line feed
+    // escapes the whole name, its backslashes and CRs too.
+    const struct {
+        QByteArray name;
+        QByteArray line;
+    } cases[] = {
+        {"back\\slash", "  back\\slash\r\n"},
+        {"cr\rhere", "  cr\rhere\r\n"},
+        {"new\nline\\x\ry", "\\  new\\nline\\\\x\\ry\r\n"},
+    };
+    for (const auto& c : cases) {
+        m_commands.OnDeleteAll();
+        AddRow(m_list, {QStringLiteral("/x/") + FileName::Decode(c.name), FileName::Decode(c.name), "", ""});
+        SaveTo(PathOf("escapes.md5"));
+        EXPECT_EQ(ReadFile(PathOf("escapes.md5")), c.line) << c.name.toStdString();
+    }
+}
+
 TEST_F(SaveList, ALoadedListSavesItsNamesByteForByte)
 {
     const QByteArray names[] = {"plain.txt", "caf\xe9.txt", "r\xc3\xa9sum\xc3\xa9.pdf",
@@ -345,11 +366,9 @@ TEST_F(SaveList, ALoadedListSavesItsNamesByteForByte)
     QByteArray list, expected;
     for (const QByteArray& n : names) {
         list += kD1 + "  " + n + "\n";
-        // A backslash takes md5sum's escaped form, so the line reads back the same.
-        if (n.contains('\\'))
-            expected.prepend("\\  " + QByteArray(n).replace("\\", "\\\\") + "\r\n");
-        else
-            expected.prepend("  " + n + "\r\n");
+        // Written as the cell holds it, a backslash included: only a line
+        // feed would take the escaped form.
+        expected.prepend("  " + n + "\r\n");
     }
     LoadList(QStringLiteral("in.md5"), list);
     SaveTo(PathOf("out.md5"));

@@ -79,7 +79,8 @@ TEST(ListLine, EachFormGivesItsAlgorithmDigestAndName)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ListHints hints;
-        hints.blake2 = c.blake2List;
+        if (c.blake2List)
+            hints.named = Algorithm::BLAKE2b;
         const ListLine parsed = ParseListLine(c.line, hints);
         EXPECT_EQ(parsed.form, c.form);
         EXPECT_EQ(parsed.algorithm, c.algorithm);
@@ -89,12 +90,28 @@ TEST(ListLine, EachFormGivesItsAlgorithmDigestAndName)
     }
 }
 
-TEST(ListLine, ListNamesThatMeanBlake2)
+TEST(ListLine, ListNamesSayTheirAlgorithm)
 {
-    for (const char* name : {"B2SUMS", "files.b2", "files.blake2b"})
-        EXPECT_TRUE(HintsForListName(QString::fromLatin1(name)).blake2) << name;
-    for (const char* name : {"SHA512SUMS", "MD5SUMS", "b2sums", "x.b2.txt"})
-        EXPECT_FALSE(HintsForListName(QString::fromLatin1(name)).blake2) << name;
+    const struct {
+        const char* name;
+        std::optional<Algorithm> algorithm;
+    } cases[] = {
+        {"B2SUMS", Algorithm::BLAKE2b}, {"files.b2", Algorithm::BLAKE2b}, {"files.blake2b", Algorithm::BLAKE2b},
+        {"SHA512SUMS", Algorithm::SHA512}, {"MD5SUMS", Algorithm::MD5}, {"iso.sha256", Algorithm::SHA256},
+        {"b2sums", std::nullopt}, {"x.b2.txt", std::nullopt}, {"CHECKSUM", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(HintsForListName(QString::fromLatin1(c.name)).named, c.algorithm) << c.name;
+}
+
+TEST(ListLine, AListNamedForOneLengthReadsOtherLengthsAsUsual)
+{
+    // An MD5SUMS holding 64 digits is still SHA-256, as before names counted;
+    // a B2SUMS's 128 digits are BLAKE2b, not SHA-512.
+    const QByteArray digits64(64, 'a'), digits128(128, 'b');
+    EXPECT_EQ(ParseListLine(digits64 + "  f", HintsForListName(u"MD5SUMS")).algorithm, Algorithm::SHA256);
+    EXPECT_EQ(ParseListLine(digits128 + "  f", HintsForListName(u"B2SUMS")).algorithm, Algorithm::BLAKE2b);
+    EXPECT_EQ(ParseListLine(digits128 + "  f", HintsForListName(u"list.txt")).algorithm, Algorithm::SHA512);
 }
 
 TEST(ListLine, EscapingANameReadsBackAsTheSameName)
@@ -112,3 +129,35 @@ TEST(ListLine, EscapingANameReadsBackAsTheSameName)
 }
 
 } // namespace
+
+TEST(ListLineWriter, FormsAndEscapesAsEachUserWritesThem)
+{
+    const QByteArray hex = "0123456789abcdef0123456789abcdef";
+    const struct {
+        const char* what;
+        LineForm form;
+        QByteArray name;
+        EscapeWhen when;
+        QByteArray line;
+    } cases[] = {
+        {"gnu", LineForm::Gnu, "a b", EscapeWhen::Special, hex + "  a b"},
+        {"tagged", LineForm::Tagged, "a", EscapeWhen::Special, "MD5 (a) = " + hex},
+        {"md5sum escapes a backslash", LineForm::Gnu, "a\\b", EscapeWhen::Special, "\\" + hex + "  a\\\\b"},
+        {"md5sum escapes a CR", LineForm::Tagged, "a\rb", EscapeWhen::Special, "\\MD5 (a\\rb) = " + hex},
+        {"a save keeps a backslash", LineForm::Plain, "a\\b", EscapeWhen::LineFeed, hex + "  a\\b"},
+        {"a save keeps a CR", LineForm::Plain, "a\rb", EscapeWhen::LineFeed, hex + "  a\rb"},
+        {"a line feed escapes all", LineForm::Plain, "a\n\\\r", EscapeWhen::LineFeed, "\\" + hex + "  a\\n\\\\\\r"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(FormatListLine(c.form, Algorithm::MD5, hex, c.name, c.when), c.line) << c.what;
+        // Every line the writer makes with a digest reads back as that name.
+        if (c.form != LineForm::Plain || c.when == EscapeWhen::LineFeed) {
+            const QByteArray line = FormatListLine(c.form == LineForm::Plain ? LineForm::Gnu : c.form,
+                                                   Algorithm::MD5, hex, c.name, EscapeWhen::Special);
+            const ListLine parsed = ParseListLine(line);
+            EXPECT_EQ(parsed.Name(line).toByteArray(), c.name) << c.what;
+        }
+    }
+    EXPECT_EQ(ResultName("plain\\name"), QByteArray("plain\\name"));
+    EXPECT_EQ(ResultName("two\nlines\\"), QByteArray("\\two\\nlines\\\\"));
+}

@@ -114,7 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (got != expected)
         Fault();
     for (const QByteArray& line : got)
-        for (const bool blake2 : {false, true})
-            CheckParsed(line, ListHints{blake2});
+        for (const std::optional<Algorithm> named : {std::optional<Algorithm>(), std::optional(Algorithm::BLAKE2b)})
+            CheckParsed(line, ListHints{named});
     return 0;
 }

@@ -1,4 +1,5 @@
 // The main frame: title, menus, toolbar, status panes, keys, bars, recent files, drops.
+#include "Algorithms.h"
 #include "ShellFixture.h"
 #include "IdleHook.h"
 
@@ -300,9 +301,8 @@ TEST_F(FrameTest, AcceleratorsReachTheirCommands)
     QTest::keyClick(view(), Qt::Key_O, Qt::ControlModifier);
     ASSERT_EQ(ui.dialogs.size(), 1u);
     EXPECT_TRUE(ui.dialogs[0].bOpenFileDialog);
-    EXPECT_EQ(ui.dialogs[0].filter, QStringLiteral("MD5SUMS File (MD5SUM*.*)|MD5SUMS.*|"
-                                                   "Checksum lists|MD5SUMS;SHA*SUMS;B2SUMS;CHECKSUM*;*.md5;*.sha1;*.sha256;*.sha512;*.b2|"
-                                                   "All files|*||"));
+    EXPECT_EQ(ui.dialogs[0].filter, QStringLiteral("MD5SUMS File (MD5SUM*.*)|MD5SUMS.*|Checksum lists|")
+                                          + ListFilePatterns() + QStringLiteral("|All files|*||"));
 }
 
 TEST_F(FrameTest, AnEscapedExceptionGivesTheErrorBoxAndTheWindowGoesOn)
