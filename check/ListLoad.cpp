@@ -1,5 +1,6 @@
 #include "ListLoad.h"
 
+#include "Algorithms.h"
 #include "CheckList.h"
 #include "FileName.h"
 #include "ListFile.h"
@@ -54,6 +55,13 @@ bool ReadListRows(CListFileReader& reader, const QString& listPath, CListCtrl& r
             Publish(progress, lines, reader);
         const QByteArrayView bytes(line);
         const ListLine parsed = ParseListLine(bytes, hints);
+        if (parsed.form != LineForm::Plain) {
+            ++counts.checksumLines;
+            if (!counts.algorithmFromLength && (parsed.form == LineForm::Gnu || parsed.form == LineForm::GnuEscaped)
+                && hints.named != parsed.algorithm
+                && SeveralAlgorithmsWithDigits(static_cast<std::size_t>(parsed.expectedSize)))
+                counts.algorithmFromLength = true;
+        }
         if (parsed.MarksModernList())
             modern = true;
         else if (modern && parsed.form == LineForm::Plain) {
