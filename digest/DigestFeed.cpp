@@ -4,6 +4,7 @@
 #include "File.h"
 #include "FolderCache.h"
 #include "HashEngine.h"
+#include "LaneDriver.h"
 #include "MD5Lanes.h"
 
 #include <algorithm>
