@@ -81,6 +81,9 @@ public:
     // The box for a file with an over-long line: "<path> is not a checksum
     // list: line N is longer than 1 MiB."
     static QString NotAListText(const QString& path, int64_t line);
+    // The box for a list that shrank while it loaded: "<path> changed while
+    // it was being read."
+    static QString ChangedWhileReadText(const QString& path);
 
     // How many files a run keeps handed out ahead of the first row whose
     // result is not applied yet, per worker. It bounds the paths queued and
