@@ -270,7 +270,7 @@ unsigned CCheckList::WorkerCount() const
 {
     if (m_nWorkers > 0)
         return m_nWorkers;
-    return CDigestJob::DefaultWorkers();
+    return COrderedRun::DefaultWorkers();
 }
 
 void CCheckList::RequestStop()
@@ -289,10 +289,25 @@ void CCheckList::RunTask(IProgressTask& task)
     m_ui.RunProgress(task);
 }
 
+void CCheckList::OnCheckAgain()
+{
+    const int count = m_list.GetItemCount();
+    bool expectations = false;
+    m_list.BeginCellChanges();
+    for (int row = 0; row < count; ++row) {
+        expectations = expectations || rowstate::HasExpectation(m_list, row);
+        rowstate::SetPending(m_list, row);
+    }
+    m_list.EndCellChanges();
+    if (expectations)
+        m_doc.m_bVerifyPending = true;
+    OnRunCheck();
+}
+
 void CCheckList::OnRunCheck()
 {
-    CVerificationRun run(m_list, m_doc, WorkerCount(), m_engine,
-                         kLookAheadPerWorker * std::max(1u, WorkerCount()), m_algorithm, m_bKeepGoing);
+    CVerificationRun run(m_list, m_doc, WorkerCount(), m_engine, COrderedRun::LookAheadFor(WorkerCount()),
+                         m_algorithm, m_bKeepGoing);
     RunTask(run);
     if (run.Exception())
         std::rethrow_exception(run.Exception());
@@ -360,7 +375,7 @@ void CCheckList::OnAddFolder()
         listed.insert(m_list.GetItemText(row, colFilePath));
 
     CFolderAdd add(folder == QLatin1String("/") ? QString() : folder, m_algorithm, WorkerCount(), m_engine,
-                   kLookAheadPerWorker * std::max(1u, WorkerCount()),
+                   COrderedRun::LookAheadFor(WorkerCount()),
                    [&listed](const QString& path) { return listed.contains(path); });
     RunTask(add);
     if (add.Exception())

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "Digest.h"
-#include "DigestJob.h"
+#include "OrderedRun.h"
 
 #include <QString>
 
@@ -57,6 +57,11 @@ public:
     // loop; a stop leaves the rows from the first one without a result on
     // pending, shows no box and keeps the pending flag.
     void OnRunCheck();
+    // Puts every row back to pending and runs the check: a row with an
+    // expected digest is compared anew, one without is digested anew (and,
+    // as in the first run after a list was loaded, found modified when a
+    // list's rows are being verified). A stale pass never survives it.
+    void OnCheckAgain();
     // Asks for one file and adds it at the top with its digest, read on a
     // worker under the same progress loop. A file that cannot be digested
     // throws CFileException; its row stays, pending, as it does after a stop.
@@ -85,12 +90,6 @@ public:
     // it was being read."
     static QString ChangedWhileReadText(const QString& path);
 
-    // How many files a run keeps handed out ahead of the first row whose
-    // result is not applied yet, per worker. It bounds the paths queued and
-    // the results held (a few hundred bytes each) whatever the length of the
-    // list, and is far enough ahead that one large file at the head does not
-    // leave the other workers idle behind it for long.
-    static constexpr std::size_t kLookAheadPerWorker = 16384;
     // The name part of a path: the text after its last '/'.
     static QString NamePart(const QString& path);
     // The digest of a pass: "File not Modify  " and the digest text.
@@ -111,7 +110,7 @@ public:
     unsigned WorkerCount() const;
     // The engine the workers run: RunDigestFeed unless replaced (a test
     // slows it down this way).
-    void SetDigestEngine(CDigestJob::Engine engine) { m_engine = std::move(engine); }
+    void SetDigestEngine(COrderedRun::Engine engine) { m_engine = std::move(engine); }
 
     // The algorithm of new digests: Open Single File's, and the run's for
     // rows with no expected digest. MD5 unless set.
@@ -145,7 +144,7 @@ private:
     CvelmoraDoc& m_doc;
     IUiServices& m_ui;
     unsigned m_nWorkers = 0;              // 0: the default, one per CPU
-    CDigestJob::Engine m_engine = RunDigestFeed;
+    COrderedRun::Engine m_engine = RunDigestFeed;
     Algorithm m_algorithm = Algorithm::MD5;   // of new digests
     bool m_bKeepGoing = false;                // runs keep going past unreadable files
     QString m_saveFolder;                     // the folder a save proposes (the last one added), with its '/'

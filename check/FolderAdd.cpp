@@ -101,13 +101,12 @@ void WalkFolder(const std::string& root, const std::function<void(std::string&&)
     }
 }
 
-CFolderAdd::CFolderAdd(const QString& folder, Algorithm algorithm, unsigned workers, CDigestJob::Engine engine,
+CFolderAdd::CFolderAdd(const QString& folder, Algorithm algorithm, unsigned workers, COrderedRun::Engine engine,
                        std::size_t lookAhead, std::function<bool(const QString&)> skip)
-    : m_folder(folder)
+    : CJobTask(workers, std::move(engine), lookAhead, COrderedRun::AfterStop::All)
+    , m_folder(folder)
     , m_algorithm(algorithm)
-    , m_lookAhead(std::max<std::size_t>(1, lookAhead))
     , m_skip(std::move(skip))
-    , m_job(workers, std::move(engine))
     , m_digestSize(AlgorithmInfoOf(algorithm).size)
 {
     const QByteArray rootBytes = folder.isEmpty() ? QByteArray("/") : FileName::Encode(folder);
@@ -145,16 +144,14 @@ CFolderAdd::CFolderAdd(const QString& folder, Algorithm algorithm, unsigned work
 
 CFolderAdd::~CFolderAdd()
 {
-    StopAll();
+    StopWalk();
 }
 
-void CFolderAdd::StopAll()
+void CFolderAdd::StopWalk()
 {
     m_walkStop = true;
     if (m_walker.joinable())
         m_walker.join();
-    m_job.Cancel();
-    m_job.Join();
 }
 
 void CFolderAdd::SetWakeHandler(std::function<void()> wake)
@@ -163,7 +160,7 @@ void CFolderAdd::SetWakeHandler(std::function<void()> wake)
         std::lock_guard lock(m_mutex);
         m_wake = wake;
     }
-    m_job.SetWakeHandler(std::move(wake));
+    CJobTask::SetWakeHandler(std::move(wake));
 }
 
 void CFolderAdd::WaitForWork(std::chrono::milliseconds timeout)
@@ -175,7 +172,7 @@ void CFolderAdd::WaitForWork(std::chrono::milliseconds timeout)
         std::lock_guard lock(m_mutex);
         walking = !m_walkDone;
     }
-    m_job.Wait(walking ? std::min(timeout, std::chrono::milliseconds(5)) : timeout);
+    m_run.Wait(walking ? std::min(timeout, std::chrono::milliseconds(5)) : timeout);
 }
 
 QByteArrayView CFolderAdd::NameOf(std::size_t i) const
@@ -207,21 +204,6 @@ const CFileException* CFolderAdd::ErrorOf(std::size_t i) const
     return it == m_errors.end() ? nullptr : &it->second;
 }
 
-bool CFolderAdd::Pump()
-{
-    if (m_ended)
-        return false;
-    try {
-        if (PumpOnce())
-            return true;
-    } catch (...) {
-        StopAll();
-        m_exception = std::current_exception();
-    }
-    m_ended = true;
-    return false;
-}
-
 void CFolderAdd::TakeFound()
 {
     std::vector<std::string> found;
@@ -247,77 +229,51 @@ void CFolderAdd::TakeFound()
                                                    : PathOfName(name));
 }
 
-void CFolderAdd::TakeResults()
+RunNext CFolderAdd::Next(RunItem& item)
 {
-    for (CDigestJob::Result& r : m_job.TakeResults()) {
-        Entry& entry = m_entries[r.id];
-        if (r.error) {
-            entry.status = Status::failed;
-            m_errors.emplace(r.id, std::move(*r.error));
-        } else {
-            entry.status = Status::digested;
-            std::copy_n(r.digest.data(), std::min(r.digest.size(), m_digestSize),
-                        m_digests.begin() + static_cast<std::ptrdiff_t>(r.id * m_digestSize));
-        }
-        --m_inFlight;
-        ++m_done;
+    if (m_nextToHand < m_entries.size()) {
+        const std::size_t id = m_nextToHand++;
+        item.tag = id;
+        item.path = PathOf(id);
+        item.algorithm = m_algorithm;
+        return RunNext::File;
     }
+    return m_walkSeenDone ? RunNext::End : RunNext::NotNow;
 }
 
-bool CFolderAdd::PumpOnce()
+void CFolderAdd::Digested(std::size_t id, const Digest& digest)
 {
-    const bool workersEnded = m_job.WorkersEnded();
-    if (m_stop.load()) {
-        // What is digested stays; the rest is added pending.
-        StopAll();
-        TakeFound();
-        TakeResults();
-        m_stopped = true;
-        return false;
-    }
-    TakeFound();
-    TakeResults();
-    if (const std::exception_ptr error = m_job.WorkerError()) {
-        StopAll();
-        std::rethrow_exception(error);
-    }
-    while (m_inFlight < m_lookAhead && m_nextToHand < m_entries.size()) {
-        const std::size_t id = m_nextToHand++;
-        m_job.Add(id, PathOf(id), m_algorithm);
-        ++m_inFlight;
-    }
-    if (m_walkSeenDone && m_nextToHand == m_entries.size()) {
-        if (!m_inputEnded) {
-            m_job.EndInput();
-            m_inputEnded = true;
-        }
-        if (m_inFlight == 0) {
-            StopAll();
-            return false;
-        }
-    }
-    if (workersEnded && m_inFlight > 0) {
-        // The workers gave files up: those stay pending, as after a stop.
-        StopAll();
-        TakeResults();
-        m_stopped = true;
-        return false;
-    }
+    m_entries[id].status = Status::digested;
+    std::copy_n(digest.data(), std::min(digest.size(), m_digestSize),
+                m_digests.begin() + static_cast<std::ptrdiff_t>(id * m_digestSize));
+}
+
+bool CFolderAdd::FileFailed(std::size_t id, const CFileException& error)
+{
+    m_entries[id].status = Status::failed;
+    m_errors.emplace(id, error);
     return true;
+}
+
+void CFolderAdd::RunEnded()
+{
+    // Names the walk found before it noticed a stop are added, pending.
+    StopWalk();
+    TakeFound();
 }
 
 ProgressInfo CFolderAdd::Progress() const
 {
     ProgressInfo info;
     info.filesFound = static_cast<std::int64_t>(m_entries.size());
-    info.filesDone = m_done;
+    info.filesDone = m_run.ResultsIn();
     info.filesTotal = static_cast<std::int64_t>(m_entries.size());
-    info.bytesDone = m_job.BytesRead();
-    info.bytesTotal = m_job.BytesOpened();
-    info.filesOpened = static_cast<std::int64_t>(m_job.FilesOpened());
-    info.bytesTotalFinal = m_walkSeenDone && m_nextToHand == m_entries.size() && m_job.Queued() == 0;
-    const std::size_t current = m_job.CurrentId();
-    if (current != CDigestJob::kNone && current < m_entries.size())
+    info.bytesDone = m_run.BytesRead();
+    info.bytesTotal = m_run.BytesOpened();
+    info.filesOpened = static_cast<std::int64_t>(m_run.FilesOpened());
+    info.bytesTotalFinal = m_walkSeenDone && m_nextToHand == m_entries.size() && m_run.Queued() == 0;
+    const std::size_t current = m_run.CurrentTag();
+    if (current != COrderedRun::kNone && current < m_entries.size())
         info.currentFile = PathOf(current);
     return info;
 }

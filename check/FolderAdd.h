@@ -2,9 +2,8 @@
 #pragma once
 
 #include "Digest.h"
-#include "DigestJob.h"
 #include "FileException.h"
-#include "ProgressTask.h"
+#include "JobTask.h"
 
 #include <QString>
 
@@ -34,25 +33,23 @@ void WalkFolder(const std::string& root, const std::function<void(std::string&&)
 // IsProposedListName of the algorithm registry.
 
 // The task behind Add Folder. The walk runs on its own std::thread and
-// hands the names it finds to the window's thread, which passes them on to
-// the digest job's workers a look-ahead at a time.
+// hands the names it finds to the window's thread, which is the ordered
+// run's source for them; every result is kept by the file's number.
 // Threads: every member is called on the window's thread, except
 // RequestStop (any thread); the walker touches only the found-names queue
-// and its flags, behind m_mutex, and the stop flag.
-class CFolderAdd final : public IProgressTask
+// and its flags, behind m_mutex, and its own stop flag.
+class CFolderAdd final : public CJobTask
 {
 public:
     // `folder`: the chosen folder's path (no trailing '/'; empty for the
-    // root folder); `skip` tells the
-    // paths already in the list, which are neither digested nor added.
-    CFolderAdd(const QString& folder, Algorithm algorithm, unsigned workers, CDigestJob::Engine engine,
+    // root folder); `lookAhead` 0: the run's own for `workers`; `skip` tells
+    // the paths already in the list, which are neither digested nor added.
+    CFolderAdd(const QString& folder, Algorithm algorithm, unsigned workers, COrderedRun::Engine engine,
                std::size_t lookAhead, std::function<bool(const QString& path)> skip);
-    // Stops the walk and the workers and waits for them.
+    // Stops the walk and waits for it (the run then ends its workers).
     ~CFolderAdd() override;
 
-    bool Pump() override;
     void WaitForWork(std::chrono::milliseconds timeout) override;
-    void RequestStop() override { m_stop = true; }
     void SetWakeHandler(std::function<void()> wake) override;
     ProgressInfo Progress() const override;
 
@@ -69,23 +66,27 @@ public:
     const CFileException* ErrorOf(std::size_t i) const;
     // Folders that could not be read, as full paths, in the order met.
     const std::vector<QString>& UnreadableFolders() const { return m_unreadableFolders; }
-    bool Stopped() const { return m_stopped; }
-    // What ended the task other than a file error, or null.
-    std::exception_ptr Exception() const { return m_exception; }
+    // True when a stop (or workers that gave files up) ended it: the files
+    // without a result are added pending.
+    bool Stopped() const { return State() == COrderedRun::State::Stopped; }
 
 private:
     // The full path of a name relative to the folder.
     QString PathOfName(QByteArrayView name) const;
-    bool PumpOnce();
     void TakeFound();
-    void TakeResults();
-    void StopAll();
+    void StopWalk();
+
+    // The task's part of the run: the found files in the order found, and
+    // their results by number. A stop keeps every result in hand.
+    void BeforeTurn() override { TakeFound(); }
+    RunNext Next(RunItem& item) override;
+    void Digested(std::size_t id, const Digest& digest) override;
+    bool FileFailed(std::size_t id, const CFileException& error) override;
+    void RunEnded() override;
 
     const QString m_folder;      // the chosen folder, no trailing '/'
     const Algorithm m_algorithm;
-    const std::size_t m_lookAhead;
     const std::function<bool(const QString&)> m_skip;
-    CDigestJob m_job;
 
     // Shared with the walker.
     mutable std::mutex m_mutex;
@@ -93,7 +94,6 @@ private:
     std::vector<std::string> m_badFolders;   // folders that could not be read, not yet taken
     bool m_walkDone = false;
     std::function<void()> m_wake;
-    std::atomic<bool> m_stop{false};         // the user asked to stop
     std::atomic<bool> m_walkStop{false};     // the walker is to end
     std::thread m_walker;
 
@@ -112,12 +112,6 @@ private:
     const std::size_t m_digestSize;
     std::unordered_map<std::size_t, CFileException> m_errors;   // by entry, the few that failed
     std::vector<QString> m_unreadableFolders;
-    std::size_t m_nextToHand = 0;            // the next entry to hand to the job
-    std::size_t m_inFlight = 0;              // handed out, no result yet
-    std::int64_t m_done = 0;                 // entries with a result
+    std::size_t m_nextToHand = 0;            // the next entry to give the run
     bool m_walkSeenDone = false;             // the walk's end has been taken
-    bool m_inputEnded = false;
-    bool m_ended = false;
-    bool m_stopped = false;
-    std::exception_ptr m_exception;
 };

@@ -5,6 +5,7 @@
 #include "ListFile.h"
 #include "ListLine.h"
 #include "RowState.h"
+#include "WindowsNames.h"
 
 #include <algorithm>
 #include <utility>
@@ -31,6 +32,7 @@ bool ReadListRows(CListFileReader& reader, const QString& listPath, CListCtrl& r
     const qsizetype slash = listPath.lastIndexOf(QLatin1Char('/'));
     const QString folder = listPath.left(slash + 1);
     const ListHints hints = HintsForListName(QStringView(listPath).sliced(slash + 1));
+    const QByteArray folderBytes = FileName::Encode(folder);
 
     // Plain lines are rows only while the list has no line of today's
     // forms; which lines were plain is kept until the end decides.
@@ -72,11 +74,22 @@ bool ReadListRows(CListFileReader& reader, const QString& listPath, CListCtrl& r
             name = nameText;
         }
         // A name the list gives from the root is the path as it stands.
-        if (name.startsWith(QLatin1Char('/'))) {
+        const bool fromRoot = name.startsWith(QLatin1Char('/'));
+        if (fromRoot) {
             path = name.toString();
         } else {
             path = folder;
             path += name;
+        }
+        // A list written on Windows may name "sub\\file" or a name in
+        // Windows-1252: when the file is not found as listed, the row's path
+        // is the spelling that is found. Its name stays the list's bytes.
+        const QByteArrayView nameBytes = parsed.Name(bytes);
+        if (nameBytes.contains('\\') || !FileName::IsAscii(nameBytes)) {
+            const QByteArrayView base = fromRoot ? QByteArrayView() : QByteArrayView(folderBytes);
+            const QByteArray found = windowsnames::FindListedFile(base, nameBytes);
+            if (found != base.toByteArray().append(nameBytes))
+                path = FileName::Decode(found);
         }
         rows.InsertItem(0, path);
         rows.SetItemText(0, CCheckList::colFileName, name);

@@ -70,6 +70,20 @@ void SetResult(CListCtrl& list, int row, RowState state, const Digest& digest)
     list.SetItemText(row, CCheckList::colMD5, CellText(state, digest));
 }
 
+void SetPending(CListCtrl& list, int row)
+{
+    list.SetItemDigest(row, QByteArrayView());
+    CListCtrl::ItemMarks marks = list.GetItemMarks(row);
+    marks.state = static_cast<std::uint8_t>(RowState::Pending);
+    list.SetItemMarks(row, marks);
+    list.SetItemText(row, CCheckList::colMD5, QString());
+}
+
+bool HasExpectation(const CListCtrl& list, int row)
+{
+    return !list.GetItemText(row, CCheckList::colVerifyMD5).isEmpty();
+}
+
 bool NeedsDigest(RowState state)
 {
     return state == RowState::Pending || state == RowState::Missing || state == RowState::Unreadable;

@@ -9,12 +9,11 @@
 #include <algorithm>
 
 CVerificationRun::CVerificationRun(CListCtrl& list, CvelmoraDoc& doc, unsigned workers,
-                                   CDigestJob::Engine engine, std::size_t lookAhead, Algorithm newDigests,
+                                   COrderedRun::Engine engine, std::size_t lookAhead, Algorithm newDigests,
                                    bool keepGoing)
-    : CJobTask(workers, std::move(engine))
+    : CJobTask(workers, std::move(engine), lookAhead)
     , m_list(list)
     , m_doc(doc)
-    , m_lookAhead(lookAhead)
     , m_newDigests(newDigests)
     , m_keepGoing(keepGoing)
     , m_count(list.GetItemCount())
@@ -24,92 +23,84 @@ CVerificationRun::CVerificationRun(CListCtrl& list, CvelmoraDoc& doc, unsigned w
             ++m_filesTotal;
 }
 
+CVerificationRun::End CVerificationRun::Outcome() const
+{
+    switch (State()) {
+    case COrderedRun::State::Running:
+        return End::none;
+    case COrderedRun::State::Completed:
+        return End::completed;
+    case COrderedRun::State::Failed:
+        return End::failed;
+    case COrderedRun::State::Stopped:
+        break;
+    }
+    return End::stopped;
+}
+
 ProgressInfo CVerificationRun::Progress() const
 {
     ProgressInfo info;
     info.filesDone = m_filesDone;
     info.filesTotal = m_filesTotal;
-    info.bytesDone = m_job.BytesRead();
-    info.bytesTotal = m_job.BytesOpened();
-    info.filesOpened = static_cast<std::int64_t>(m_job.FilesOpened());
-    info.bytesTotalFinal = m_nextRow >= m_count && m_job.Queued() == 0;
+    info.bytesDone = m_run.BytesRead();
+    info.bytesTotal = m_run.BytesOpened();
+    info.filesOpened = static_cast<std::int64_t>(m_run.FilesOpened());
+    info.bytesTotalFinal = m_nextRow >= m_count && m_run.Queued() == 0;
     info.passed = m_passed;
     info.modified = m_modified;
-    const std::size_t current = m_job.CurrentId();
-    if (current != CDigestJob::kNone)
+    const std::size_t current = m_run.CurrentTag();
+    if (current != COrderedRun::kNone)
         info.currentFile = m_list.GetItemText(static_cast<int>(current), CCheckList::colFilePath);
     return info;
 }
 
-bool CVerificationRun::PumpOnce()
+COrderedRun::State CVerificationRun::Turn()
 {
-    // Known before the results are taken, so none can come after.
-    const bool workersEnded = m_job.WorkersEnded();
-    if (StopRequested()) {
-        // What is in hand is applied up to the first row without a result;
-        // everything from there on stays pending.
-        CancelAndJoin();
-        Apply(true);
-        m_end = End::stopped;
-        return false;
-    }
-    if (!Apply(false)) {
-        CancelAndJoin();
-        m_end = End::failed;
-        return false;
-    }
-    if (const std::exception_ptr error = m_job.WorkerError()) {
-        CancelAndJoin();
-        Apply(true);
-        std::rethrow_exception(error);
-    }
-    Refill();
-    if (m_inFlight.empty() && m_nextRow >= m_count) {
-        FinishAndJoin();
-        m_end = End::completed;
-        return false;
-    }
-    if (workersEnded) {
-        // The workers are gone with rows still unanswered (an engine that
-        // gave files up): those rows stay pending, as after a stop.
-        m_job.Join();
-        m_end = End::stopped;
-        return false;
-    }
-    return true;
+    // The view hears of the cells a turn sets at once.
+    CellChanges batch(m_list);
+    return CJobTask::Turn();
 }
 
-// Applies the results in hand in row order, up to the first row still
-// without one. False at a row whose file could not be read, unless the run
-// keeps going past such files (the run ends there; while stopping it ends
-// silently).
-bool CVerificationRun::Apply(bool stopping)
+// Hands out pending rows, and rows whose file could not be read before;
+// rows already digested are passed over without reading their files. A row
+// with an expected digest is digested with its list's algorithm, any other
+// with the one chosen for new digests.
+RunNext CVerificationRun::Next(RunItem& item)
 {
-    for (CDigestJob::Result& r : m_job.TakeResults()) {
-        const std::size_t id = r.id;
-        m_ready.emplace(id, std::move(r));
+    while (m_nextRow < m_count) {
+        const int row = m_nextRow++;
+        if (!rowstate::NeedsDigest(rowstate::StateOf(m_list, row)))
+            continue;   // digested or verified before
+        const bool expects = !m_list.GetItemText(row, CCheckList::colVerifyMD5).isEmpty();
+        item.tag = static_cast<std::size_t>(row);
+        item.path = m_list.GetItemText(row, CCheckList::colFilePath);
+        item.algorithm = expects ? rowstate::AlgorithmOf(m_list, row) : m_newDigests;
+        return RunNext::File;
     }
-    CellChanges batch(m_list);
-    while (!m_inFlight.empty()) {
-        const auto it = m_ready.find(static_cast<std::size_t>(m_inFlight.front()));
-        if (it == m_ready.end())
-            return true;
-        if (it->second.error && !m_keepGoing) {
-            if (!stopping) {
-                m_failure = it->second.error;
-                ++m_tally.files;
-                ++m_tally.unread;
-            }
-            return false;
+    return RunNext::End;
+}
+
+void CVerificationRun::Digested(std::size_t row, const Digest& digest)
+{
+    ApplyRow(static_cast<int>(row), digest);
+    ++m_filesDone;
+}
+
+// A file that cannot be read ends the run at its row, unless the run keeps
+// going past such files (while stopping it ends silently).
+bool CVerificationRun::FileFailed(std::size_t row, const CFileException& error)
+{
+    if (!m_keepGoing) {
+        if (!m_run.Stopping()) {
+            m_failure = error;
+            ++m_tally.files;
+            ++m_tally.unread;
         }
-        if (it->second.error)
-            ApplyFailure(m_inFlight.front(), *it->second.error);
-        else
-            ApplyRow(m_inFlight.front(), it->second.digest);
-        m_ready.erase(it);
-        m_inFlight.pop_front();
-        ++m_filesDone;
+        return false;
     }
+    ApplyFailure(static_cast<int>(row), error);
+    ++m_filesDone;
     return true;
 }
 
@@ -149,24 +140,4 @@ void CVerificationRun::ApplyRow(int row, const Digest& digest)
         ++m_modified;
         ++m_tally.modified;
     }
-}
-
-// Hands out pending rows, and rows whose file could not be read before,
-// until the look-ahead is full; rows already digested are passed over
-// without reading their files. A row with an expected digest
-// is digested with its list's algorithm, any other with the one chosen for
-// new digests.
-void CVerificationRun::Refill()
-{
-    while (m_inFlight.size() < m_lookAhead && m_nextRow < m_count) {
-        const int row = m_nextRow++;
-        if (!rowstate::NeedsDigest(rowstate::StateOf(m_list, row)))
-            continue;   // digested or verified before
-        const bool expects = !m_list.GetItemText(row, CCheckList::colVerifyMD5).isEmpty();
-        const Algorithm algorithm = expects ? rowstate::AlgorithmOf(m_list, row) : m_newDigests;
-        m_job.Add(static_cast<std::size_t>(row), m_list.GetItemText(row, CCheckList::colFilePath), algorithm);
-        m_inFlight.push_back(row);
-    }
-    if (m_nextRow >= m_count)
-        m_job.EndInput();
 }

@@ -7,18 +7,17 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <optional>
-#include <unordered_map>
 #include <vector>
 
 class CListCtrl;
 class CvelmoraDoc;
 
-// Hands the pending rows' paths to the job in row order, a look-ahead at a
-// time, and applies the results strictly in row order, so everything shown
-// is as if the rows had been read one after another. Lives on the window's
-// thread; the job's workers never see a row.
+// The run's source and sink over the list's rows: gives the pending rows'
+// paths in row order and applies their results as the run gives them back,
+// strictly in row order, so everything shown is as if the rows had been
+// read one after another. Lives on the window's thread; the workers never
+// see a row.
 class CVerificationRun final : public CJobTask
 {
 public:
@@ -28,12 +27,12 @@ public:
     // `newDigests`: the algorithm for rows with no expected digest.
     // `keepGoing`: a file that cannot be read marks its row "File Missing"
     // or "File Unreadable" and the run goes on; otherwise it ends the run.
-    CVerificationRun(CListCtrl& list, CvelmoraDoc& doc, unsigned workers, CDigestJob::Engine engine,
+    CVerificationRun(CListCtrl& list, CvelmoraDoc& doc, unsigned workers, COrderedRun::Engine engine,
                      std::size_t lookAhead, Algorithm newDigests, bool keepGoing = false);
 
     ProgressInfo Progress() const override;
 
-    End Outcome() const { return m_end; }
+    End Outcome() const;
     // The file error that ended a failed run.
     const CFileException& Failure() const { return *m_failure; }
 
@@ -50,26 +49,26 @@ public:
     const std::vector<CFileException>& Unread() const { return m_unread; }
 
 private:
-    bool PumpOnce() override;
-    bool Apply(bool stopping);
+    // The source: pending rows, and rows whose file could not be read before.
+    RunNext Next(RunItem& item) override;
+    // The sink.
+    void Digested(std::size_t row, const Digest& digest) override;
+    bool FileFailed(std::size_t row, const CFileException& error) override;
+    COrderedRun::State Turn() override;
+
     void ApplyRow(int row, const Digest& digest);
     void ApplyFailure(int row, const CFileException& error);
-    void Refill();
 
     CListCtrl& m_list;
     CvelmoraDoc& m_doc;
-    const std::size_t m_lookAhead;
     const Algorithm m_newDigests;
     const bool m_keepGoing;
     const int m_count;                  // the number of rows, taken once
     int m_nextRow = 0;                  // the next row to look at for handing out
-    std::deque<int> m_inFlight;         // rows handed out and not applied, in row order
-    std::unordered_map<std::size_t, CDigestJob::Result> m_ready;   // results ahead of the first gap
     std::int64_t m_filesTotal = 0;
     std::int64_t m_filesDone = 0;
     std::int32_t m_passed = 0;
     std::int32_t m_modified = 0;
-    End m_end = End::none;
     std::optional<CFileException> m_failure;
     Tally m_tally;
     std::vector<CFileException> m_unread;   // at most kMaxReported

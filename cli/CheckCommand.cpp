@@ -1,11 +1,10 @@
 #include "CheckCommand.h"
 
 #include "Algorithms.h"
-#include "CheckList.h"
-#include "DigestJob.h"
 #include "FileName.h"
 #include "LineReader.h"
 #include "ListLine.h"
+#include "OrderedRun.h"
 #include "ShellQuote.h"
 #include "Terminal.h"
 
@@ -17,9 +16,7 @@
 #include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
-#include <unordered_map>
 
 namespace {
 
@@ -99,14 +96,14 @@ struct ListAlgorithms {
 // One line of the list on its way out, in list order.
 struct Entry {
     bool file = false;            // a file to check; else an improperly formatted line
-    std::size_t id = 0;           // the file's id in the job
     QByteArray name;              // the file's name bytes
     Digest expected;
     QByteArray warning;           // for an improperly formatted line under --warn
 };
 
-// Checks one list; true when it verified.
-class CListCheck
+// Checks one list; true when it verified. The run's source (the list's
+// lines, in order) and its sink (a result line for each, in the same order).
+class CListCheck final : private IRunSource, private IRunSink
 {
 public:
     CListCheck(const QByteArray& list, const CheckOptions& options, unsigned workers)
@@ -115,7 +112,6 @@ public:
         , m_path(list)
         , m_quoted(QuoteName(m_isStdin ? QByteArrayView("standard input") : QByteArrayView(list)))
         , m_workers(workers)
-        , m_window(CCheckList::kLookAheadPerWorker * workers)
     {
         if (!m_isStdin)
             m_hints = HintsForListName(QFileInfo(FileName::Decode(list)).fileName());
@@ -141,36 +137,12 @@ private:
     bool Check(int fd)
     {
         Judge(fd);
-        CDigestJob job(m_workers);
-        m_job = &job;
-        bool inputEnded = false;
-        for (;;) {
-            while (!inputEnded && m_entries.size() < m_window) {
-                if (!ReadLine(m_line)) {
-                    inputEnded = true;
-                    job.EndInput();
-                    break;
-                }
-                ++m_lineNumber;
-                TakeLine(m_line);
-            }
-            for (CDigestJob::Result& r : job.TakeResults()) {
-                const std::size_t id = r.id;
-                m_results.emplace(id, std::move(r));
-            }
-            if (const std::exception_ptr error = job.WorkerError())
-                std::rethrow_exception(error);
-            ShowReady();
-            if (inputEnded && m_entries.empty())
-                break;
-            if (!m_entries.empty() && m_entries.front().file) {
-                // Everything ready is shown: let it out while we wait.
-                terminal::Flush();
-                job.Wait(std::chrono::milliseconds(100));
-            }
+        COrderedRun run(*this, *this, m_workers, m_options.engine ? m_options.engine : RunDigestFeed);
+        while (run.Turn() == COrderedRun::State::Running) {
+            // Everything ready is shown: let it out while we wait.
+            terminal::Flush();
+            run.Wait(std::chrono::milliseconds(100));
         }
-        job.Join();
-        m_job = nullptr;
         return Summary();
     }
 
@@ -227,33 +199,43 @@ private:
         return false;
     }
 
-    void TakeLine(QByteArray& line)
+    // The source: the next checksum line's file, or an improperly
+    // formatted line to report in its turn; comments and empty lines are
+    // passed over.
+    RunNext Next(RunItem& item) override
     {
-        if (!StripLine(line))
-            return;
-        const ListLine parsed = ParseListLine(line, m_hints);
-        // cksum -c names, in its messages, the algorithm of the last tagged
-        // line it read.
-        if (parsed.form == LineForm::Tagged || parsed.form == LineForm::TaggedEscaped)
-            m_cksumType = TagName(parsed.algorithm).toLatin1();
-        const QByteArrayView name = parsed.Name(line);
-        if (!m_checker.Accepts(parsed) || (m_isStdin && name == "-")) {
-            ++m_misformatted;
+        for (;;) {
+            if (!ReadLine(m_line))
+                return RunNext::End;
+            ++m_lineNumber;
+            if (!StripLine(m_line))
+                continue;
+            const ListLine parsed = ParseListLine(m_line, m_hints);
+            // cksum -c names, in its messages, the algorithm of the last tagged
+            // line it read.
+            if (parsed.form == LineForm::Tagged || parsed.form == LineForm::TaggedEscaped)
+                m_cksumType = TagName(parsed.algorithm).toLatin1();
+            const QByteArrayView name = parsed.Name(m_line);
+            if (!m_checker.Accepts(parsed) || (m_isStdin && name == "-")) {
+                ++m_misformatted;
+                Entry entry;
+                if (m_options.warn)
+                    entry.warning = m_quoted + ": " + QByteArray::number(m_lineNumber)
+                                    + ": improperly formatted " + TypeName() + " checksum line";
+                m_entries.push_back(std::move(entry));
+                return RunNext::NoFile;
+            }
+            m_properlyFormatted = true;
             Entry entry;
-            if (m_options.warn)
-                entry.warning = m_quoted + ": " + QByteArray::number(m_lineNumber)
-                                + ": improperly formatted " + TypeName() + " checksum line";
+            entry.file = true;
+            entry.name = name.toByteArray();
+            entry.expected = *Digest::FromHex(parsed.algorithm, parsed.Expected(m_line));
+            item.tag = m_nextId++;
+            item.path = FileName::Decode(entry.name);
+            item.algorithm = parsed.algorithm;
             m_entries.push_back(std::move(entry));
-            return;
+            return RunNext::File;
         }
-        m_properlyFormatted = true;
-        Entry entry;
-        entry.file = true;
-        entry.id = m_nextId++;
-        entry.name = name.toByteArray();
-        entry.expected = *Digest::FromHex(parsed.algorithm, parsed.Expected(line));
-        m_job->Add(entry.id, FileName::Decode(entry.name), parsed.algorithm);
-        m_entries.push_back(std::move(entry));
     }
 
     QByteArray TypeName() const
@@ -261,41 +243,34 @@ private:
         return m_checker.algorithm ? TagName(*m_checker.algorithm).toLatin1() : m_cksumType;
     }
 
-    void ShowReady()
+    // The sink: each line's result, in list order.
+    void Reached(std::size_t) override
     {
-        while (!m_entries.empty()) {
-            Entry& entry = m_entries.front();
-            if (!entry.file) {
-                if (!entry.warning.isEmpty())
-                    terminal::Error(entry.warning);
-                m_entries.pop_front();
-                continue;
-            }
-            const auto it = m_results.find(entry.id);
-            if (it == m_results.end())
-                return;
-            Show(entry, it->second);
-            m_results.erase(it);
-            m_entries.pop_front();
-        }
+        const Entry entry = TakeEntry();
+        if (!entry.warning.isEmpty())
+            terminal::Error(entry.warning);
     }
 
-    void Show(const Entry& entry, const CDigestJob::Result& result)
+    bool FileFailed(std::size_t, const CFileException& error) override
     {
-        if (result.error) {
-            const int err = result.error->m_lOsError;
-            if (m_options.ignoreMissing && err == ENOENT)
-                return;
-            ++m_unreadable;
-            const QByteArray reason = err ? ErrnoText(err) : FileName::Encode(result.error->GetErrorMessage());
-            terminal::Error(QuoteName(entry.name) + ": " + reason);
-            if (!m_options.status) {
-                OutName(entry.name);
-                terminal::Out(": FAILED open or read\n");
-            }
-            return;
+        const Entry entry = TakeEntry();
+        const int err = error.m_lOsError;
+        if (m_options.ignoreMissing && err == ENOENT)
+            return true;
+        ++m_unreadable;
+        const QByteArray reason = err ? ErrnoText(err) : FileName::Encode(error.GetErrorMessage());
+        terminal::Error(QuoteName(entry.name) + ": " + reason);
+        if (!m_options.status) {
+            OutName(entry.name);
+            terminal::Out(": FAILED open or read\n");
         }
-        const bool match = result.digest == entry.expected;
+        return true;
+    }
+
+    void Digested(std::size_t, const Digest& digest) override
+    {
+        const Entry entry = TakeEntry();
+        const bool match = digest == entry.expected;
         if (match)
             m_matched = true;
         else
@@ -304,6 +279,13 @@ private:
             return;
         OutName(entry.name);
         terminal::Out(match ? QByteArrayView(": OK\n") : QByteArrayView(": FAILED\n"));
+    }
+
+    Entry TakeEntry()
+    {
+        Entry entry = std::move(m_entries.front());
+        m_entries.pop_front();
+        return entry;
     }
 
     static QByteArray Plural(std::int64_t n, const char* one, const char* many)
@@ -343,7 +325,6 @@ private:
     const QByteArray m_path;
     const QByteArray m_quoted;          // the list's name as messages show it
     const unsigned m_workers;
-    const std::size_t m_window;         // lines in flight at most
     ListHints m_hints;
     Checker m_checker;
     QByteArray m_cksumType = "CRC";     // what cksum -c calls the lines before the first tagged one
@@ -353,10 +334,8 @@ private:
     QByteArray m_line;
     int m_readError = 0;
 
-    CDigestJob* m_job = nullptr;
     std::deque<Entry> m_entries;        // read and not yet shown, in list order
-    std::unordered_map<std::size_t, CDigestJob::Result> m_results;   // by id, not yet shown
-    std::size_t m_nextId = 0;
+    std::size_t m_nextId = 0;           // the next file's tag in the run
     std::int64_t m_lineNumber = 0;
     std::int64_t m_misformatted = 0;
     std::int64_t m_unreadable = 0;
@@ -369,7 +348,7 @@ private:
 
 int RunCheck(const std::vector<QByteArray>& lists, const CheckOptions& options)
 {
-    const unsigned workers = options.threads ? options.threads : CDigestJob::DefaultWorkers();
+    const unsigned workers = options.threads ? options.threads : COrderedRun::DefaultWorkers();
     bool ok = true;
     const std::vector<QByteArray> stdinOnly{QByteArray("-")};
     for (const QByteArray& list : lists.empty() ? stdinOnly : lists)

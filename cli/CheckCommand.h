@@ -1,6 +1,8 @@
 // velmora --check: checks files against checksum lists as md5sum -c, sha256sum -c ... and cksum -c do.
 #pragma once
 
+#include "OrderedRun.h"
+
 #include <QByteArray>
 
 #include <vector>
@@ -12,6 +14,7 @@ struct CheckOptions {
     bool warn = false;            // a message for each improperly formatted line
     bool ignoreMissing = false;   // a listed file that does not exist is passed over
     unsigned threads = 0;         // digest workers; 0: the default, one per CPU
+    COrderedRun::Engine engine;   // the workers' engine; empty: RunDigestFeed (tests force a path)
 };
 
 // Checks each list in turn (standard input for "-" or when there is none)

@@ -1,32 +1,21 @@
 #include "DigestCommand.h"
 
 #include "Algorithms.h"
-#include "CheckList.h"
-#include "DigestJob.h"
 #include "FileName.h"
 #include "HashEngine.h"
 #include "ListLine.h"
+#include "OrderedRun.h"
 #include "ShellQuote.h"
 #include "Terminal.h"
 
 #include <cerrno>
 #include <cstring>
-#include <deque>
 #include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
-#include <unordered_map>
 
 namespace {
-
-// One argument on its way out, in argument order.
-struct Entry {
-    QByteArray name;
-    bool direct = false;   // read here, not by the workers: standard input
-    std::size_t id = 0;    // the file's id in the job
-};
 
 // The workers read regular files (and report folders and missing files);
 // what they refuse to open, since reading it could block (a pipe, a device),
@@ -40,69 +29,53 @@ bool RefusedAsSpecial(const QByteArray& name, const CFileException& error)
            && !S_ISDIR(st.st_mode);
 }
 
-class CDigestRun
+// The run's source (the arguments, in order; their index is their tag) and
+// its sink (a line each, in the same order).
+class CDigestRun final : private IRunSource, private IRunSink
 {
 public:
-    CDigestRun(const DigestOptions& options, unsigned workers)
-        : m_options(options), m_job(workers), m_window(CCheckList::kLookAheadPerWorker * workers)
+    CDigestRun(const DigestOptions& options, const std::vector<QByteArray>& files, unsigned workers)
+        : m_options(options), m_files(files), m_workers(workers)
     {
     }
 
-    bool Run(const std::vector<QByteArray>& files)
+    bool Run()
     {
-        std::size_t next = 0;
-        for (;;) {
-            while (next < files.size() && m_entries.size() < m_window) {
-                Entry entry{files[next], files[next] == "-", next};
-                if (!entry.direct)
-                    m_job.Add(entry.id, FileName::Decode(entry.name), m_options.algorithm);
-                m_entries.push_back(std::move(entry));
-                if (++next == files.size())
-                    m_job.EndInput();
-            }
-            for (CDigestJob::Result& r : m_job.TakeResults()) {
-                const std::size_t id = r.id;
-                m_results.emplace(id, std::move(r));
-            }
-            if (const std::exception_ptr error = m_job.WorkerError())
-                std::rethrow_exception(error);
-            ShowReady();
-            if (next == files.size() && m_entries.empty())
-                break;
-            if (!m_entries.empty() && !m_entries.front().direct) {
-                terminal::Flush();
-                m_job.Wait(std::chrono::milliseconds(100));
-            }
+        COrderedRun run(*this, *this, m_workers, m_options.engine ? m_options.engine : RunDigestFeed);
+        while (run.Turn() == COrderedRun::State::Running) {
+            terminal::Flush();
+            run.Wait(std::chrono::milliseconds(100));
         }
-        m_job.EndInput();
-        m_job.Join();
         return m_ok;
     }
 
 private:
-    void ShowReady()
+    // Standard input is read here, in its turn; every other name goes to the workers.
+    RunNext Next(RunItem& item) override
     {
-        while (!m_entries.empty()) {
-            const Entry& entry = m_entries.front();
-            if (entry.direct) {
-                DigestHere(entry.name);
-            } else {
-                const auto it = m_results.find(entry.id);
-                if (it == m_results.end())
-                    return;
-                if (it->second.error && RefusedAsSpecial(entry.name, *it->second.error)) {
-                    DigestHere(entry.name);
-                } else if (it->second.error) {
-                    const int err = it->second.error->m_lOsError;
-                    Fail(entry.name, err ? QByteArray(std::strerror(err))
-                                         : FileName::Encode(it->second.error->GetErrorMessage()));
-                } else {
-                    Show(entry.name, it->second.digest);
-                }
-                m_results.erase(it);
-            }
-            m_entries.pop_front();
+        if (m_next == m_files.size())
+            return RunNext::End;
+        item.tag = m_next++;
+        const QByteArray& name = m_files[item.tag];
+        if (name == "-")
+            return RunNext::NoFile;
+        item.path = FileName::Decode(name);
+        item.algorithm = m_options.algorithm;
+        return RunNext::File;
+    }
+
+    void Reached(std::size_t index) override { DigestHere(m_files[index]); }
+    void Digested(std::size_t index, const Digest& digest) override { Show(m_files[index], digest); }
+    bool FileFailed(std::size_t index, const CFileException& error) override
+    {
+        const QByteArray& name = m_files[index];
+        if (RefusedAsSpecial(name, error)) {
+            DigestHere(name);
+        } else {
+            const int err = error.m_lOsError;
+            Fail(name, err ? QByteArray(std::strerror(err)) : FileName::Encode(error.GetErrorMessage()));
         }
+        return true;
     }
 
     // Standard input or a file that is no regular file, read to its end here.
@@ -157,11 +130,10 @@ private:
     static constexpr std::size_t kDirectRead = 64 * 1024;
 
     const DigestOptions& m_options;
-    CDigestJob m_job;
-    const std::size_t m_window;   // arguments in flight at most
+    const std::vector<QByteArray>& m_files;
+    const unsigned m_workers;
+    std::size_t m_next = 0;       // the next argument to give the run
     std::unique_ptr<IHashEngine> m_engine;   // for what is read here
-    std::deque<Entry> m_entries;  // not yet shown, in argument order
-    std::unordered_map<std::size_t, CDigestJob::Result> m_results;   // by id, not yet shown
     bool m_ok = true;
 };
 
@@ -169,9 +141,9 @@ private:
 
 int RunDigest(const std::vector<QByteArray>& files, const DigestOptions& options)
 {
-    const unsigned workers = options.threads ? options.threads : CDigestJob::DefaultWorkers();
+    const unsigned workers = options.threads ? options.threads : COrderedRun::DefaultWorkers();
     const std::vector<QByteArray> stdinOnly{QByteArray("-")};
-    const bool ok = CDigestRun(options, workers).Run(files.empty() ? stdinOnly : files);
+    const bool ok = CDigestRun(options, files.empty() ? stdinOnly : files, workers).Run();
     terminal::Flush();
     return ok ? 0 : 1;
 }

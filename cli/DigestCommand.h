@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Digest.h"
+#include "OrderedRun.h"
 
 #include <QByteArray>
 
@@ -11,6 +12,7 @@ struct DigestOptions {
     Algorithm algorithm = Algorithm::MD5;
     bool tag = false;       // "MD5 (name) = <hex>" lines instead of "<hex>  name"
     unsigned threads = 0;   // digest workers; 0: the default, one per CPU
+    COrderedRun::Engine engine;   // the workers' engine; empty: RunDigestFeed (tests force a path)
 };
 
 // Digests each file ("-", or no file at all, is standard input) on the

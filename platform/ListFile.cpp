@@ -75,6 +75,17 @@ void CListFileReader::CheckLineLength(size_t bytes) const
 
 bool CListFileReader::ReadString(QByteArray& line)
 {
+    if (!NextLine(line))
+        return false;
+    // A list saved on Windows may start with a UTF-8 byte-order mark: it is
+    // no part of the first line's digest or name.
+    if (m_nLinesRead == 1 && line.startsWith(kUtf8Bom))
+        line.remove(0, 3);
+    return true;
+}
+
+bool CListFileReader::NextLine(QByteArray& line)
+{
     m_partial.clear();   // a line that runs over the end of a chunk
     bool any = false;
     for (;;) {

@@ -30,6 +30,9 @@ public:
     const char* what() const noexcept override { return "checksum list changed while it was read"; }
 };
 
+// The UTF-8 byte-order mark some Windows programs put at the start of a text file.
+inline constexpr char kUtf8Bom[] = "\xEF\xBB\xBF";
+
 class CListFileReader
 {
 public:
@@ -41,7 +44,8 @@ public:
     // Opens `path` for reading; throws CFileException when it cannot.
     explicit CListFileReader(const QString& path);
 
-    // The next line's bytes without its line end (LF, or CR LF). False at
+    // The next line's bytes without its line end (LF, or CR LF), and for the
+    // first line without a byte-order mark at its start. False at
     // the end of the file when nothing is left. Throws CFileException on a
     // read error, CListLineTooLong for a line of more than kMaxLineBytes
     // bytes, having read no more of the file than that line's first
@@ -56,6 +60,7 @@ public:
     uint64_t BytesRead() const { return m_nBytesRead; }
 
 private:
+    bool NextLine(QByteArray& line);
     bool Refill();
     // Throws CListLineTooLong when the line being read, `bytes` long without
     // its line end, is over the limit.

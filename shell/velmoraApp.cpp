@@ -218,7 +218,7 @@ unsigned CvelmoraApp::WorkerCount() const
 
 unsigned CvelmoraApp::WorkerCountFor(int setting)
 {
-    // Absent, 0 or nonsense: the run's default (CDigestJob::DefaultWorkers).
+    // Absent, 0 or nonsense: the run's default (COrderedRun::DefaultWorkers).
     if (setting <= 0)
         return 0;
     const unsigned cpus = std::max(1u, std::thread::hardware_concurrency());

@@ -8,7 +8,7 @@
 //
 //   bench_cli [--repeat R] [--threads N] [--keep]
 //
-// --threads is given to velmora (0, the default: two workers per CPU). The
+// --threads is given to velmora (0, the default: velmora's own, one worker per CPU). The
 // set is shared with bench_check_run, in $TMPDIR (or /tmp)/velmora-bench-run-b,
 // and reused when it is there; it is removed afterwards unless --keep.
 

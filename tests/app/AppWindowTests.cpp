@@ -701,7 +701,7 @@ TEST_F(AppTest, TheThreadsSettingGivesTheRunItsWorkerCount)
             Seed({{"Settings/Threads", c.stored}});
         StartEmpty();
         CCheckList& commands = Frame()->GetActiveView()->GetCheckList();
-        const unsigned expected = c.workers ? c.workers : CDigestJob::DefaultWorkers();
+        const unsigned expected = c.workers ? c.workers : COrderedRun::DefaultWorkers();
         EXPECT_EQ(commands.WorkerCount(), expected) << (c.stored ? c.stored : "absent");
         Frame()->close();
         m_app.reset();
@@ -712,7 +712,8 @@ TEST_F(AppTest, TheAlgorithmSettingChoosesNewDigestsAndTheMenuKeepsItsChoice)
 {
     struct Case { const char* stored; Algorithm algorithm; } cases[] = {
         {nullptr, Algorithm::MD5}, {"SHA256", Algorithm::SHA256}, {"BLAKE2b", Algorithm::BLAKE2b},
-        {"SHA384", Algorithm::SHA384}, {"sha256", Algorithm::MD5}, {"CRC32", Algorithm::MD5},
+        {"SHA384", Algorithm::SHA384}, {"sha256", Algorithm::MD5}, {"CRC32", Algorithm::CRC32},
+        {"BLAKE3", Algorithm::BLAKE3}, {"XXH32", Algorithm::MD5},
     };
     for (const Case& c : cases) {
         RemoveStore();
@@ -968,11 +969,11 @@ protected:
     QByteArray m_out, m_err;
 };
 
-// The README's command-line table: one {switches, effect} per row, as plain
-// text (backticks dropped).
-std::vector<std::pair<QString, QString>> ReadmeSwitchTable()
+// The switch table of docs/command-line.md: one {switches, effect} per row,
+// as plain text (backticks dropped).
+std::vector<std::pair<QString, QString>> DocumentedSwitchTable()
 {
-    QFile f(QStringLiteral(VELMORA_README));
+    QFile f(QStringLiteral(VELMORA_COMMAND_LINE_DOC));
     if (!f.open(QIODevice::ReadOnly))
         return {};
     const QString text = QString::fromUtf8(f.readAll());
@@ -1004,8 +1005,8 @@ TEST_F(SecondProcess, VersionAndHelpPrintWithoutDisplayOrSettings)
     EXPECT_TRUE(m_err.isEmpty()) << m_err.constData();
     const QString help = QString::fromLocal8Bit(m_out);
     EXPECT_TRUE(help.startsWith(QStringLiteral("Usage: velmora [switches] [FILE]\n"))) << m_out.constData();
-    // Every row of the README's table, words and effect, in the same order.
-    const auto table = ReadmeSwitchTable();
+    // Every row of the documented table, words and effect, in the same order.
+    const auto table = DocumentedSwitchTable();
     ASSERT_GE(table.size(), 7u);
     qsizetype at = 0;
     for (const auto& [switches, effect] : table) {

@@ -1,8 +1,12 @@
 // The verification run on worker threads: whatever the number of workers,
 // with keep-going off or on, the rows, texts, counters and boxes are those
 // of a one-worker run; a stop leaves a run that the next one finishes as if
-// nothing had happened.
+// nothing had happened. Every user of the ordered run (the window's run,
+// Add Folder, --check and --digest) gives, on any number of workers and any
+// engine path, what one worker on the scalar engine gives.
 #include "CheckTestSupport.h"
+#include "CheckCommand.h"
+#include "DigestCommand.h"
 #include "RowFixture.h"
 #include "DigestFeed.h"
 #include "MD5Lanes.h"
@@ -14,7 +18,10 @@
 #include <QDir>
 #include <QFile>
 
+#include <QTemporaryFile>
+
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <optional>
 #include <stdexcept>
@@ -26,7 +33,7 @@ namespace {
 
 const QString kCantOpen = QStringLiteral("Can't Open File Please Check it");
 
-CDigestJob::Engine SlowEngine(std::function<int(std::size_t)> delayMs,
+COrderedRun::Engine SlowEngine(std::function<int(std::size_t)> delayMs,
                               void (*driver)(IDigestFeed&) = RunDigestFeed)
 {
     return [delayMs, driver](IDigestFeed& feed) {
@@ -117,6 +124,14 @@ public:
     }
 
     // For the cases' set-up and checks.
+    void AnswerFolder(const QString& folder) { m_ui.AnswerFolderDialog(folder); }
+    std::vector<QString> Boxes() const
+    {
+        std::vector<QString> texts;
+        for (const auto& b : m_ui.boxes)
+            texts.push_back(b.text);
+        return texts;
+    }
     CListCtrl& ListCtrl() { return m_list; }
     CCheckList& Commands() { return m_commands; }
     CvelmoraDoc& Document() { return m_doc; }
@@ -315,6 +330,194 @@ INSTANTIATE_TEST_SUITE_P(Lists, EnginePaths,
                                        : isa == MD5Isa::avx2 ? "_avx2" : "_avx512");
                          });
 
+// ---- every user of the ordered run ----
+
+// What a command-line mode printed and returned.
+struct Printed {
+    QByteArray out, err;
+    int status = -1;
+};
+
+// Runs `mode` with standard output and standard error going to files of
+// their own, and gives back what it wrote there.
+Printed Capture(const std::function<int()>& mode)
+{
+    std::fflush(stdout);
+    std::fflush(stderr);
+    QTemporaryFile out, err;
+    if (!out.open() || !err.open())
+        return {};
+    const int savedOut = ::dup(STDOUT_FILENO);
+    const int savedErr = ::dup(STDERR_FILENO);
+    ::dup2(out.handle(), STDOUT_FILENO);
+    ::dup2(err.handle(), STDERR_FILENO);
+    Printed printed;
+    printed.status = mode();
+    ::dup2(savedOut, STDOUT_FILENO);
+    ::dup2(savedErr, STDERR_FILENO);
+    ::close(savedOut);
+    ::close(savedErr);
+    printed.out = ReadFile(out.fileName());
+    printed.err = ReadFile(err.fileName());
+    return printed;
+}
+
+// Everything one user of the run leaves that a user could see, as lines.
+using Shown = std::vector<std::string>;
+
+void AddRows(Shown& seen, const CListCtrl& list)
+{
+    for (const Row& r : Rows(list))
+        seen.push_back((r.path + " | " + r.name + " | " + r.md5 + " | " + r.verify).toStdString());
+}
+
+void AddPrinted(Shown& seen, const Printed& p)
+{
+    for (const QByteArray& line : p.out.split('\n'))
+        seen.push_back("out: " + line.toStdString());
+    for (const QByteArray& line : p.err.split('\n'))
+        seen.push_back("err: " + line.toStdString());
+    seen.push_back("status " + std::to_string(p.status));
+}
+
+// One user of the run: makes its files in the fixture's folder once, then
+// runs with a number of workers and an engine as often as asked.
+struct RunUser {
+    const char* name;
+    void (*make)(Runs& t);
+    Shown (*run)(Runs& t, unsigned workers, const COrderedRun::Engine& engine);
+};
+
+// The files of file-0000 ... as MakeFilesAndList makes them, some changed
+// and some gone, and a list of them mixing algorithms, line forms and lines
+// that are not checksum lines.
+void MakeMixedFiles(Runs& t)
+{
+    t.MakeFilesAndList(160, [](const QByteArray& bytes, const QString& name, int i) {
+        const Algorithm a = i % 4 == 3 ? Algorithm::SHA256 : Algorithm::MD5;
+        const QByteArray hex = Runs::HexOf(a, bytes);
+        QByteArray line = i % 2 ? hex + "  " + name.toLatin1() : TagName(a).toLatin1() + " (" + name.toLatin1() + ") = " + hex;
+        return (i % 25 == 7 ? QByteArray("not a checksum line\n") : QByteArray()) + line + "\n";
+    });
+    for (int i = 5; i < 160; i += 23)
+        WriteFile(t.PathOf(t.names[i]), "changed");
+    for (int i = 11; i < 160; i += 41)
+        QFile::remove(t.PathOf(t.names[i]));
+}
+
+const std::vector<RunUser>& AllRunUsers()
+{
+    static const std::vector<RunUser> users = {
+        {"window_verification", MakeMixedFiles,
+         [](Runs& t, unsigned workers, const COrderedRun::Engine& engine) {
+             // Keep-going, so the run goes past the missing files to the end.
+             t.Reset();
+             t.Commands().SetKeepGoing(true);
+             t.Commands().SetWorkerCount(workers);
+             t.Commands().SetDigestEngine(engine);
+             t.LoadMD5SUMS();
+             t.Commands().OnRunCheck();
+             Shown seen;
+             AddRows(seen, t.ListCtrl());
+             const DocState d = StateOf(t.Document());
+             seen.push_back("modified " + std::to_string(d.modifiedCount) + ", passed "
+                            + std::to_string(d.passedCount));
+             for (const QString& box : t.Boxes())
+                 seen.push_back("box " + box.toStdString());
+             return seen;
+         }},
+        {"add_folder",
+         [](Runs& t) {
+             MakeMixedFiles(t);
+             for (int i = 0; i < 40; ++i)
+                 WriteFile(t.PathOf(QStringLiteral("sub/%1/f").arg(i % 7)) + QString::number(i),
+                           QByteArray(i * 997, char('a' + i % 26)));
+         },
+         [](Runs& t, unsigned workers, const COrderedRun::Engine& engine) {
+             t.Reset();
+             t.Commands().SetWorkerCount(workers);
+             t.Commands().SetDigestEngine(engine);
+             t.AnswerFolder(t.PathOf(QString()));
+             t.Commands().OnAddFolder();
+             Shown seen;
+             AddRows(seen, t.ListCtrl());
+             for (const QString& box : t.Boxes())
+                 seen.push_back("box " + box.toStdString());
+             return seen;
+         }},
+        {"command_line_check", MakeMixedFiles,
+         [](Runs& t, unsigned workers, const COrderedRun::Engine& engine) {
+             // The list names its files from the folder it is in.
+             const QByteArray list = FileName::Encode(t.PathOf("MD5SUMS"));
+             QByteArray absolute;
+             for (const QByteArray& line : ReadFile(t.PathOf("MD5SUMS")).split('\n'))
+                 absolute += QByteArray(line).replace("file-", FileName::Encode(t.PathOf("file-"))) + '\n';
+             WriteFile(t.PathOf("ABSOLUTE.md5"), absolute);
+             CheckOptions options;
+             options.warn = true;
+             options.threads = workers;
+             options.engine = engine;
+             Shown seen;
+             AddPrinted(seen, Capture([&] {
+                 return RunCheck({FileName::Encode(t.PathOf("ABSOLUTE.md5"))}, options);
+             }));
+             return seen;
+         }},
+        {"command_line_digest", MakeMixedFiles,
+         [](Runs& t, unsigned workers, const COrderedRun::Engine& engine) {
+             // Every file, the missing ones too, and the folder itself.
+             std::vector<QByteArray> files;
+             for (const QString& name : t.names)
+                 files.push_back(FileName::Encode(t.PathOf(name)));
+             files.push_back(FileName::Encode(t.PathOf(QString())));
+             DigestOptions options;
+             options.threads = workers;
+             options.engine = engine;
+             Shown seen;
+             AddPrinted(seen, Capture([&] { return RunDigest(files, options); }));
+             return seen;
+         }},
+    };
+    return users;
+}
+
+class RunUsers : public Runs,
+                 public ::testing::WithParamInterface<std::tuple<std::size_t, unsigned, MD5Isa>>
+{
+};
+
+TEST_P(RunUsers, GiveWhatOneWorkerOnTheScalarEngineGives)
+{
+    const RunUser& user = AllRunUsers()[std::get<0>(GetParam())];
+    const unsigned workers = std::get<1>(GetParam());
+    const MD5LanesEngine* lanes = MD5LanesEngineFor(std::get<2>(GetParam()));
+    if (!lanes)
+        GTEST_SKIP() << "this CPU has no such path";
+
+    user.make(*this);
+    const Shown scalar = user.run(*this, 1, RunDigestFeedScalar);
+    ASSERT_GT(scalar.size(), 100u) << user.name;
+    // Early files are slow, so with several workers later ones are done first.
+    const COrderedRun::Engine engine = [lanes, workers](IDigestFeed& feed) {
+        SlowFeed slow(feed, [workers](std::size_t id) { return workers > 1 && id % 50 == 1 ? 20 : 0; });
+        RunDigestFeedLanes(slow, *lanes);
+    };
+    EXPECT_EQ(user.run(*this, workers, engine), scalar) << user.name << " on " << lanes->name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Users, RunUsers,
+                         ::testing::Combine(::testing::Range<std::size_t>(0, AllRunUsers().size()),
+                                            ::testing::Values(1u, 2u, 8u),
+                                            ::testing::Values(MD5Isa::scalar, MD5Isa::avx2,
+                                                              MD5Isa::avx512)),
+                         [](const auto& param) {
+                             const MD5Isa isa = std::get<2>(param.param);
+                             return std::string(AllRunUsers()[std::get<0>(param.param)].name) + "_"
+                                    + std::to_string(std::get<1>(param.param)) + "_workers_"
+                                    + (isa == MD5Isa::scalar ? "scalar"
+                                       : isa == MD5Isa::avx2 ? "avx2" : "avx512");
+                         });
+
 } // namespace
 
 namespace {
@@ -421,7 +624,7 @@ TEST_F(StopAndResume, ASlowHeadRowKeepsTheWorkersWithinTheLookAhead)
     // More rows than two workers may run ahead; the first row handed out
     // takes 300 ms, during which the other worker must not run through the
     // whole list.
-    const int rows = static_cast<int>(4 * CCheckList::kLookAheadPerWorker) + 1000;
+    const int rows = static_cast<int>(4 * COrderedRun::kLookAheadPerWorker) + 1000;
     QByteArray list;
     for (int i = 0; i < rows; ++i)
         list += kDigestA.toLatin1() + "  a\n";
@@ -444,7 +647,7 @@ TEST_F(StopAndResume, ASlowHeadRowKeepsTheWorkersWithinTheLookAhead)
     m_commands.OnRunCheck();
     EXPECT_EQ(StateOf(m_doc), (DocState{false, false, rows, 0, rows}));
     EXPECT_GT(furthest.load(), 100u);
-    EXPECT_LE(furthest.load(), 2u * CCheckList::kLookAheadPerWorker);
+    EXPECT_LE(furthest.load(), 2u * COrderedRun::kLookAheadPerWorker);
 }
 
 TEST_F(StopAndResume, AnEngineFailureOtherThanAFileErrorLeavesTheCommandAfterTheRowsBeforeIt)
