@@ -48,6 +48,11 @@ QString CCheckList::NotAListText(const QString& path, int64_t line)
            + QStringLiteral(" is longer than 1 MiB.");
 }
 
+QString CCheckList::ChangedWhileReadText(const QString& path)
+{
+    return path + QStringLiteral(" changed while it was being read.");
+}
+
 QString CCheckList::NamePart(const QString& path)
 {
     const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
@@ -139,6 +144,8 @@ bool CCheckList::LoadListFile(const QString& listPath)
             std::rethrow_exception(load.Failure());
         } catch (const CListLineTooLong& e) {
             m_ui.AfxMessageBox(NotAListText(listPath, e.m_nLine), MB_OK | MB_ICONEXCLAMATION);
+        } catch (const CListChangedWhileRead&) {
+            m_ui.AfxMessageBox(ChangedWhileReadText(listPath), MB_OK | MB_ICONEXCLAMATION);
         }
         // Anything else (a read error part way) has left for the caller's box.
         return false;

@@ -86,6 +86,9 @@ public:
     // The box for a file with an over-long line: "<path> is not a checksum
     // list: line N is longer than 1 MiB."
     static QString NotAListText(const QString& path, int64_t line);
+    // The box for a list that shrank while it loaded: "<path> changed while
+    // it was being read."
+    static QString ChangedWhileReadText(const QString& path);
 
     // The name part of a path: the text after its last '/'.
     static QString NamePart(const QString& path);
