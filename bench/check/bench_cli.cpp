@@ -154,12 +154,18 @@ Opens CountOpens(const std::string& dir, const std::string& firstName, const std
         "/dev/null", dir.c_str());
     if (!run.ok)
         return opens;
+    // The run opens a file by its name in its folder (openat(folder, "f00000.bin")),
+    // the trial by the listed path: the set's names end in unique fNNNNN.bin.
     std::ifstream in(trace);
-    const std::string quotedFirst = "\"" + firstName + "\"";
+    const std::string firstBase = "/" + firstName.substr(firstName.rfind('/') + 1) + "\"";
+    const std::string firstAlone = "\"" + firstBase.substr(1);
     for (std::string line; std::getline(in, line);) {
-        if (line.find("\"data/") == std::string::npos)
+        const size_t end = line.find(".bin\"");
+        if (line.find("openat(") == std::string::npos || end == std::string::npos || end < 6
+            || line[end - 6] != 'f')
             continue;
-        ++(line.find(quotedFirst) != std::string::npos ? opens.first : opens.others);
+        const bool first = line.find(firstBase) != std::string::npos || line.find(firstAlone) != std::string::npos;
+        ++(first ? opens.first : opens.others);
     }
     std::remove(trace.c_str());
     opens.ok = true;
