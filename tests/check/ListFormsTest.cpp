@@ -84,6 +84,45 @@ INSTANTIATE_TEST_SUITE_P(Tools, ListForms, ::testing::ValuesIn(kForms), [](const
     return name;
 });
 
+class ListFormsMore : public ListForms
+{
+};
+
+TEST_F(ListFormsMore, TheFirstFileTrialIsSaidOnceAndAnSfvSaveIsWhatRhashChecks)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("b3sum")).isEmpty()
+        || QStandardPaths::findExecutable(QStringLiteral("rhash")).isEmpty())
+        GTEST_SKIP() << "b3sum or rhash is not installed";
+    WriteFile(PathOf("a"), "one");
+    WriteFile(PathOf("b"), "two");
+    ASSERT_EQ(Shell(QStringLiteral("b3sum a b > sums.txt")), 0);
+    std::vector<QString> notes;
+    m_commands.SetRunEndedHandler([&](const CCheckList::RunSummary& run) { notes.push_back(run.note); });
+    m_ui.AnswerFileDialog(PathOf("sums.txt"));
+    m_commands.OnOpenListFile();
+    m_commands.OnRunCheck();
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_EQ(notes[0], QStringLiteral("These digests are BLAKE3, found from the first file."));
+    // Found once: Check Again keeps the algorithm and says nothing more.
+    m_commands.OnCheckAgain();
+    ASSERT_EQ(notes.size(), 2u);
+    EXPECT_TRUE(notes[1].isEmpty());
+    EXPECT_EQ(rowstate::StateOf(m_list, 0), RowState::Passed);
+
+    // Saved to a .sfv name: "name CRC" lines that rhash -c passes.
+    m_commands.OnDeleteAll();
+    m_commands.SetAlgorithm(Algorithm::CRC32);
+    for (const char* name : {"a", "b"}) {
+        m_ui.AnswerFileDialog(PathOf(QString::fromLatin1(name)));
+        m_commands.OnOpenSingleFile();
+    }
+    m_ui.AnswerFileDialog(PathOf("out.sfv"));
+    m_commands.OnSaveListFile();
+    const QByteArray saved = ReadFile(PathOf("out.sfv"));
+    EXPECT_TRUE(saved.startsWith("b ")) << saved.toStdString();
+    EXPECT_EQ(Shell(QStringLiteral("rhash -c out.sfv")), 0) << saved.toStdString();
+}
+
 TEST_F(CheckFixture, AFileOfNoChecksumLineIsSaidSoAndASignatureNamesItsList)
 {
     const CCheckList::Notice text = CCheckList::NoticeForNonList(PathOf("notes.txt"));
