@@ -34,9 +34,10 @@ QByteArray ErrnoText(int err)
 
 // A line as coreutils sees it: nothing for a comment or an empty line, else
 // the line without the CR of a CR LF.
-bool StripLine(QByteArray& line)
+bool StripLine(QByteArray& line, const ListHints& hints)
 {
-    if (line.startsWith('#'))
+    // An SFV list's comments begin with ';' (rhash writes a header of them).
+    if (line.startsWith('#') || (hints.named == Algorithm::CRC32 && line.startsWith(';')))
         return false;
     if (line.endsWith('\r'))
         line.chop(1);
@@ -72,7 +73,7 @@ struct ListAlgorithms {
 
     void Note(QByteArray line, const ListHints& hints)
     {
-        if (!StripLine(line))
+        if (!StripLine(line, hints))
             return;
         const ListLine parsed = ParseListLine(line, hints);
         if (parsed.form == LineForm::Plain)
@@ -211,7 +212,7 @@ private:
             if (!ReadLine(m_line))
                 return RunNext::End;
             ++m_lineNumber;
-            if (!StripLine(m_line))
+            if (!StripLine(m_line, m_hints))
                 continue;
             ListLine parsed = ParseListLine(m_line, m_hints);
             TakeFirstFileAlgorithm(parsed);

@@ -1,4 +1,6 @@
-// Every list form people are handed, made by its own tool: one intact file
+// Every list form people are handed, made by its own tool (the suites start
+// processes, so they are named Md5sum* and stay out of the ThreadSanitizer
+// run, see test.sh): one intact file
 // passes and one changed file is modified, in the window's run, whatever the
 // list's name or digits would have suggested.
 #include "Algorithms.h"
@@ -39,7 +41,7 @@ const Form kForms[] = {
     {"rhash --bsd --crc32", "rhash", "rhash --bsd --crc32 intact changed", "sums.txt", Algorithm::CRC32, false},
 };
 
-class ListForms : public CheckFixture, public ::testing::WithParamInterface<Form>
+class Md5sumListForms : public CheckFixture, public ::testing::WithParamInterface<Form>
 {
 protected:
     int Shell(const QString& script)
@@ -53,7 +55,7 @@ protected:
     }
 };
 
-TEST_P(ListForms, IntactPassesAndChangedIsModified)
+TEST_P(Md5sumListForms, IntactPassesAndChangedIsModified)
 {
     const Form& f = GetParam();
     if (QStandardPaths::findExecutable(QString::fromLatin1(f.tool)).isEmpty())
@@ -77,18 +79,18 @@ TEST_P(ListForms, IntactPassesAndChangedIsModified)
     EXPECT_TRUE(m_ui.boxes.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Tools, ListForms, ::testing::ValuesIn(kForms), [](const auto& row) {
+INSTANTIATE_TEST_SUITE_P(Tools, Md5sumListForms, ::testing::ValuesIn(kForms), [](const auto& row) {
     std::string name;
     for (const char c : std::string(row.param.label))
         name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
     return name;
 });
 
-class ListFormsMore : public ListForms
+class Md5sumListFormsMore : public Md5sumListForms
 {
 };
 
-TEST_F(ListFormsMore, TheFirstFileTrialIsSaidOnceAndAnSfvSaveIsWhatRhashChecks)
+TEST_F(Md5sumListFormsMore, TheFirstFileTrialIsSaidOnceAndAnSfvSaveIsWhatRhashChecks)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("b3sum")).isEmpty()
         || QStandardPaths::findExecutable(QStringLiteral("rhash")).isEmpty())

@@ -51,11 +51,11 @@ Outcome Shell(const QString& dir, const QString& script)
     return {p.readAllStandardOutput(), p.exitCode()};
 }
 
-class ListFormsCli : public ::testing::TestWithParam<Form>
+class Md5sumListFormsCli : public ::testing::TestWithParam<Form>
 {
 };
 
-TEST_P(ListFormsCli, VerdictsAndStatusMatchTheListsOwnChecker)
+TEST_P(Md5sumListFormsCli, VerdictsAndStatusMatchTheListsOwnChecker)
 {
     const Form& f = GetParam();
     if (QStandardPaths::findExecutable(QString::fromLatin1(f.tool)).isEmpty())
@@ -79,7 +79,7 @@ TEST_P(ListFormsCli, VerdictsAndStatusMatchTheListsOwnChecker)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Tools, ListFormsCli, ::testing::ValuesIn(kForms), [](const auto& row) {
+INSTANTIATE_TEST_SUITE_P(Tools, Md5sumListFormsCli, ::testing::ValuesIn(kForms), [](const auto& row) {
     std::string name;
     for (const char c : std::string(row.param.label))
         name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
@@ -87,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(Tools, ListFormsCli, ::testing::ValuesIn(kForms), [](co
 });
 
 // A list saved on Windows: a byte-order mark, and backslashes between folders.
-TEST(WindowsListCli, ByteOrderMarkAndBackslashesAreRead)
+TEST(Md5sumWindowsListCli, ByteOrderMarkAndBackslashesAreRead)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -96,6 +96,19 @@ TEST(WindowsListCli, ByteOrderMarkAndBackslashesAreRead)
     ASSERT_EQ(made.status, 0);
     const Outcome ours = Shell(dir.path(), QStringLiteral("\"$VELMORA\" --check L"));
     EXPECT_EQ(ours.out.toStdString(), "sub\\f: OK\n");
+    EXPECT_EQ(ours.status, 0);
+}
+
+// rhash's header of ';' comments is no improperly formatted line.
+TEST(Md5sumSfvListCli, CommentsSayNothing)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("rhash")).isEmpty())
+        GTEST_SKIP() << "rhash is not installed";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_EQ(Shell(dir.path(), QStringLiteral("printf a > f && rhash --sfv f > L.sfv 2>/dev/null")).status, 0);
+    const Outcome ours = Shell(dir.path(), QStringLiteral("\"$VELMORA\" --check --strict L.sfv 2>&1"));
+    EXPECT_EQ(ours.out.toStdString(), "f: OK\n");
     EXPECT_EQ(ours.status, 0);
 }
 
