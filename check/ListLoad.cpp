@@ -1,6 +1,6 @@
 #include "ListLoad.h"
 
-#include "CheckList.h"
+#include "CheckRow.h"
 #include "FileName.h"
 #include "ListFile.h"
 #include "ListLine.h"
@@ -44,7 +44,7 @@ bool ReadListRows(CListFileReader& reader, const QString& listPath, CListCtrl& r
     // the list gave, whatever the digest field holds.
     QByteArray line;
     QString text, expectedText, nameText;
-    QString path;
+    checkrow::CheckRow made;   // one line's row, its texts' room used again for the next
     while (reader.ReadString(line)) {
         if (stop.load(std::memory_order_relaxed))
             return false;
@@ -73,16 +73,25 @@ bool ReadListRows(CListFileReader& reader, const QString& listPath, CListCtrl& r
         }
         // A name the list gives from the root is the path as it stands.
         if (name.startsWith(QLatin1Char('/'))) {
-            path = name.toString();
+            made.path = name.toString();
         } else {
-            path = folder;
-            path += name;
+            made.path = folder;
+            made.path += name;
         }
-        rows.InsertItem(0, path);
-        rows.SetItemText(0, CCheckList::colFileName, name);
-        rows.SetItemText(0, CCheckList::colVerifyMD5, expected);
-        if (parsed.algorithm != Algorithm::MD5)
-            rowstate::SetAlgorithm(rows, 0, parsed.algorithm);
+        made.name.resize(0);
+        made.name.append(name);
+        made.algorithm = parsed.algorithm;
+        // The expected digest is parsed here, once: a plain line's text that
+        // spells no digest stays text, shown as it is and never matching.
+        const QByteArrayView expectedBytes = parsed.Expected(bytes);
+        made.expected = expectedBytes.isEmpty() ? std::nullopt : Digest::FromHex(parsed.algorithm, expectedBytes);
+        made.expects = made.expected ? checkrow::Expects::Digest
+                      : expected.isEmpty() ? checkrow::Expects::Nothing : checkrow::Expects::Text;
+        made.expectedCase = made.expected ? checkrow::CaseOf(expectedBytes) : checkrow::HexCase::AsWritten;
+        made.expectedText.resize(0);
+        if (made.expectedCase == checkrow::HexCase::AsWritten)
+            made.expectedText.append(expected);
+        checkrow::Insert(rows, 0, made);
         const bool plain = parsed.form == LineForm::Plain;
         rowPlain.push_back(plain);
         if (!expected.isEmpty()) {
