@@ -1,9 +1,12 @@
 // The multi-lane MD5 engine against OpenSSL's single-stream EVP_md5, in one
-// process: 32, 16 and 8 equal streams of 8 MiB each in memory, digested by every
-// path this CPU has (MD5LanesDigestBuffers) and, as the reference, by OpenSSL
-// one stream after another over the same bytes. The variants take turns,
-// five rounds each; the medians of their CPU times are compared.
+// process: 32, 16 and 8 equal streams of 8 MiB each in memory, digested
+// through the lane manager the program runs (MD5LanesDigestBuffers) on every
+// path this CPU has and, as the reference, by OpenSSL one stream after
+// another over the same bytes. The variants take turns, five rounds each; the
+// medians of their CPU times are compared. A path given fewer streams than
+// it has lanes steps on its narrow form when it has one, as in the program.
 #include "BenchClock.h"
+#include "MD5LaneManager.h"
 #include "MD5Lanes.h"
 
 #include <openssl/evp.h>
@@ -72,8 +75,8 @@ int main()
                             isa == MD5Isa::avx2 ? "avx2" : isa == MD5Isa::avx512 ? "avx512" : "scalar");
                 continue;
             }
-            // The path and its narrow forms, which the driver runs when
-            // fewer lanes are busy.
+            // The path and its narrow forms, each given to a manager of its
+            // own: the narrow form alone shows what one of its steps costs.
             for (const MD5LanesEngine* form = engine; form; form = form->narrow)
                 variants.push_back({std::string("lanes, ") + form->name + " ("
                                         + std::to_string(form->width) + " lanes)",

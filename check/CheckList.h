@@ -61,6 +61,11 @@ public:
     // loop; a stop leaves the rows from the first one without a result on
     // pending, shows no box and keeps the pending flag.
     void OnRunCheck();
+    // Puts every row back to pending and runs the check: a row with an
+    // expected digest is compared anew, one without is digested anew (and,
+    // as in the first run after a list was loaded, found modified when a
+    // list's rows are being verified). A stale pass never survives it.
+    void OnCheckAgain();
     // Asks for one file and adds it at the top with its digest, read on a
     // worker under the same progress loop. A file that cannot be digested
     // throws CFileException; its row stays, pending, as it does after a stop.
@@ -85,6 +90,9 @@ public:
     // The box for a file with an over-long line: "<path> is not a checksum
     // list: line N is longer than 1 MiB."
     static QString NotAListText(const QString& path, int64_t line);
+    // The box for a list that shrank while it loaded: "<path> changed while
+    // it was being read."
+    static QString ChangedWhileReadText(const QString& path);
 
     // The name part of a path: the text after its last '/'.
     static QString NamePart(const QString& path);
@@ -123,9 +131,21 @@ public:
         std::int64_t passed = 0;     // matched, or digested with nothing to match
         std::int64_t modified = 0;
         std::int64_t unread = 0;     // missing or unreadable
+        QString note;                // said before the counts: the algorithm found from the first file
     };
     // Called at the end of every run that tried at least one file.
     void SetRunEndedHandler(std::function<void(const RunSummary&)> handler) { m_runEnded = std::move(handler); }
+
+    // Something the window's message bar should say after a command, beyond a run's counts.
+    struct Notice {
+        QString text;
+        QString actionText;   // a button's text; empty for none
+        QString openList;     // the list the button opens
+    };
+    void SetNoticeHandler(std::function<void(const Notice&)> handler) { m_notice = std::move(handler); }
+    // The notice for a file chosen as a list that has no checksum line: a
+    // signature names the list it signs.
+    static Notice NoticeForNonList(const QString& path);
 
     // True while a run, a single-file digest or a list load is under way.
     bool IsBusy() const { return m_pActiveTask != nullptr; }
@@ -133,6 +153,11 @@ public:
     void RequestStop();
 
 private:
+    // When the list's algorithm came from its digits alone and the first
+    // file that can be read does not match, digests that file with the other
+    // algorithms of that length; when exactly one matches, every row of the
+    // first algorithm takes it, and it is returned.
+    std::optional<Algorithm> TryFirstFile();
     // Runs `task` through the services' progress loop, known as the active one.
     void RunTask(IProgressTask& task);
 
@@ -145,5 +170,7 @@ private:
     bool m_bKeepGoing = false;                // runs keep going past unreadable files
     QString m_saveFolder;                     // the folder a save proposes (the last one added), with its '/'
     std::function<void(const RunSummary&)> m_runEnded;
+    std::function<void(const Notice&)> m_notice;
+    bool m_trialStopped = false;              // the last first-file trial was stopped
     IProgressTask* m_pActiveTask = nullptr;   // the task under way, window's thread only
 };

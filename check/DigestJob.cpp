@@ -52,6 +52,11 @@ unsigned CDigestJob::DefaultWorkers()
     return std::max(1u, std::thread::hardware_concurrency());
 }
 
+unsigned CDigestJob::MaxWorkers()
+{
+    return kMaxWorkersPerCpu * DefaultWorkers();
+}
+
 CDigestJob::CDigestJob(unsigned workers, Engine engine, LookUp lookUp)
     : m_nWorkers(std::max(1u, workers))
     , m_engine(std::move(engine))
@@ -74,7 +79,20 @@ void CDigestJob::StartWorker()
         std::lock_guard lock(m_mutex);
         ++m_started;
     }
-    m_threads.emplace_back([this, &feed] { WorkerMain(feed); });
+    try {
+        m_threads.emplace_back([this, &feed] { WorkerMain(feed); });
+    } catch (const std::system_error& e) {
+        {
+            std::lock_guard lock(m_mutex);
+            --m_started;
+            // The pool is as large as it got: no further thread is tried.
+            m_threadLimit = m_threads.size();
+        }
+        m_feeds.pop_back();
+        // Fewer workers do the same work; none at all is a failure.
+        if (m_threads.empty())
+            throw std::system_error(e.code(), "cannot start a worker thread");
+    }
 }
 
 void CDigestJob::WorkerMain(Feed& feed)
@@ -149,7 +167,8 @@ void CDigestJob::Add(std::size_t id, QString path, Algorithm algorithm)
         ++m_added;
         // A worker more for each file added, up to the pool's size: a job of
         // one file costs one thread.
-        start = m_threads.size() < m_nWorkers && m_threads.size() < m_added;
+        start = m_threads.size() < std::min<std::size_t>(m_nWorkers, m_threadLimit)
+                && m_threads.size() < m_added;
     }
     m_workCv.notify_one();
     m_lookAheadCv.notify_one();

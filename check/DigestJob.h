@@ -48,6 +48,10 @@ public:
     // workers than CPUs only contend: the command line ran 15% slower on
     // cached files with two per CPU, and a cold list no faster.
     static unsigned DefaultWorkers();
+    // The most workers a run is given, whatever is asked for: past this many
+    // per CPU a run gets no faster, and each costs a thread and its buffers.
+    static constexpr unsigned kMaxWorkersPerCpu = 8;
+    static unsigned MaxWorkers();
 
     // How a queued file is looked up ahead of the workers (see
     // kLookAheadThreads); CFile::LookUp unless a test records the calls.
@@ -59,6 +63,9 @@ public:
     static constexpr unsigned kLookAheadAfter = 32;
 
     // Up to `workers` threads (at least one), started as files come in.
+    // A thread the system will not start leaves the job with fewer workers;
+    // Add throws std::system_error ("cannot start a worker thread: ...")
+    // only when not even the first one starts.
     explicit CDigestJob(unsigned workers, Engine engine = RunDigestFeed,
                         LookUp lookUp = CFile::LookUp);
     // Cancels what is left and waits for every worker.
@@ -147,6 +154,8 @@ private:
     std::atomic<bool> m_cancel{false};    // read by workers between reads
     std::vector<std::unique_ptr<Feed>> m_feeds;
     std::vector<std::thread> m_threads;
+    // Workers at most once a thread could not be started (see StartWorker).
+    std::size_t m_threadLimit = static_cast<std::size_t>(-1);
 
     // On a cold disk, opening a file waits first for its folders' entries
     // and its inode, one read at a time a worker, before its bytes can even

@@ -2,6 +2,7 @@
 
 #include "Algorithms.h"
 #include "FileName.h"
+#include "ListFile.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -83,6 +84,8 @@ void WalkFolder(const std::string& root, const std::function<void(std::string&&)
             case Kind::File:
                 if (rel.empty() && IsProposedListName(QByteArrayView(name)))
                     break;   // a list never lists itself
+                if (CListFileWriter::IsTemporaryName(QByteArrayView(name.data(), qsizetype(name.size()))))
+                    break;   // a save's file for the while, or what a killed save left
                 file(prefix + std::string(name));
                 break;
             case Kind::Folder:

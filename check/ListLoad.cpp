@@ -1,10 +1,12 @@
 #include "ListLoad.h"
 
+#include "Algorithms.h"
 #include "CheckRow.h"
 #include "FileName.h"
 #include "ListFile.h"
 #include "ListLine.h"
 #include "RowState.h"
+#include "WindowsNames.h"
 
 #include <algorithm>
 #include <utility>
@@ -31,6 +33,7 @@ bool ReadListRows(CListFileReader& reader, const QString& listPath, CListCtrl& r
     const qsizetype slash = listPath.lastIndexOf(QLatin1Char('/'));
     const QString folder = listPath.left(slash + 1);
     const ListHints hints = HintsForListName(QStringView(listPath).sliced(slash + 1));
+    const QByteArray folderBytes = FileName::Encode(folder);
 
     // Plain lines are rows only while the list has no line of today's
     // forms; which lines were plain is kept until the end decides.
@@ -52,6 +55,13 @@ bool ReadListRows(CListFileReader& reader, const QString& listPath, CListCtrl& r
             Publish(progress, lines, reader);
         const QByteArrayView bytes(line);
         const ListLine parsed = ParseListLine(bytes, hints);
+        if (parsed.form != LineForm::Plain) {
+            ++counts.checksumLines;
+            if (!counts.algorithmFromLength && (parsed.form == LineForm::Gnu || parsed.form == LineForm::GnuEscaped)
+                && hints.named != parsed.algorithm
+                && SeveralAlgorithmsWithDigits(static_cast<std::size_t>(parsed.expectedSize)))
+                counts.algorithmFromLength = true;
+        }
         if (parsed.MarksModernList())
             modern = true;
         else if (modern && parsed.form == LineForm::Plain) {
@@ -72,11 +82,22 @@ bool ReadListRows(CListFileReader& reader, const QString& listPath, CListCtrl& r
             name = nameText;
         }
         // A name the list gives from the root is the path as it stands.
-        if (name.startsWith(QLatin1Char('/'))) {
+        const bool fromRoot = name.startsWith(QLatin1Char('/'));
+        if (fromRoot) {
             made.path = name.toString();
         } else {
             made.path = folder;
             made.path += name;
+        }
+        // A list written on Windows may name "sub\\file" or a name in
+        // Windows-1252: when the file is not found as listed, the row's path
+        // is the spelling that is found. Its name stays the list's bytes.
+        const QByteArrayView nameBytes = parsed.Name(bytes);
+        if (nameBytes.contains('\\') || !FileName::IsAscii(nameBytes)) {
+            const QByteArrayView base = fromRoot ? QByteArrayView() : QByteArrayView(folderBytes);
+            const QByteArray found = windowsnames::FindListedFile(base, nameBytes);
+            if (found != base.toByteArray().append(nameBytes))
+                made.path = FileName::Decode(found);
         }
         made.name.resize(0);
         made.name.append(name);

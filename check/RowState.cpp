@@ -59,6 +59,21 @@ void SetResult(CListCtrl& list, int row, RowState state, const Digest& digest)
     list.SetItemText(row, checkrow::colMD5, CellText(state, digest));
 }
 
+void SetPending(CListCtrl& list, int row)
+{
+    list.SetItemDigest(row, QByteArrayView());
+    list.SetItemError(row, CListCtrl::ItemError{});
+    CListCtrl::ItemMarks marks = list.GetItemMarks(row);
+    marks.state = static_cast<std::uint8_t>(RowState::Pending);
+    list.SetItemMarks(row, marks);
+    list.SetItemText(row, checkrow::colMD5, checkrow::CellText(checkrow::CheckRow{}, checkrow::colMD5));
+}
+
+bool HasExpectation(const CListCtrl& list, int row)
+{
+    return checkrow::ExpectsOf(list, row) != checkrow::Expects::Nothing;
+}
+
 bool NeedsDigest(RowState state)
 {
     return state == RowState::Pending || state == RowState::Missing || state == RowState::Unreadable;

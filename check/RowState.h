@@ -38,6 +38,12 @@ void SetResult(CListCtrl& list, int row, RowState state, const Digest& digest);
 // The "MD5" cell's text for a result.
 QString CellText(RowState state, const Digest& digest);
 
+// Puts a row back to pending: no digest, no verdict, an empty "MD5" cell;
+// its algorithm and expected digest stay.
+void SetPending(CListCtrl& list, int row);
+// True when the row has a digest to be compared with (from its list).
+bool HasExpectation(const CListCtrl& list, int row);
+
 // True for the rows a run reads: pending ones and those whose file could
 // not be read last time.
 bool NeedsDigest(RowState state);

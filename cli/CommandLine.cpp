@@ -2,11 +2,14 @@
 
 #include "Algorithms.h"
 #include "CheckCommand.h"
+#include "DigestJob.h"
 #include "DigestCommand.h"
 #include "Terminal.h"
 
 #include <QByteArray>
 
+#include <exception>
+#include <new>
 #include <vector>
 
 namespace {
@@ -42,6 +45,14 @@ int Usage(const QByteArray& message)
     return 1;
 }
 
+// What getopt says of an option given last without its value.
+QByteArray MissingValue(const QByteArray& option)
+{
+    if (option.startsWith("--"))
+        return "option '" + option + "' requires an argument";
+    return "option requires an argument -- '" + option.mid(1) + "'";
+}
+
 QByteArray AlgorithmChoices()
 {
     QByteArray names;
@@ -71,9 +82,29 @@ bool TakeValue(int argc, char** argv, int& i, QByteArrayView longName, QByteArra
     return false;
 }
 
+std::optional<int> RunMode(int argc, char** argv);
+
 } // namespace
 
 std::optional<int> RunCommandLineMode(int argc, char** argv)
+{
+    // Whatever escapes a run ends it with a reason and status 1, never with
+    // abort() and a core dump.
+    try {
+        return RunMode(argc, argv);
+    } catch (const std::bad_alloc&) {
+        terminal::Error("out of memory");
+    } catch (const std::exception& e) {
+        terminal::Error(e.what());
+    } catch (...) {
+        terminal::Error("unexpected error");
+    }
+    return 1;
+}
+
+namespace {
+
+std::optional<int> RunMode(int argc, char** argv)
 {
     const Mode mode = ModeOf(argc, argv);
     if (mode == Mode::None)
@@ -99,10 +130,19 @@ std::optional<int> RunCommandLineMode(int argc, char** argv)
             continue;
         std::optional<QByteArray> value;
         if (TakeValue(argc, argv, i, "--threads", {}, value)) {
+            if (!value)
+                return Usage(MissingValue(arg));
             bool number = false;
-            const uint n = value ? value->toUInt(&number) : 0;
-            if (!number || n > 1024)
-                return Usage("invalid number of threads: '" + value.value_or(QByteArray()) + "' (0 to 1024)");
+            uint n = value->toUInt(&number);
+            if (!number)
+                return Usage("invalid number of threads: '" + *value + "'");
+            // Capped as the window's setting is: more would only cost memory.
+            if (n > CDigestJob::MaxWorkers()) {
+                n = CDigestJob::MaxWorkers();
+                terminal::Error("--threads " + *value + " is more than "
+                                + QByteArray::number(CDigestJob::kMaxWorkersPerCpu) + " per CPU; using "
+                                + QByteArray::number(n));
+            }
             check.threads = digest.threads = n;
             continue;
         }
@@ -120,7 +160,9 @@ std::optional<int> RunCommandLineMode(int argc, char** argv)
             continue;
         }
         if (TakeValue(argc, argv, i, "--algorithm", "-a", value)) {
-            const std::optional<Algorithm> algorithm = value ? AlgorithmNamed(*value) : std::nullopt;
+            if (!value)
+                return Usage(MissingValue(arg));
+            const std::optional<Algorithm> algorithm = AlgorithmNamed(*value);
             if (!algorithm)
                 return Usage("invalid algorithm '" + value.value_or(QByteArray()) + "' (one of "
                              + AlgorithmChoices() + ")");
@@ -129,5 +171,7 @@ std::optional<int> RunCommandLineMode(int argc, char** argv)
         }
         return Usage("unrecognized option '" + arg + "' for --digest");
     }
-    return mode == Mode::Check ? RunCheck(operands, check) : RunDigest(operands, digest);
+    return terminal::Finish(mode == Mode::Check ? RunCheck(operands, check) : RunDigest(operands, digest));
 }
+
+} // namespace

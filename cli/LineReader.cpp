@@ -1,5 +1,7 @@
 #include "LineReader.h"
 
+#include "ListFile.h"
+
 #include <cerrno>
 #include <cstring>
 #include <unistd.h>
@@ -32,6 +34,17 @@ bool CLineReader::Refill()
 }
 
 bool CLineReader::Next(QByteArray& line)
+{
+    if (!NextLine(line))
+        return false;
+    // As the window's reader: a byte-order mark is no part of the first line.
+    if (m_first && line.startsWith(kUtf8Bom))
+        line.remove(0, 3);
+    m_first = false;
+    return true;
+}
+
+bool CLineReader::NextLine(QByteArray& line)
 {
     line.resize(0);
     bool any = false;

@@ -15,13 +15,15 @@ public:
     // Reads `fd`, which stays the caller's (it is not closed here).
     explicit CLineReader(int fd);
 
-    // The next line's bytes without its LF. False at the end of the input
+    // The next line's bytes without its LF (the first one without a
+    // byte-order mark at its start). False at the end of the input
     // or on a read error (Error() tells which).
     bool Next(QByteArray& line);
     // The errno of a read that failed, or 0.
     int Error() const { return m_error; }
 
 private:
+    bool NextLine(QByteArray& line);
     bool Refill();
 
     int m_fd;
@@ -30,4 +32,5 @@ private:
     size_t m_len = 0;                  // valid bytes in m_chunk
     bool m_end = false;                // nothing more can be read
     int m_error = 0;
+    bool m_first = true;               // no line handed out yet
 };

@@ -1,8 +1,6 @@
 #include "Terminal.h"
 
 #include <cerrno>
-#include <cstdlib>
-#include <cstring>
 #include <unistd.h>
 
 namespace terminal {
@@ -33,15 +31,13 @@ bool WriteAll(int fd, const char* bytes, qsizetype size)
     return true;
 }
 
-[[noreturn]] void WriteFailed(int err)
+// Set once a write to standard output failed: what follows is dropped, and
+// the failure is said at the end (see Finish), as coreutils says it when it
+// closes standard output.
+bool& OutputFailed()
 {
-    Pending().clear();
-    QByteArray message(kProgram);
-    message += ": write error: ";
-    message += std::strerror(err);
-    message += '\n';
-    WriteAll(STDERR_FILENO, message.constData(), message.size());
-    std::_Exit(EXIT_FAILURE);
+    static bool failed = false;
+    return failed;
 }
 
 } // namespace
@@ -64,14 +60,25 @@ void Flush()
     QByteArray& pending = Pending();
     if (pending.isEmpty())
         return;
-    if (!WriteAll(STDOUT_FILENO, pending.constData(), pending.size()))
-        WriteFailed(errno);
+    if (!OutputFailed() && !WriteAll(STDOUT_FILENO, pending.constData(), pending.size()))
+        OutputFailed() = true;
     pending.clear();
 }
 
 void Error(QByteArrayView message)
 {
     ErrorLine(QByteArray(kProgram) + ": " + message.toByteArray());
+}
+
+int Finish(int status)
+{
+    Flush();
+    if (!OutputFailed())
+        return status;
+    // coreutils 9.1 names no reason here: its standard output had already
+    // failed while it ran, and the reason was lost with the lines.
+    Error("write error");
+    return 1;
 }
 
 void ErrorLine(QByteArrayView line)

@@ -8,9 +8,10 @@
 // error is written at once, after what is buffered for standard output (as
 // coreutils' error() flushes stdout first), so a terminal shows both in the
 // order they were made. SIGPIPE keeps its default action: a reader that
-// closes the pipe ends the program as it ends coreutils. Where SIGPIPE is
-// ignored the failed write is reported as coreutils reports it ("velmora:
-// write error: Broken pipe") and the process exits with status 1.
+// closes the pipe ends the program as it ends coreutils. A write that fails
+// otherwise (a full disk, or a closed pipe with SIGPIPE ignored) is reported
+// as coreutils 9.1 reports it: the run goes on to its end with its output
+// dropped, then says "velmora: write error" and exits with status 1.
 //
 // One thread only (the main one).
 namespace terminal {
@@ -22,6 +23,9 @@ void Out(QByteArrayView bytes);
 void Out(char c);
 // Writes what is gathered for standard output.
 void Flush();
+// Ends the output: writes what is gathered, and turns `status` into 1 with
+// "velmora: write error" when standard output failed at any point.
+int Finish(int status);
 // "velmora: " + message + "\n" on standard error.
 void Error(QByteArrayView message);
 // `line` + "\n" on standard error as it is, without the program's name.

@@ -1,5 +1,6 @@
 #include "Algorithms.h"
 
+#include "Engines.h"
 #include "HashEngine.h"
 #include "MD5Checksum.h"
 
@@ -110,6 +111,16 @@ const std::array<AlgorithmInfo, kAlgorithmCount> kAlgorithms = {{
     // b2sum writes the length in the tag when it is not the default; 512 is ours.
     {Algorithm::BLAKE2b, "BLAKE2b", "BLAKE2b", 64, {"B2SUMS"}, {".b2", ".blake2b", ".b2sum"}, {"BLAKE2b-512"},
      "BLAKE2B-512", false, true, MakeEvp<Algorithm::BLAKE2b>},
+    // xxhsum's --tag names. A bare run of 16 digits is XXH64, as xxhsum -c
+    // reads it, unless the list's name says XXH3.
+    {Algorithm::XXH64, "XXH64", "XXH64", 8, {"XXH64SUMS"}, {".xxh64"}, {}, nullptr, true, true, MakeXxh64Engine},
+    {Algorithm::XXH3, "XXH3-64", "XXH3", 8, {"XXH3SUMS"}, {".xxh3"}, {}, nullptr, false, true, MakeXxh3Engine},
+    {Algorithm::XXH128, "XXH128", "XXH128", 16, {"XXH128SUMS"}, {".xxh128"}, {}, nullptr, false, true,
+     MakeXxh128Engine},
+    // rhash --bsd's tag; its lists are .sfv files.
+    {Algorithm::CRC32, "CRC-32", "CRC32", 4, {"CHECKSUMS.sfv"}, {".sfv"}, {}, nullptr, false, true,
+     MakeCrc32Engine},
+    {Algorithm::BLAKE3, "BLAKE3", "BLAKE3", 32, {"B3SUMS"}, {".b3"}, {}, nullptr, false, true, MakeBlake3Engine},
 }};
 
 // Calls `f` with each non-null name of `names`; stops when it returns true.
@@ -162,6 +173,18 @@ std::vector<Algorithm> AlgorithmsWithDigits(std::size_t digits)
         if (info.HexDigits() == digits)
             out.insert(info.usualForLength ? out.begin() : out.end(), info.id);
     return out;
+}
+
+bool SeveralAlgorithmsWithDigits(std::size_t digits)
+{
+    // Counted once: the list loader asks for every line.
+    static const auto counts = [] {
+        std::array<std::uint8_t, 2 * kMaxDigestBytes + 1> n{};
+        for (const AlgorithmInfo& info : kAlgorithms)
+            ++n[info.HexDigits()];
+        return n;
+    }();
+    return digits < counts.size() && counts[digits] > 1;
 }
 
 std::optional<Algorithm> AlgorithmForListName(QStringView fileName)

@@ -40,7 +40,7 @@ struct AlgorithmInfo {
 };
 
 // How many algorithms there are: Algorithm's values run from 0 below this.
-inline constexpr std::size_t kAlgorithmCount = 7;
+inline constexpr std::size_t kAlgorithmCount = static_cast<std::size_t>(Algorithm::BLAKE3) + 1;
 // The name a save proposes for a list of several algorithms' tagged lines,
 // and the name pattern of such lists as distributions ship them.
 inline constexpr const char* kMixedListName = "CHECKSUMS";
@@ -50,8 +50,8 @@ inline constexpr const char* kMixedListGlob = "CHECKSUM*";
 std::span<const AlgorithmInfo> Algorithms();
 const AlgorithmInfo& AlgorithmInfoOf(Algorithm algorithm);
 // The algorithm a coreutils tag names (MD5, SHA1, SHA224, SHA256, SHA384,
-// SHA512, BLAKE2b) or one of its aliases (BLAKE2b-512), matched exactly.
-// Nothing for others.
+// SHA512, BLAKE2b), an xxhsum tag (XXH64, XXH3, XXH128), CRC32 or BLAKE3,
+// or one of their aliases (BLAKE2b-512), matched exactly. Nothing for others.
 std::optional<Algorithm> AlgorithmForTag(QByteArrayView tag);
 // The algorithm a person names on the command line: its tag, display name
 // or an alias, in any case ("sha256", "SHA-256"). Nothing for others.
@@ -59,6 +59,9 @@ std::optional<Algorithm> AlgorithmNamed(QByteArrayView name);
 // The algorithms whose digests are `digits` hex digits long, the usual one
 // for that length first; empty for a length no algorithm has.
 std::vector<Algorithm> AlgorithmsWithDigits(std::size_t digits);
+// True when more than one algorithm has digests of `digits` hex digits, so
+// that a bare run of them may be any of those.
+bool SeveralAlgorithmsWithDigits(std::size_t digits);
 // The algorithm a list's file name (its name part) says: one of a row's
 // list names exactly (B2SUMS), or ending in one of its extensions (.b2).
 std::optional<Algorithm> AlgorithmForListName(QStringView fileName);

@@ -12,7 +12,10 @@
 
 // The algorithms a checksum list can name. The values are stored with each
 // row of the check list, so they never change; new ones go at the end.
-enum class Algorithm : std::uint8_t { MD5 = 0, SHA1, SHA224, SHA256, SHA384, SHA512, BLAKE2b };
+enum class Algorithm : std::uint8_t {
+    MD5 = 0, SHA1, SHA224, SHA256, SHA384, SHA512, BLAKE2b,
+    XXH64, XXH3, XXH128, CRC32, BLAKE3,
+};
 
 // The most bytes any algorithm's digest has (SHA-512, BLAKE2b-512).
 inline constexpr std::size_t kMaxDigestBytes = 64;

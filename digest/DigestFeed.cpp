@@ -4,6 +4,7 @@
 #include "File.h"
 #include "FolderCache.h"
 #include "HashEngine.h"
+#include "LaneDriver.h"
 #include "MD5Lanes.h"
 
 #include <algorithm>
@@ -15,8 +16,10 @@ namespace {
 // for a smooth display, rarely enough to keep shared counters cold.
 constexpr std::uint64_t kReportEvery = 1024 * 1024;
 
-// The largest piece any engine asks to be handed at a time.
-constexpr std::size_t kMaxPiece = 64 * 1024;
+// The largest piece any engine asks to be handed at a time (BLAKE3's: a
+// quarter of the system calls of 64 KiB reads saves it about a twelfth of
+// its time on a page-cached file, and the piece still fits in L2).
+constexpr std::size_t kMaxPiece = 256 * 1024;
 
 } // namespace
 

@@ -5,6 +5,7 @@
 #include "Digest.h"
 #include "File.h"
 #include "FileException.h"
+#include "LaneDriver.h"
 
 #include <QString>
 
@@ -67,9 +68,10 @@ public:
 };
 
 // Digests the feed's files until Next returns false or a stop is requested,
-// with the fastest engine this CPU has: MD5 files go through the multi-lane
-// engine where the CPU has SIMD lanes (see MD5Lanes.h), every other file, and
-// every file elsewhere, one at a time as RunDigestFeedScalar does. Returns
+// with the fastest engine this CPU has: MD5 files go through the lanes
+// (RunDigestFeedLanes, LaneDriver.h) where the CPU has SIMD lanes, every
+// other file, and every file elsewhere, one at a time as RunDigestFeedScalar
+// does. Returns
 // once Next says End (or NotNow with nothing in hand: the caller may call
 // again). Files handed out and not finished when a stop comes are neither
 // Finished nor Failed.

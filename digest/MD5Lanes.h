@@ -1,10 +1,8 @@
-// Multi-buffer MD5: many independent streams advanced block by block in lockstep, one per SIMD lane.
+// Multi-buffer MD5's paths: the lanes' words, a block function per instruction set, and the dispatcher that picks one.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-
-class IDigestFeed;
 
 // The most lanes any path has (AVX-512: two registers of 16 lanes of 32 bits;
 // AVX2: two registers of 8).
@@ -56,7 +54,7 @@ const char* MD5LanesIsaName();   // the selected path's name
 int MD5LanesWidth();             // its lanes per step (1 for scalar)
 bool MD5LanesAvailable();        // false when the selected path is scalar
 
-// Lane helpers, for the driver and for callers of the block function.
+// Lane helpers, for the lane manager and for callers of the block function.
 // Sets lane `lane` to the RFC 1321 initial words (3.3).
 void MD5LanesInitLane(MD5LaneState& state, int lane);
 // The 16 digest bytes of lane `lane` (A, B, C, D, least significant byte first).
@@ -66,26 +64,3 @@ void MD5LanesDigestLane(const MD5LaneState& state, int lane, unsigned char diges
 // `tail`, which must have room for 128 bytes. Returns the bytes that now make
 // whole final blocks there: 64 or 128.
 size_t MD5LanesPad(unsigned char* tail, size_t tailLength, uint64_t totalLength);
-
-// Digests `count` whole in-memory messages with `engine`, a lane per message
-// at a time, into digests[i]. For benchmarks and tests.
-void MD5LanesDigestBuffers(const MD5LanesEngine& engine, const unsigned char* const data[],
-                           const size_t length[], size_t count, unsigned char (*digests)[16]);
-
-// Digests the feed's files until its Next says End and every lane is done, or
-// a stop is requested, each lane of the selected path holding one open file:
-// a lane whose file ends reports it (Finished) and takes the next one; a file
-// that cannot be opened or read is reported (Failed) and the lane moves on.
-// Files are opened relative to folders held open (CFolderCache). When the
-// feed has nothing to give now and fewer streams are busy than pay for a step
-// of every lane (a lone large file, the end of a list), they go on on the
-// scalar path for the bytes they hold, carrying on from their lanes' words,
-// and rejoin the lanes' steps once the feed has files again. StopRequested is polled between
-// steps of at most a few megabytes; once it is true nothing more is reported
-// and the call returns, dropping the files in hand.
-// Threads: call it on one thread per feed; every member of `feed` is called
-// on that thread. Calls on different threads share nothing but the path
-// chosen once by MD5LanesSelected.
-void RunDigestFeedLanes(IDigestFeed& feed);
-// The same on a given path (tests compare the paths).
-void RunDigestFeedLanes(IDigestFeed& feed, const MD5LanesEngine& engine);

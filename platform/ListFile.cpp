@@ -5,14 +5,29 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <limits>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 namespace {
 constexpr size_t kChunk = 256 * 1024;
 constexpr qsizetype kFlushAt = 1 << 20;
+
+int OpenUnnamed(const char* folder, int flags, mode_t mode)
+{
+    return ::open(folder, flags, mode);
+}
+}
+
+ListFileCalls& ListFileSystemCalls()
+{
+    static ListFileCalls calls{OpenUnnamed, ::fchmod, ::fchown};
+    return calls;
 }
 
 CListFileReader::CListFileReader(const QString& path)
@@ -33,9 +48,10 @@ bool CListFileReader::Refill()
     m_pos = 0;
     m_len = m_file.Read(m_chunk.get(), static_cast<uint32_t>(std::min<uint64_t>(kChunk, left)));
     m_nBytesRead += m_len;
+    // Short of the size at open: the rows read so far are not the list's.
     if (m_len == 0)
-        m_eof = true;
-    return m_len != 0;
+        throw CListChangedWhileRead();
+    return true;
 }
 
 namespace {
@@ -58,6 +74,17 @@ void CListFileReader::CheckLineLength(size_t bytes) const
 }
 
 bool CListFileReader::ReadString(QByteArray& line)
+{
+    if (!NextLine(line))
+        return false;
+    // A list saved on Windows may start with a UTF-8 byte-order mark: it is
+    // no part of the first line's digest or name.
+    if (m_nLinesRead == 1 && line.startsWith(kUtf8Bom))
+        line.remove(0, 3);
+    return true;
+}
+
+bool CListFileReader::NextLine(QByteArray& line)
 {
     m_partial.clear();   // a line that runs over the end of a chunk
     bool any = false;
@@ -236,15 +263,74 @@ void CListFileWriter::CheckTarget()
         throw CFileException(CFileException::sharingViolation, EAGAIN, m_path);
 }
 
+namespace {
+constexpr char kTemporaryPrefix[] = ".velmora-";
+constexpr qsizetype kTemporaryRandom = 6;   // the letters mkostemp puts for XXXXXX
+}
+
+bool CListFileWriter::IsTemporaryName(QByteArrayView name)
+{
+    if (!name.startsWith(kTemporaryPrefix))
+        return false;
+    const QByteArrayView rest = name.sliced(qsizetype(sizeof kTemporaryPrefix) - 1);
+    const qsizetype digits = rest.size() - kTemporaryRandom - 1;
+    if (digits < 1 || rest[digits] != '-')
+        return false;
+    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    const auto isAlnum = [&](char c) { return isDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    return std::all_of(rest.begin(), rest.begin() + digits, isDigit)
+           && std::all_of(rest.begin() + digits + 1, rest.end(), isAlnum);
+}
+
+QByteArray CListFileWriter::TemporaryTemplate() const
+{
+    // The process id in the name tells a later save whether its writer is gone.
+    return m_folder + '/' + kTemporaryPrefix + QByteArray::number(::getpid()) + "-XXXXXX";
+}
+
+void CListFileWriter::RemoveLeftovers()
+{
+    DIR* dir = ::opendir(m_folder.constData());
+    if (!dir)
+        return;   // the save itself will say what is wrong with the folder
+    std::vector<QByteArray> gone;
+    while (const dirent* entry = ::readdir(dir)) {
+        const QByteArrayView name(entry->d_name);
+        if (!IsTemporaryName(name))
+            continue;
+        const QByteArrayView pid = name.sliced(qsizetype(sizeof kTemporaryPrefix) - 1).chopped(kTemporaryRandom + 1);
+        bool ok = false;
+        const long long id = pid.toLongLong(&ok);
+        if (ok && id > 0 && id <= std::numeric_limits<pid_t>::max() && ::kill(static_cast<pid_t>(id), 0) != 0
+            && errno == ESRCH)
+            gone.push_back(name.toByteArray());
+    }
+    ::closedir(dir);
+    for (const QByteArray& name : gone) {
+        const QByteArray path = m_folder + '/' + name;
+        // A writer that this process cannot see (another process id space)
+        // still holds its file open for writing: that one stays.
+        const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
+        if (fd < 0)
+            continue;
+        struct stat st {};
+        const bool leftover = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && !CFile::OpenForWritingElsewhere(fd);
+        ::close(fd);
+        if (leftover)
+            ::unlink(path.constData());
+    }
+}
+
 bool CListFileWriter::CreateNewFile()
 {
+    RemoveLeftovers();
     // Unnamed until it is complete, so no kill can leave it behind.
-    m_fd = ::open(m_folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    m_fd = ListFileSystemCalls().openUnnamed(m_folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
     if (m_fd >= 0)
         return true;
     if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL) {
         // A file system without unnamed files: a hidden name for the while.
-        m_temp = m_folder + "/.velmora-XXXXXX";
+        m_temp = TemporaryTemplate();
         m_fd = ::mkostemp(m_temp.data(), O_CLOEXEC);
         if (m_fd >= 0)
             return true;
@@ -257,10 +343,23 @@ bool CListFileWriter::CreateNewFile()
     Fail(errno);
 }
 
+namespace {
+
+// FAT and exFAT (through FUSE or the kernel's vfat) keep no owner or mode,
+// and say so with one of these: the save goes on without them, as only the
+// data must not be lost.
+bool NotKept(int err)
+{
+    return err == ENOSYS || err == EOPNOTSUPP || err == EPERM;
+}
+
+} // namespace
+
 bool CListFileWriter::TakeOwnerAndMode()
 {
+    const ListFileCalls& calls = ListFileSystemCalls();
     if (!m_exists) {
-        if (::fchmod(m_fd, NewFileMode()) != 0)
+        if (calls.fchmod(m_fd, NewFileMode()) != 0 && !NotKept(errno))
             Fail(errno);
         return true;
     }
@@ -270,14 +369,16 @@ bool CListFileWriter::TakeOwnerAndMode()
     if (mine.st_uid != m_old.uid || mine.st_gid != m_old.gid) {
         const uid_t uid = mine.st_uid != m_old.uid ? m_old.uid : static_cast<uid_t>(-1);
         const gid_t gid = mine.st_gid != m_old.gid ? m_old.gid : static_cast<gid_t>(-1);
-        if (::fchown(m_fd, uid, gid) != 0) {
+        if (calls.fchown(m_fd, uid, gid) != 0) {
+            // Another user's file we may write: the text goes into it.
             if (errno == EPERM)
                 return false;
-            Fail(errno);
+            if (!NotKept(errno))
+                Fail(errno);
         }
     }
     // After the owner: a change of owner clears the set-user and set-group bits.
-    if (::fchmod(m_fd, m_old.mode) != 0)
+    if (calls.fchmod(m_fd, m_old.mode) != 0 && !NotKept(errno))
         Fail(errno);
     return true;
 }
@@ -353,7 +454,7 @@ void CListFileWriter::CommitReplace()
         // replaces the target in one step.
         const QByteArray self = "/proc/self/fd/" + QByteArray::number(m_fd);
         for (int attempt = 0; m_temp.isEmpty(); ++attempt) {
-            QByteArray name = m_folder + "/.velmora-XXXXXX";
+            QByteArray name = TemporaryTemplate();
             const int probe = ::mkostemp(name.data(), O_CLOEXEC);   // a free name, reserved
             if (probe < 0)
                 Fail(errno);

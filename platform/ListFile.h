@@ -5,10 +5,12 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QByteArrayView>
 #include <QStringView>
 #include <cstdint>
 #include <exception>
 #include <memory>
+#include <sys/types.h>
 
 // A line longer than the reader allows: the file is no checksum list.
 class CListLineTooLong : public std::exception
@@ -19,6 +21,17 @@ public:
 
     int64_t m_nLine;   // the line's number, from 1
 };
+
+// The list ended before the size it had when it was opened: another program
+// cut it short while it was read, and its last line read may be torn.
+class CListChangedWhileRead : public std::exception
+{
+public:
+    const char* what() const noexcept override { return "checksum list changed while it was read"; }
+};
+
+// The UTF-8 byte-order mark some Windows programs put at the start of a text file.
+inline constexpr char kUtf8Bom[] = "\xEF\xBB\xBF";
 
 class CListFileReader
 {
@@ -31,11 +44,14 @@ public:
     // Opens `path` for reading; throws CFileException when it cannot.
     explicit CListFileReader(const QString& path);
 
-    // The next line's bytes without its line end (LF, or CR LF). False at
+    // The next line's bytes without its line end (LF, or CR LF), and for the
+    // first line without a byte-order mark at its start. False at
     // the end of the file when nothing is left. Throws CFileException on a
-    // read error, and CListLineTooLong for a line of more than kMaxLineBytes
+    // read error, CListLineTooLong for a line of more than kMaxLineBytes
     // bytes, having read no more of the file than that line's first
-    // kMaxLineBytes + 1 bytes and one chunk.
+    // kMaxLineBytes + 1 bytes and one chunk, and CListChangedWhileRead when
+    // the file ends before its size at open. A file that grows is read up to
+    // that size.
     bool ReadString(QByteArray& line);
 
     // The bytes the list is read up to: its size when it was opened.
@@ -44,6 +60,7 @@ public:
     uint64_t BytesRead() const { return m_nBytesRead; }
 
 private:
+    bool NextLine(QByteArray& line);
     bool Refill();
     // Throws CListLineTooLong when the line being read, `bytes` long without
     // its line end, is over the limit.
@@ -59,13 +76,30 @@ private:
     uint64_t m_nBytesRead = 0;         // bytes taken from the file so far
 };
 
+// The calls a save makes where file systems differ, through pointers a test
+// may replace to play such a file system (FAT through FUSE, one without
+// O_TMPFILE); the C library's own unless a test changed them.
+struct ListFileCalls {
+    int (*openUnnamed)(const char* folder, int flags, mode_t mode);   // open(2) of a folder with O_TMPFILE
+    int (*fchmod)(int fd, mode_t mode);
+    int (*fchown)(int fd, uid_t uid, gid_t gid);
+};
+ListFileCalls& ListFileSystemCalls();
+
 // Saves a list the one way for every name (UTF-8 or not): the text goes to a
 // new file in the target's folder, which is synced and then renamed over the
 // target, so a failed save leaves the old file whole and no other file
 // behind. A symlink is written through to the file it names. The target's
 // mode, owner and group are kept; where the owner or group cannot be given
 // to the new file (another user's file that we may write), the whole text is
-// instead written into the existing file at Commit, as text editors do.
+// instead written into the existing file at Commit, as text editors do. A
+// file system that has no owners or modes (FAT, exFAT) is saved to without
+// them.
+//
+// The new file has no name until it is whole where the system allows
+// (O_TMPFILE); elsewhere it is named ".velmora-PID-XXXXXX" for the while,
+// and a save killed part way leaves it behind. Each save removes such files
+// from its folder whose process is gone, and Add Folder passes them over.
 class CListFileWriter
 {
 public:
@@ -88,6 +122,10 @@ public:
     // which case the old file is as it was. Without Commit nothing changes.
     void Commit();
 
+    // Whether `name` (a bare file name) is one a save gives its new file for
+    // the while: ".velmora-", the process id, "-" and six letters or digits.
+    static bool IsTemporaryName(QByteArrayView name);
+
 private:
     // Throws when the target cannot be saved over now (see the constructor).
     void CheckTarget();
@@ -97,6 +135,10 @@ private:
     // Gives the new file the old one's owner, group and mode (those of a new
     // file when there is none); false when the owner or group cannot be kept.
     bool TakeOwnerAndMode();
+    // Removes what saves killed part way left in m_folder (see IsTemporaryName).
+    void RemoveLeftovers();
+    // mkostemp's template for a new file's name in m_folder.
+    QByteArray TemporaryTemplate() const;
     void Flush();
     void CommitReplace();
     void CommitInPlace();

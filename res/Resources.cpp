@@ -45,6 +45,7 @@ constexpr StringEntry kStrings[] = {
     {32782, u"Show only the rows that are modified, missing or unreadable\nProblems Only"},
     {32783, u"Select the next modified, missing or unreadable row\nNext Problem"},
     {32784, u"Select the previous modified, missing or unreadable row\nPrevious Problem"},
+    {32785, u"Check every row again, as if none had been checked\nCheck Again"},
     {57344, u"velmora"},
     {57345, u"OK"},
     {57600, u"Open Single file\n verify Single file MD5"},
@@ -179,7 +180,8 @@ constexpr Accelerator kAccelerators[] = {
 // Items added to menu 138, each after the item named first.
 const AddedMenuItem kAddedMenuItems[] = {
     {ID_FILE_OPEN, ID_FILE_ADD_FOLDER, QStringLiteral("Add Folder...\tCtrl+Shift+N(&D)"), false},
-    {ID_MD5_RUN, ID_MD5_KEEP_GOING, QStringLiteral("Keep Going Past Unreadable Files(&K)"), true},
+    {ID_MD5_RUN, ID_MD5_CHECK_AGAIN, QStringLiteral("Check Again\tF5(&A)"), false},
+    {ID_MD5_CHECK_AGAIN, ID_MD5_KEEP_GOING, QStringLiteral("Keep Going Past Unreadable Files(&K)"), true},
     {ID_VIEW_STATUS_BAR, ID_VIEW_PROBLEMS_ONLY, QStringLiteral("Problems Only\tCtrl+Shift+P(&P)"), true},
     {ID_VIEW_PROBLEMS_ONLY, ID_NEXT_PROBLEM, QStringLiteral("Next Problem\tF8(&N)"), false},
     {ID_NEXT_PROBLEM, ID_PREV_PROBLEM, QStringLiteral("Previous Problem\tShift+F8(&R)"), false},
@@ -191,7 +193,7 @@ constexpr Accelerator kAddedAccelerators[] = {
     {Qt::CTRL | Qt::SHIFT | Qt::Key_P, ID_VIEW_PROBLEMS_ONLY},
     {QKeyCombination(Qt::Key_F8), ID_NEXT_PROBLEM},
     {Qt::SHIFT | Qt::Key_F8, ID_PREV_PROBLEM},
-    {QKeyCombination(Qt::Key_F5), ID_MD5_RUN},
+    {QKeyCombination(Qt::Key_F5), ID_MD5_CHECK_AGAIN},
 };
 
 // Buttons after toolbar 128's own.

@@ -38,6 +38,8 @@ inline constexpr unsigned ID_MD5_KEEP_GOING = 32781;
 inline constexpr unsigned ID_VIEW_PROBLEMS_ONLY = 32782;
 inline constexpr unsigned ID_NEXT_PROBLEM = 32783;
 inline constexpr unsigned ID_PREV_PROBLEM = 32784;
+// Checking every row anew, verdicts and digests alike.
+inline constexpr unsigned ID_MD5_CHECK_AGAIN = 32785;
 inline constexpr unsigned ID_VIEW_TOOLBAR = 59392;
 inline constexpr unsigned ID_VIEW_STATUS_BAR = 59393;
 

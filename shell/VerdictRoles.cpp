@@ -146,14 +146,18 @@ QVariant CVerdictRoles::CellData(const CListCtrl& list, int row, int column, int
 
 QString CVerdictRoles::HeaderText(const CListCtrl& list, int section) const
 {
-    if (section != CCheckList::colMD5)
+    if (section != CCheckList::colMD5 && section != CCheckList::colVerifyMD5)
         return QString();
     // The rows' algorithm when they share one (MD5 for an empty list),
-    // "Digest" when they mix.
-    if (list.GetItemCount() == 0)
-        return DisplayName(Algorithm::MD5);
-    const std::optional<std::uint8_t> kind = list.SingleKind();
-    if (!kind || *kind >= Algorithms().size())
-        return QStringLiteral("Digest");
-    return DisplayName(static_cast<Algorithm>(*kind));
+    // "Digest" when they mix. The expected digests' column says it too,
+    // keeping its own heading for MD5.
+    QString algorithm = DisplayName(Algorithm::MD5);
+    if (list.GetItemCount() > 0) {
+        const std::optional<std::uint8_t> kind = list.SingleKind();
+        algorithm = !kind || *kind >= Algorithms().size() ? QStringLiteral("Digest")
+                                                          : DisplayName(static_cast<Algorithm>(*kind));
+    }
+    if (section == CCheckList::colMD5)
+        return algorithm;
+    return algorithm == DisplayName(Algorithm::MD5) ? QString() : QStringLiteral("Verify ") + algorithm;
 }

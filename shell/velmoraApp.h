@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Digest.h"
+#include "DigestJob.h"
 #include "SingleDocTemplate.h"
 #include "WinApp.h"
 
@@ -30,8 +31,8 @@ public:
     // or the program's own address when it is not set.
     QString ContactAddress() const;
 
-    // What "--help" prints: the usage line and the switches, as the README
-    // gives them, and the exit status.
+    // What "--help" prints: the usage line and the switches, as
+    // docs/command-line.md gives them, and the exit status.
     static QString HelpText();
     // What "--version" prints: "velmora 1.1.0.1" and a line end.
     static QString VersionText();
@@ -43,8 +44,9 @@ public:
     // else the value, at most kMaxWorkersPerCpu per CPU.
     static unsigned WorkerCountFor(int setting);
     // Past this many workers per CPU a run gets no faster, and the window's
-    // thread, one among them, answers ever later (see README, Settings).
-    static constexpr unsigned kMaxWorkersPerCpu = 8;
+    // thread, one among them, answers ever later (docs/benchmarks.md, Worker count).
+    // The command line's --threads has the same cap.
+    static constexpr unsigned kMaxWorkersPerCpu = CDigestJob::kMaxWorkersPerCpu;
 
     // The algorithm of new digests: the setting Settings/Algorithm, a
     // coreutils tag name (MD5, SHA1, SHA256, ...); absent or unknown: MD5.

@@ -40,6 +40,7 @@ CvelmoraView::CvelmoraView(CvelmoraDoc& doc, IUiServices& ui, QWidget* parent)
 
     MapCommand(res::ID_FILE_NEW, [this] { OnOpenSingleFile(); });
     MapCommand(res::ID_MD5_RUN, [this] { OnRunCheck(); });
+    MapCommand(res::ID_MD5_CHECK_AGAIN, [this] { OnCheckAgain(); });
     MapCommand(res::ID_DELETE_SELECTED, [this] { OnDeleteSelected(); });
     MapCommand(res::ID_DELETE_ALL, [this] { OnDeleteAll(); });
     MapCommand(res::ID_FILE_OPEN, [this] { OnOpenListFile(); });
@@ -220,6 +221,11 @@ void CvelmoraView::OnAddFolder()
 void CvelmoraView::OnRunCheck()
 {
     refilterAfter([this] { m_checkList.OnRunCheck(); });
+}
+
+void CvelmoraView::OnCheckAgain()
+{
+    refilterAfter([this] { m_checkList.OnCheckAgain(); });
 }
 
 void CvelmoraView::OnDeleteSelected()

@@ -42,6 +42,7 @@ public:
     void OnOpenSingleFile();
     void OnAddFolder();
     void OnRunCheck();
+    void OnCheckAgain();
     void OnDeleteSelected();
     void OnDeleteAll();
     void OnOpenListFile();

@@ -6,7 +6,7 @@
 //         against `find . -type f -print0 | sort -z | xargs -0 md5sum` run by
 //         /bin/sh in the folder, output to /dev/null. Turn about, median of R.
 //         Goal: at most 0.35x the pipeline's time.
-// memory  M empty files (default 100,000; the README's figure is 1,000,000).
+// memory  M empty files (default 100,000; docs/benchmarks.md's figure is 1,000,000).
 //         Each measurement in a process of its own, which reports its own
 //         peak RSS (VmHWM): the walk (the CFolderAdd task to its end), a row store
 //         holding the same M rows as Add Folder makes them without any walk,

@@ -52,6 +52,9 @@ const std::vector<TreeCase>& Tree()
         {"a dangling link", "dangling", TreeCase::LinkToFile, "nowhere", false},
         {"a FIFO", "fifo", TreeCase::Fifo, "", false},
         {"an empty folder", "empty", TreeCase::Folder, "", false},
+        {"what a killed save left", ".velmora-4242-aB12cD", TreeCase::File, "part of a list", false},
+        {"one further down", "sub/.velmora-7-zzzzzz", TreeCase::File, "part of a list", false},
+        {"a name only like it", ".velmora-notapid-aB12cD", TreeCase::File, "mine", true},
     };
     return tree;
 }

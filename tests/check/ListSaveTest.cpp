@@ -14,6 +14,7 @@
 #include <sys/un.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <optional>
 
 using namespace checktest;
@@ -392,6 +393,169 @@ TEST_F(ListSave, TheNewFileHasNoNameUntilItIsComplete)
         EXPECT_EQ(RawEntries(DirBytes()), QList<QByteArray>{name});
         RemoveTree(DirBytes());
     }
+}
+
+// ---- file systems that keep no owner or mode, or have no unnamed files ----
+
+// For each of the save's replaceable calls, 0: it goes through; else it
+// fails with that error.
+struct FileSystemErrors {
+    int openUnnamed = 0, fchmod = 0, fchown = 0;
+};
+
+// The save's system calls replaced, as a FAT file system through FUSE or
+// one without O_TMPFILE answers them; put back when it goes.
+class FileSystemFaults
+{
+public:
+    using Errors = FileSystemErrors;
+    explicit FileSystemFaults(Errors errors) : m_saved(ListFileSystemCalls())
+    {
+        s_errors = errors;
+        ListFileCalls& calls = ListFileSystemCalls();
+        calls.openUnnamed = [](const char* folder, int flags, mode_t mode) {
+            return s_errors.openUnnamed ? (errno = s_errors.openUnnamed, -1) : s_real.openUnnamed(folder, flags, mode);
+        };
+        calls.fchmod = [](int fd, mode_t mode) {
+            return s_errors.fchmod ? (errno = s_errors.fchmod, -1) : s_real.fchmod(fd, mode);
+        };
+        calls.fchown = [](int fd, uid_t uid, gid_t gid) {
+            return s_errors.fchown ? (errno = s_errors.fchown, -1) : s_real.fchown(fd, uid, gid);
+        };
+        s_real = m_saved;
+    }
+    ~FileSystemFaults() { ListFileSystemCalls() = m_saved; }
+    FileSystemFaults(const FileSystemFaults&) = delete;
+    FileSystemFaults& operator=(const FileSystemFaults&) = delete;
+
+private:
+    const ListFileCalls m_saved;
+    static inline Errors s_errors;
+    static inline ListFileCalls s_real;
+};
+
+struct FileSystemCase {
+    const char* name;
+    FileSystemFaults::Errors errors;
+    bool otherOwner;   // the old list belongs to another user (needs root)
+};
+
+void PrintTo(const FileSystemCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ListSaveOnFileSystem : public ListSave, public ::testing::WithParamInterface<FileSystemCase> {};
+
+// Where owners and modes are not kept, the list is saved all the same, new
+// or over an old one, and nothing is left beside it.
+TEST_P(ListSaveOnFileSystem, SavesWithoutOwnerOrMode)
+{
+    const FileSystemCase& c = GetParam();
+    if (c.otherOwner && !IsRoot())
+        GTEST_SKIP() << "giving a file another user needs root";
+    const FileSystemFaults faults(c.errors);
+    for (const QByteArray& name : {QByteArray("MD5SUMS"), QByteArray("caf\xe9.md5")}) {
+        SCOPED_TRACE(name.constData());
+        auto failure = Save(At(name), QStringLiteral("first\r\n"));
+        ASSERT_FALSE(failure) << failure->GetErrorMessage().toStdString();
+        EXPECT_EQ(ReadFile(At(name)), "first\r\n");
+        if (c.otherOwner) {
+            ASSERT_EQ(::chown((DirBytes() + '/' + name).constData(), kOtherUser, kTeam), 0);
+        }
+        failure = Save(At(name), QStringLiteral("second\r\n"));
+        ASSERT_FALSE(failure) << failure->GetErrorMessage().toStdString();
+        EXPECT_EQ(ReadFile(At(name)), "second\r\n");
+        EXPECT_EQ(RawEntries(DirBytes()), QList<QByteArray>{name});
+        RemoveTree(DirBytes());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ListSaveOnFileSystem, ::testing::Values(
+    FileSystemCase{"fuseFatNoChmod", {0, ENOSYS, 0}, false},
+    FileSystemCase{"exfatChmodNotSupported", {0, EOPNOTSUPP, 0}, false},
+    FileSystemCase{"vfatChmodRefused", {0, EPERM, 0}, false},
+    FileSystemCase{"noUnnamedFiles", {EOPNOTSUPP, 0, 0}, false},
+    FileSystemCase{"noUnnamedFilesNoChmod", {EOPNOTSUPP, ENOSYS, 0}, false},
+    FileSystemCase{"noChownOtherUsersList", {0, ENOSYS, ENOSYS}, true},
+    FileSystemCase{"chownNotSupportedOtherUsersList", {EOPNOTSUPP, EOPNOTSUPP, EOPNOTSUPP}, true}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+// Any other failure of them still fails the save, keeping the old file.
+TEST_F(ListSave, AFailedChmodOtherwiseStillFailsTheSave)
+{
+    WriteFile(At("MD5SUMS"), "old\n");
+    const FileSystemFaults faults({0, EIO, 0});
+    const auto failure = Save(At("MD5SUMS"), QStringLiteral("new\r\n"));
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->GetErrorMessage(),
+              QStringLiteral("A hardware I/O error was reported while accessing ") + At("MD5SUMS") + QLatin1Char('.'));
+    EXPECT_EQ(ReadFile(At("MD5SUMS")), "old\n");
+    EXPECT_EQ(RawEntries(DirBytes()), QList<QByteArray>{"MD5SUMS"});
+}
+
+// A process id that no process has any more: a child's, once it is reaped.
+pid_t GonePid()
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return child;
+}
+
+// Without unnamed files the new file has a name for the while, with the
+// process id in it; a later save removes such files whose process is gone
+// and no one writes, and leaves every other.
+TEST_F(ListSave, ANamedNewFileCarriesThePidAndLeftoversOfGoneProcessesAreRemoved)
+{
+    const FileSystemFaults faults({EOPNOTSUPP, 0, 0});
+    WriteFile(At("MD5SUMS"), "old\n");
+    const QByteArray mine = ".velmora-" + QByteArray::number(::getpid()) + '-';
+    {
+        CListFileWriter writer(At("MD5SUMS"));
+        writer.WriteString(QString(3 << 20, QLatin1Char('n')));
+        const QList<QByteArray> entries = RawEntries(DirBytes());
+        ASSERT_EQ(entries.size(), 2);
+        EXPECT_TRUE(entries.contains("MD5SUMS"));
+        const QByteArray temp = entries[0] == "MD5SUMS" ? entries[1] : entries[0];
+        EXPECT_TRUE(temp.startsWith(mine)) << temp.constData();
+        EXPECT_EQ(temp.size(), mine.size() + 6) << temp.constData();
+        EXPECT_TRUE(CListFileWriter::IsTemporaryName(temp));
+    }
+    EXPECT_EQ(RawEntries(DirBytes()), QList<QByteArray>{"MD5SUMS"});
+
+    const QByteArray gone = ".velmora-" + QByteArray::number(GonePid()) + "-Ab12Yz";
+    const QByteArray goneHeld = ".velmora-" + QByteArray::number(GonePid()) + "-held00";
+    const QByteArray alive = mine + "live99";
+    const QByteArray notOurs = ".velmora-" + QByteArray::number(GonePid()) + "-toolong";
+    for (const QByteArray& name : {gone, goneHeld, alive, notOurs})
+        WriteFile(At(name), "part of a list");
+    ASSERT_EQ(::mkdir((DirBytes() + "/.velmora-" + QByteArray::number(GonePid()) + "-folder").constData(), 0755), 0);
+    // Held open for writing by a writer this process cannot see as alive.
+    const int writer = ::open((DirBytes() + '/' + goneHeld).constData(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+    const auto failure = Save(At("MD5SUMS"), QStringLiteral("new\r\n"));
+    ::close(writer);
+    ASSERT_FALSE(failure) << failure->GetErrorMessage().toStdString();
+    EXPECT_EQ(ReadFile(At("MD5SUMS")), "new\r\n");
+    QList<QByteArray> left = RawEntries(DirBytes());
+    std::sort(left.begin(), left.end());
+    EXPECT_FALSE(left.contains(gone));
+    EXPECT_TRUE(left.contains(goneHeld));
+    EXPECT_TRUE(left.contains(alive));
+    EXPECT_TRUE(left.contains(notOurs));
+    EXPECT_EQ(left.size(), 5) << left.join(' ').constData();
+}
+
+TEST(ListSaveNames, TemporaryNamesAreKnown)
+{
+    for (const char* name : {".velmora-1-abcdef", ".velmora-4194304-A1b2C3", ".velmora-77-000000"})
+        EXPECT_TRUE(CListFileWriter::IsTemporaryName(name)) << name;
+    for (const char* name : {".velmora-abcdef", ".velmora--abcdef", ".velmora-12-abcde", ".velmora-12-abcdefg",
+                             ".velmora-1x-abcdef", ".velmora-12-abc.ef", "velmora-12-abcdef", ".velmora-12-abcdef.md5", ""})
+        EXPECT_FALSE(CListFileWriter::IsTemporaryName(name)) << name;
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // list is pending, counters, and the box for a file that cannot be read.
 #include "BlockedFifoWriter.h"
 #include "RowFixture.h"
+#include "RowState.h"
 #include "Digest.h"
 #include "CheckTestSupport.h"
 
@@ -204,6 +205,53 @@ TEST_F(RunCheck, AnEmptyListDoesNothingButClearThePendingFlag)
     m_commands.OnRunCheck();
     EXPECT_EQ(StateOf(m_doc), (DocState{false, false, 0, 0, 0}));
     EXPECT_TRUE(m_ui.boxes.empty());
+}
+
+} // namespace
+
+namespace {
+
+class CheckAgain : public RunCheck
+{
+};
+
+TEST_F(CheckAgain, AFileChangedAfterAPassIsFoundModifiedAndARestoredOnePassesAgain)
+{
+    MakeThreeFilesAndList();
+    LoadMD5SUMS();
+    m_commands.OnRunCheck();
+    ASSERT_EQ(m_list.GetItemText(1, 2), Passed(kDigestAbc));
+    ASSERT_FALSE(m_doc.m_bVerifyPending);
+
+    // The plain run keeps the stale pass; Check Again does not.
+    WriteFile(PathOf("b"), "abd");
+    m_commands.OnRunCheck();
+    EXPECT_EQ(m_list.GetItemText(1, 2), Passed(kDigestAbc));
+    m_commands.OnCheckAgain();
+    EXPECT_EQ(m_list.GetItemText(1, 2), QStringLiteral("File Modify"));
+    EXPECT_EQ(rowstate::StateOf(m_list, 1), RowState::Modified);
+    EXPECT_EQ(m_list.GetItemText(0, 2), Passed(kDigestMessageDigest));
+    EXPECT_EQ(m_list.GetItemText(2, 2), Passed(kDigestA));
+    EXPECT_FALSE(m_doc.m_bVerifyPending);
+    // The expected digests stay with their rows.
+    EXPECT_EQ(m_list.GetItemText(1, 3), kDigestAbc);
+
+    WriteFile(PathOf("b"), kAbc);
+    m_commands.OnCheckAgain();
+    EXPECT_EQ(m_list.GetItemText(1, 2), Passed(kDigestAbc));
+}
+
+TEST_F(CheckAgain, RowsWithoutAListAreDigestedAnew)
+{
+    WriteFile(PathOf("a"), kA);
+    m_ui.AnswerFileDialog(PathOf("a"));
+    m_commands.OnOpenSingleFile();
+    ASSERT_EQ(m_list.GetItemText(0, 2), kDigestA);
+    WriteFile(PathOf("a"), kAbc);
+    m_commands.OnCheckAgain();
+    EXPECT_EQ(m_list.GetItemText(0, 2), kDigestAbc);
+    EXPECT_EQ(rowstate::StateOf(m_list, 0), RowState::Digested);
+    EXPECT_FALSE(m_doc.m_bVerifyPending);
 }
 
 } // namespace

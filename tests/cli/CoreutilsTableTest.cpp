@@ -81,6 +81,7 @@ struct Case {
     QByteArray input;               // standard input, expanded the same way
     bool digest = false;            // --digest against the tool; else --check against tool -c
     std::vector<QByteArray> ours = {};   // options only velmora has, given to it alone
+    std::vector<QByteArray> theirs = {}; // options only the tool has (xxhsum's -H1), given to it alone
 };
 
 // Rows are named by their label in test names and messages.
@@ -153,6 +154,14 @@ const std::vector<Case>& Cases()
         {"DigestSha384Tag", "sha384sum", {"--tag", "a"}, {}, {}, true},
         {"DigestSha512", "sha512sum", {"a", "nosuch", "b c"}, {}, {}, true},
         {"DigestBlake2bTag", "b2sum", {"--tag", "a", "n\nl"}, {}, {}, true},
+        // The digesters of the other algorithms; velmora --tag writes what
+        // xxhsum -H3 always writes. xxhsum -q spares standard error its
+        // progress line.
+        {"DigestBlake3", "b3sum", {"a", "b c", "sub/big", "m/001", "m/399"}, {}, {}, true},
+        {"DigestXxh64", "xxhsum", {"a", "b c", "sub/big"}, {}, {}, true, {}, {"-q", "-H1"}},
+        {"DigestXxh64Tag", "xxhsum", {"--tag", "a", "sub/big"}, {}, {}, true, {}, {"-q", "-H1"}},
+        {"DigestXxh3Tag", "xxhsum", {"a", "b c", "sub/big"}, {}, {}, true, {"--tag"}, {"-q", "-H3"}},
+        {"DigestXxh128", "xxhsum", {"a", "b c", "sub/big", "m/010"}, {}, {}, true, {}, {"-q", "-H2"}},
         {"DigestManyFiles", "md5sum", {"m/000", "m/001", "m/002", "m/003", "m/004", "m/005",
                                        "dd", "m/006", "m/007", "m/008", "m/009", "m/010"}, {}, {}, true, {"--threads", "3"}},
     };
@@ -192,10 +201,23 @@ QByteArray Expand(const QByteArray& text)
     return s.toUtf8();
 }
 
-QByteArray AlgorithmOfTool(const QByteArray& tool)
+QByteArray AlgorithmOfTool(const QByteArray& tool, const std::vector<QByteArray>& theirs)
 {
     if (tool == "b2sum")
         return "blake2b";
+    if (tool == "b3sum")
+        return "blake3";
+    if (tool == "xxhsum") {
+        for (const QByteArray& option : theirs) {
+            if (option == "-H1")
+                return "xxh64";
+            if (option == "-H2")
+                return "xxh128";
+            if (option == "-H3")
+                return "xxh3";
+        }
+        return "xxh32";   // xxhsum's default, which velmora refuses
+    }
     return tool.chopped(3);   // "sha256sum" -> "sha256"
 }
 
@@ -288,9 +310,9 @@ TEST_P(Md5sumCli, MatchesCoreutils)
     }
     const QByteArray input = Expand(c.input);
 
-    QStringList toolArgs = Args(c.args), ourArgs = Args(c.ours) + Args(c.args);
+    QStringList toolArgs = Args(c.theirs) + Args(c.args), ourArgs = Args(c.ours) + Args(c.args);
     if (c.digest) {
-        ourArgs.prepend(QString::fromLatin1(AlgorithmOfTool(c.tool)));
+        ourArgs.prepend(QString::fromLatin1(AlgorithmOfTool(c.tool, c.theirs)));
         ourArgs.prepend(QStringLiteral("--algorithm"));
         ourArgs.prepend(QStringLiteral("--digest"));
     } else {
@@ -316,6 +338,48 @@ TEST_P(Md5sumCli, MatchesCoreutils)
 
 INSTANTIATE_TEST_SUITE_P(Table, Md5sumCli, ::testing::ValuesIn(Cases()),
                          [](const ::testing::TestParamInfo<Case>& row) { return std::string(row.param.label); });
+
+// velmora --digest --algorithm blake3 on every BLAKE3 path that
+// VELMORA_BLAKE3_ISA can force (a path the CPU lacks falls back to one it
+// has), on files around the chunk, group and window sizes, against b3sum.
+TEST(B3sumCli, EveryForcedPathPrintsB3sumsLines)
+{
+    const QString b3sum = QStandardPaths::findExecutable(QStringLiteral("b3sum"));
+    if (b3sum.isEmpty())
+        GTEST_SKIP() << "b3sum is not installed (Debian package b3sum)";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QStringList names;
+    for (const int size : {0, 1, 1024, 1025, 8 * 1024 + 1, 16 * 1024 + 1, 17 * 1024, 256 * 1024 + 1,
+                           1024 * 1024 + 1, 3 * 1024 * 1024 + 5 * 1024 + 3}) {
+        QByteArray bytes(size, Qt::Uninitialized);
+        for (int i = 0; i < size; ++i)
+            bytes[i] = char(i * 31 + i / 1024);
+        names << QString::number(size);
+        QFile f(dir.filePath(names.back()));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size());
+    }
+    const auto run = [&](const QString& program, const QStringList& args, const char* isa) {
+        QProcess p;
+        p.setWorkingDirectory(dir.path());
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        if (isa)
+            env.insert(QStringLiteral("VELMORA_BLAKE3_ISA"), QString::fromLatin1(isa));
+        p.setProcessEnvironment(env);
+        p.start(program, args);
+        EXPECT_TRUE(p.waitForFinished(60000));
+        EXPECT_EQ(p.exitCode(), 0) << program.toStdString() << " " << (isa ? isa : "");
+        return p.readAllStandardOutput().toStdString();
+    };
+    const std::string expected = run(b3sum, names, nullptr);
+    for (const char* isa : {"scalar", "avx2", "avx512"})
+        EXPECT_EQ(run(QStringLiteral(VELMORA_CLI_BINARY),
+                      QStringList{QStringLiteral("--digest"), QStringLiteral("--algorithm"), QStringLiteral("BLAKE3")}
+                          + names,
+                      isa),
+                  expected)
+            << isa;
+}
 
 // A reader that goes away (| head -n 1) ends the program as it ends
 // coreutils: killed by SIGPIPE, which the shell reports as 141, with

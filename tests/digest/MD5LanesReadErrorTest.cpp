@@ -5,6 +5,7 @@
 #include "DigestFeed.h"
 #include "File.h"
 #include "FileException.h"
+#include "LaneDriver.h"
 #include "MD5Checksum.h"
 #include "MD5Lanes.h"
 #include "ReadFault.h"

@@ -1,8 +1,11 @@
 // The multi-lane engine against OpenSSL's MD5, on every path this CPU has:
 // the block function driven directly (lanes refilled at different blocks),
-// whole buffers, and the lane driver over real files with failures and stops.
+// the lane manager fed buffers split every way, whole buffers, and the lane
+// driver over real files with failures and stops.
 #include "DigestFeed.h"
 #include "FileException.h"
+#include "LaneDriver.h"
+#include "MD5LaneManager.h"
 #include "MD5Lanes.h"
 #include "TestFiles.h"
 
@@ -79,7 +82,7 @@ const char* IsaName(MD5Isa isa)
     return "?";
 }
 
-// A path, or the narrow form of it that the driver runs when few lanes are busy.
+// A path, or the narrow form of it that the lane manager runs when few lanes are busy.
 struct PathForm {
     MD5Isa isa;
     bool narrow;
@@ -223,6 +226,121 @@ TEST_P(LanesPath, LanesAreIndependent)
     const auto got = ThroughBlocks(messages, rng, true);
     for (int m = 1; m < m_engine->width; m += 2)
         EXPECT_EQ(got[size_t(m)], OpenSslDigest(one)) << "lane " << m;
+}
+
+// How a test hands a message to the lane manager.
+struct Feeding {
+    const char* name;
+    size_t most;         // a buffer's bytes at most (its length is drawn up to this)
+    int startPercent;    // the chance an idle slot takes the next message at a step
+    int dropPercent;     // the chance a Ready job is dropped before a step (its message started again,
+                         // and not dropped twice)
+};
+
+// The lane manager fed as the driver feeds it and every other way: buffers
+// of any length (a part block left over is handed again with the next one),
+// the last one padded in the manager's block or in the caller's room, slots
+// left idle for a while (so that few lanes are busy, steps narrow and jobs
+// move between lanes), steps told that jobs are coming or not (the scalar
+// path for the last few), jobs dropped and started again. Every message
+// gets its own digest, in the slot it started in.
+TEST_P(LanesPath, ManagerAgreesHoweverItIsFed)
+{
+    const Feeding feedings[] = {
+        {"64 KiB buffers, every slot kept busy", 64 * 1024, 100, 0},
+        {"small buffers of any length", 200, 100, 0},
+        {"any length, slots left idle", 5000, 30, 0},
+        {"slots left idle, jobs dropped", 3000, 20, 5},
+    };
+    for (const Feeding& f : feedings) {
+        SCOPED_TRACE(f.name);
+        std::mt19937 rng(1234);
+        std::vector<Bytes> messages;
+        for (int m = 0; m < 4 * m_engine->width; ++m)
+            messages.push_back(RandomBytes(rng, std::uniform_int_distribution<size_t>(0, 40000)(rng)));
+        for (size_t length : {0, 1, 55, 56, 63, 64, 65, 127, 128})
+            messages.push_back(RandomBytes(rng, length));
+        std::shuffle(messages.begin(), messages.end(), rng);
+
+        CMD5LaneManager lanes(*m_engine);
+        ASSERT_EQ(lanes.Slots(), m_engine->width);
+        struct Slot {
+            size_t message = 0;
+            size_t taken = 0;       // the message's bytes the manager has taken
+            Bytes buffer;           // what it was last handed, with room after it
+        };
+        std::vector<Slot> fed(size_t(lanes.Slots()));
+        std::vector<size_t> queue(messages.size());
+        for (size_t m = 0; m < queue.size(); ++m)
+            queue[m] = m;
+        std::vector<std::string> got(messages.size());
+        std::vector<bool> dropped(messages.size());
+        size_t done = 0;
+        auto chance = [&](int percent) {
+            return std::uniform_int_distribution<int>(1, 100)(rng) <= percent;
+        };
+        while (done < messages.size()) {
+            for (int i = 0; i < lanes.Slots(); ++i) {
+                Slot& slot = fed[size_t(i)];
+                if (lanes.State(i) == MD5Job::Idle) {
+                    if (queue.empty() || !chance(f.startPercent))
+                        continue;
+                    slot.message = queue.front();
+                    queue.erase(queue.begin());
+                    slot.taken = 0;
+                    lanes.Begin(i);
+                    ASSERT_EQ(lanes.State(i), MD5Job::Hungry);
+                } else if (lanes.State(i) == MD5Job::Ready && !dropped[slot.message]
+                           && chance(f.dropPercent)) {
+                    lanes.Drop(i);
+                    dropped[slot.message] = true;
+                    EXPECT_EQ(lanes.State(i), MD5Job::Idle);
+                    queue.push_back(slot.message);
+                    continue;
+                }
+                const Bytes& message = messages[slot.message];
+                while (lanes.State(i) == MD5Job::Hungry) {
+                    const size_t left = message.size() - slot.taken;
+                    const size_t length = std::min(left, std::uniform_int_distribution<size_t>(0, f.most)(rng));
+                    const bool last = length == left;
+                    // The old buffer's bytes are spoilt first: the manager
+                    // must not read a buffer once it has asked for the next.
+                    std::fill(slot.buffer.begin(), slot.buffer.end(), 0xA5);
+                    slot.buffer.assign(message.begin() + std::ptrdiff_t(slot.taken),
+                                       message.begin() + std::ptrdiff_t(slot.taken + length));
+                    slot.buffer.resize(length + kMD5LanePadRoom, 0xEE);
+                    if (!last) {
+                        lanes.Submit(i, slot.buffer.data(), length, MD5Piece::More);
+                        slot.taken += length / 64 * 64;
+                        EXPECT_EQ(lanes.State(i), length >= 64 ? MD5Job::Ready : MD5Job::Hungry);
+                    } else {
+                        if (chance(50))
+                            lanes.Submit(i, slot.buffer.data(), length, MD5Piece::Last);
+                        else
+                            lanes.SubmitLastInPlace(i, slot.buffer.data(), length);
+                        slot.taken += length;
+                        EXPECT_EQ(lanes.State(i), MD5Job::Ready);
+                    }
+                }
+            }
+            if (lanes.Busy() == 0)
+                continue;
+            lanes.Step(chance(50) ? MD5Joining::Soon : MD5Joining::NotNow);
+            for (int i = 0; i < lanes.Slots(); ++i) {
+                if (lanes.State(i) != MD5Job::Done)
+                    continue;
+                unsigned char digest[16];
+                lanes.TakeDigest(i, digest);
+                EXPECT_EQ(lanes.State(i), MD5Job::Idle);
+                const size_t m = fed[size_t(i)].message;
+                EXPECT_TRUE(got[m].empty()) << "message " << m << " done twice";
+                got[m] = Hex(digest, 16);
+                ++done;
+            }
+        }
+        EXPECT_EQ(lanes.Busy(), 0);
+        ExpectAgrees(messages, got);
+    }
 }
 
 TEST_P(LanesPath, DigestBuffersAgrees)

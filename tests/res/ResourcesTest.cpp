@@ -305,7 +305,8 @@ TEST(Additions, MenuItemsKeysToolbarButtonAndPromptsOfAddFolderKeepGoingAndProbl
     };
     const Item items[] = {
         {57601, 32780, "Add Folder...\tCtrl+Shift+N(&D)", false, "Add Folder"},
-        {32772, 32781, "Keep Going Past Unreadable Files(&K)", true, "Keep Going Past Unreadable Files"},
+        {32772, 32785, "Check Again\tF5(&A)", false, "Check Again"},
+        {32785, 32781, "Keep Going Past Unreadable Files(&K)", true, "Keep Going Past Unreadable Files"},
         {59393, 32782, "Problems Only\tCtrl+Shift+P(&P)", true, "Problems Only"},
         {32782, 32783, "Next Problem\tF8(&N)", false, "Next Problem"},
         {32783, 32784, "Previous Problem\tShift+F8(&R)", false, "Previous Problem"},
@@ -327,7 +328,7 @@ TEST(Additions, MenuItemsKeysToolbarButtonAndPromptsOfAddFolderKeepGoingAndProbl
         unsigned command;
     };
     const Key keys[] = {
-        {"Ctrl+Shift+N", 32780}, {"Ctrl+Shift+P", 32782}, {"F8", 32783}, {"Shift+F8", 32784}, {"F5", 32772},
+        {"Ctrl+Shift+N", 32780}, {"Ctrl+Shift+P", 32782}, {"F8", 32783}, {"Shift+F8", 32784}, {"F5", 32785},
     };
     const auto table = res::AddedAccelerators();
     ASSERT_EQ(table.size(), std::size(keys));

@@ -123,7 +123,7 @@ TEST_F(ProblemsTest, TheMessageBarGivesThisRunsResultAndClosesAtTheNextCommand)
     ASSERT_NE(bar(), nullptr);
     EXPECT_FALSE(barShown());
 
-    // F5 runs the check; every file is digested.
+    // F5 (Check Again) runs the check; every file is digested.
     key(Qt::Key_F5);
     EXPECT_EQ(list().GetItemText(0, 2), QStringLiteral("4a8a08f09d37b73795649038408b5f33"));
     ASSERT_TRUE(WaitFor([&] { return barShown(); }));
@@ -143,7 +143,7 @@ TEST_F(ProblemsTest, TheMessageBarGivesThisRunsResultAndClosesAtTheNextCommand)
     EXPECT_TRUE(keepGoing->isChecked());
     doc.SetPathName(dir + "gone");
     view()->OnInitialUpdate();
-    key(Qt::Key_F5);
+    menuAction(res::ID_MD5_RUN)->trigger();   // the run that reads only the new row
     ASSERT_TRUE(WaitFor([&] { return barShown(); }));
     EXPECT_EQ(bar()->CurrentKind(), CMessageBar::Kind::Warning);
     EXPECT_EQ(bar()->Text(), QStringLiteral("0 modified, 1 missing or unreadable, of 1 files"));

@@ -217,7 +217,9 @@ TEST_F(ViewTest, TheDigestColumnNamesTheRowsAlgorithmAndTheAlgorithmMenuChoosesN
     f.write("abc");
     f.close();
     const auto heading = [this] { return list().headerData(2, Qt::Horizontal, Qt::DisplayRole).toString(); };
+    const auto expectedHeading = [this] { return list().headerData(3, Qt::Horizontal, Qt::DisplayRole).toString(); };
     EXPECT_EQ(heading(), QStringLiteral("MD5"));
+    EXPECT_EQ(expectedHeading(), QStringLiteral("Verify MD5"));
 
     // The MD5 menu's "Algorithm" group: SHA-256 for the next digest.
     auto* algorithms = frame->findChild<QMenu*>(QStringLiteral("algorithmMenu"));
@@ -225,7 +227,8 @@ TEST_F(ViewTest, TheDigestColumnNamesTheRowsAlgorithmAndTheAlgorithmMenuChoosesN
     QStringList offered;
     for (QAction* a : algorithms->actions())
         offered << a->text();
-    EXPECT_EQ(offered, (QStringList{"MD5", "SHA-1", "SHA-256", "SHA-512", "BLAKE2b"}));
+    EXPECT_EQ(offered, (QStringList{"MD5", "SHA-1", "SHA-256", "SHA-512", "BLAKE2b", "XXH64", "XXH3-64",
+                                    "XXH128", "CRC-32", "BLAKE3"}));
     auto* sha256 = frame->findChild<QAction*>(QStringLiteral("algorithmSHA256"));
     ASSERT_NE(sha256, nullptr);
     sha256->trigger();
@@ -235,6 +238,7 @@ TEST_F(ViewTest, TheDigestColumnNamesTheRowsAlgorithmAndTheAlgorithmMenuChoosesN
     EXPECT_EQ(list().GetItemText(0, 2),
               QStringLiteral("ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"));
     EXPECT_EQ(heading(), QStringLiteral("SHA-256"));
+    EXPECT_EQ(expectedHeading(), QStringLiteral("Verify SHA-256"));
 
     // Rows of two algorithms: "Digest".
     frame->findChild<QAction*>(QStringLiteral("algorithmMD5"))->trigger();
@@ -242,6 +246,8 @@ TEST_F(ViewTest, TheDigestColumnNamesTheRowsAlgorithmAndTheAlgorithmMenuChoosesN
     menuAction(res::ID_FILE_NEW)->trigger();
     EXPECT_EQ(list().GetItemText(0, 2), QStringLiteral("900150983cd24fb0d6963f7d28e17f72"));
     EXPECT_EQ(heading(), QStringLiteral("Digest"));
+    EXPECT_EQ(expectedHeading(), QStringLiteral("Verify Digest"));
     menuAction(res::ID_DELETE_ALL)->trigger();
     EXPECT_EQ(heading(), QStringLiteral("MD5"));
+    EXPECT_EQ(expectedHeading(), QStringLiteral("Verify MD5"));
 }

@@ -1,0 +1,184 @@
+// BLAKE3, XXH128 and CRC-32 of one page-cached 1 GiB file, as the program
+// runs them (velmora --digest --algorithm ...), against b3sum, xxhsum -H2 and
+// rhash --crc32 on the same file in the same run: the two take turns, three
+// rounds each, and the medians of their times are compared. b3sum uses every
+// core, as velmora does. Then the BLAKE3 engine's paths on bytes in memory.
+// The file goes in $TMPDIR (or /tmp) and is removed at the end; an optional
+// argument gives its size in MiB instead.
+#include "BenchClock.h"
+#include "BenchProcess.h"
+#include "Blake3.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kRounds = 3;
+
+[[noreturn]] void Die(const std::string& what)
+{
+    std::fprintf(stderr, "bench_blake3: %s: %s\n", what.c_str(), std::strerror(errno));
+    std::exit(2);
+}
+
+std::string g_path;
+void RemoveFile()
+{
+    if (!g_path.empty())
+        ::unlink(g_path.c_str());
+}
+
+// Bytes from a xorshift generator: no pattern any engine could take a short cut on.
+void Fill(std::vector<std::uint64_t>& words, std::uint64_t& s)
+{
+    for (auto& w : words) {
+        s ^= s << 13;
+        s ^= s >> 7;
+        s ^= s << 17;
+        w = s;
+    }
+}
+
+std::string MakeFile(std::size_t bytes)
+{
+    const char* dir = std::getenv("TMPDIR");
+    std::string path = std::string(dir && *dir ? dir : "/tmp") + "/velmora-bench-XXXXXX";
+    const int fd = ::mkstemp(path.data());
+    if (fd < 0)
+        Die("cannot create a file in " + path);
+    g_path = path;
+    std::atexit(RemoveFile);
+    std::vector<std::uint64_t> block((std::size_t{4} << 20) / 8);
+    std::uint64_t s = 0x243f6a8885a308d3u;
+    for (std::size_t done = 0; done < bytes;) {
+        Fill(block, s);
+        const std::size_t n = std::min(bytes - done, block.size() * 8);
+        if (::write(fd, block.data(), n) != ssize_t(n))
+            Die("cannot write " + path);
+        done += n;
+    }
+    // Written back now, so that no writeback runs during the timings; the
+    // pages stay in the cache.
+    if (::fsync(fd) != 0)
+        Die("cannot sync " + path);
+    ::close(fd);
+    return path;
+}
+
+// Runs `args` and returns the first word of its output (the hex of a GNU line).
+std::string Run(const std::vector<std::string>& args, bench::Span* span)
+{
+    const bench::ChildRun run = bench::RunChild(args);
+    if (!run.started || !run.ok) {
+        std::fprintf(stderr, "bench_blake3: %s failed\n", args[0].c_str());
+        std::exit(2);
+    }
+    *span = run.span;
+    return run.output.substr(0, run.output.find(' '));
+}
+
+// One comparison: velmora --digest --algorithm `algorithm` against `tool`.
+// Returns false when the tool is missing.
+bool Compare(const char* algorithm, const std::vector<std::string>& tool, const std::string& path,
+             std::size_t mib, double goal)
+{
+    std::vector<std::string> ours = {VELMORA_BINARY, "--digest", "--algorithm", algorithm, path};
+    std::vector<std::string> theirs = tool;
+    theirs.push_back(path);
+    if (!bench::RunChild({"sh", "-c", "command -v " + tool[0] + " >/dev/null"}).ok) {
+        std::printf("%s: %s is not installed, not compared\n", algorithm, tool[0].c_str());
+        return false;
+    }
+    // Warm-up: both read the whole file once, which also checks that they agree.
+    bench::Span ignored;
+    const std::string a = Run(ours, &ignored), b = Run(theirs, &ignored);
+    if (a != b) {
+        std::fprintf(stderr, "bench_blake3: %s: velmora %s, %s %s\n", algorithm, a.c_str(), tool[0].c_str(),
+                     b.c_str());
+        std::exit(1);
+    }
+    std::vector<bench::Span> us, them;
+    for (int r = 0; r < kRounds; ++r) {
+        bench::Span x, y;
+        if (r % 2 == 0) {
+            Run(ours, &x);
+            Run(theirs, &y);
+        } else {
+            Run(theirs, &y);
+            Run(ours, &x);
+        }
+        us.push_back(x);
+        them.push_back(y);
+    }
+    const bench::Span o = bench::MedianSpan(us), t = bench::MedianSpan(them);
+    std::string command;
+    for (const std::string& word : tool)
+        command += (command.empty() ? "" : " ") + word;
+    std::printf("%s: velmora --digest against %s, %zu MiB page-cached file, median of %d, turns alternated\n",
+                algorithm, command.c_str(), mib, kRounds);
+    std::printf("  %-24s %10s %10s %10s\n", "", "wall s", "CPU s", "MiB/s");
+    std::printf("  %-24s %10.3f %10.3f %10.1f\n", command.c_str(), t.wall, t.cpu, double(mib) / t.wall);
+    std::printf("  %-24s %10.3f %10.3f %10.1f\n", "velmora", o.wall, o.cpu, double(mib) / o.wall);
+    std::printf("%s velmora/%s time ratio: %.3f wall time, %.3f CPU time", algorithm, tool[0].c_str(),
+                o.wall / t.wall, o.cpu / t.cpu);
+    if (goal > 0)
+        std::printf(" (goal <= %.2f wall)%s", goal, o.wall / t.wall <= goal ? "" : "  MISSED");
+    std::printf("\n\n");
+    return true;
+}
+
+// The engine's paths on 256 MiB in memory, in the engine's own read size.
+void PathsInMemory()
+{
+    std::vector<std::uint64_t> words((std::size_t{256} << 20) / 8);
+    std::uint64_t s = 0x13198a2e03707344u;
+    Fill(words, s);
+    const auto* data = reinterpret_cast<const std::uint8_t*>(words.data());
+    const std::size_t size = words.size() * 8, piece = 256 * 1024;
+    std::printf("BLAKE3 paths on %zu MiB in memory, %zu KiB a call, one thread, best of %d\n", size >> 20,
+                piece >> 10, kRounds);
+    for (const Blake3Isa isa : {Blake3Isa::scalar, Blake3Isa::avx2, Blake3Isa::avx512}) {
+        const Blake3Path* path = Blake3PathFor(isa);
+        if (!path)
+            continue;
+        double best = 1e30;
+        for (int r = 0; r < kRounds; ++r) {
+            CBlake3 blake3(*path);
+            std::uint8_t digest[blake3::kCvBytes];
+            const bench::Span span = bench::Measure([&] {
+                for (std::size_t at = 0; at < size; at += piece)
+                    blake3.Update(data + at, std::min(piece, size - at));
+                blake3.Final(digest);
+            });
+            best = std::min(best, span.cpu);
+        }
+        std::printf("  %-8s %8.0f MiB/s CPU time%s\n", path->name, double(size >> 20) / best,
+                    path == &Blake3Selected() ? "  (selected)" : "");
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const std::size_t mib = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 1024;
+    if (mib == 0) {
+        std::fprintf(stderr, "usage: bench_blake3 [size in MiB, default 1024]\n");
+        return 2;
+    }
+    const std::string path = MakeFile(mib << 20);
+    Compare("BLAKE3", {"b3sum"}, path, mib, 1.0);
+    Compare("XXH128", {"xxhsum", "-q", "-H2"}, path, mib, 0);
+    Compare("CRC32", {"rhash", "--crc32", "--simple"}, path, mib, 0);
+    PathsInMemory();
+    return 0;
+}

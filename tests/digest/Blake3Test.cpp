@@ -1,0 +1,269 @@
+// BLAKE3 on every path this CPU has: known answers, b3sum on inputs sized
+// around the block, chunk, group, window and stack edges, any split of the
+// same bytes, and the chooser with its environment override.
+#include "Blake3.h"
+#include "TestFiles.h"
+
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The bytes 0, 1, ..., 250, 0, 1, ...: every chunk differs from its neighbours.
+QByteArray Pattern(qsizetype size)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (qsizetype i = 0; i < size; ++i)
+        bytes[i] = char(i % 251);
+    return bytes;
+}
+
+QByteArray RandomBytes(qsizetype size, unsigned seed)
+{
+    std::mt19937 rng(seed);
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (char& c : bytes)
+        c = char(rng());
+    return bytes;
+}
+
+std::string Hex(const std::uint8_t* bytes, std::size_t size)
+{
+    static const char kHex[] = "0123456789abcdef";
+    std::string text;
+    for (std::size_t i = 0; i < size; ++i) {
+        text += kHex[bytes[i] >> 4];
+        text += kHex[bytes[i] & 15];
+    }
+    return text;
+}
+
+// The digest of `bytes` on `path`, handed over `piece` bytes at a time (all
+// at once for 0).
+std::string Blake3Hex(const Blake3Path& path, const QByteArray& bytes, std::size_t piece = 0)
+{
+    CBlake3 blake3(path);
+    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.constData());
+    const std::size_t size = std::size_t(bytes.size());
+    if (piece == 0)
+        piece = size ? size : 1;
+    for (std::size_t at = 0; at < size; at += piece)
+        blake3.Update(data + at, std::min(piece, size - at));
+    std::uint8_t digest[blake3::kCvBytes];
+    blake3.Final(digest);
+    return Hex(digest, sizeof digest);
+}
+
+// Every path this build and CPU have, the scalar one first.
+std::vector<const Blake3Path*> Paths()
+{
+    std::vector<const Blake3Path*> paths;
+    for (Blake3Isa isa : {Blake3Isa::scalar, Blake3Isa::avx2, Blake3Isa::avx512})
+        if (const Blake3Path* path = Blake3PathFor(isa))
+            paths.push_back(path);
+        else
+            std::printf("this CPU has no %s path; not tested\n",
+                        isa == Blake3Isa::avx2 ? "avx2" : "avx512");
+    return paths;
+}
+
+constexpr qsizetype KiB = 1024;
+
+// Sizes around the edges: a block (64), a chunk (1024), the groups of the
+// paths (8 and 16 chunks), the window (256 chunks), and chunk counts whose
+// subtrees stack up differently (3, 5, 9, 17, 100 and more chunks).
+const qsizetype kSizes[] = {
+    0, 1, 63, 64, 65, 1023, 1024, 1025, 2048, 2049, 3 * KiB, 5 * KiB, 8 * KiB, 8 * KiB + 1, 9 * KiB,
+    16 * KiB, 16 * KiB + 1, 17 * KiB, 31 * KiB, 100 * KiB, 255 * KiB + 1, 256 * KiB, 256 * KiB + 1,
+    257 * KiB, 272 * KiB + 1, 513 * KiB, 1024 * KiB + 1, 3 * 1024 * KiB + 17 * KiB + 5,
+};
+
+// Recorded with b3sum 1.2.0 for Pattern(size).
+const struct Known {
+    qsizetype size;
+    const char* hex;
+} kKnown[] = {
+    {0, "af1349b9f5f9a1a6a0404dea36dcc9499bcb25c9adc112b7cc9a93cae41f3262"},
+    {1, "2d3adedff11b61f14c886e35afa036736dcd87a74d27b5c1510225d0f592e213"},
+    {63, "e9bc37a594daad83be9470df7f7b3798297c3d834ce80ba85d6e207627b7db7b"},
+    {64, "4eed7141ea4a5cd4b788606bd23f46e212af9cacebacdc7d1f4c6dc7f2511b98"},
+    {65, "de1e5fa0be70df6d2be8fffd0e99ceaa8eb6e8c93a63f2d8d1c30ecb6b263dee"},
+    {1023, "10108970eeda3eb932baac1428c7a2163b0e924c9a9e25b35bba72b28f70bd11"},
+    {1024, "42214739f095a406f3fc83deb889744ac00df831c10daa55189b5d121c855af7"},
+    {1025, "d00278ae47eb27b34faecf67b4fe263f82d5412916c1ffd97c8cb7fb814b8444"},
+    {2048, "e776b6028c7cd22a4d0ba182a8bf62205d2ef576467e838ed6f2529b85fba24a"},
+    {2049, "5f4d72f40d7a5f82b15ca2b2e44b1de3c2ef86c426c95c1af0b6879522563030"},
+    {3 * KiB, "b98cb0ff3623be03326b373de6b9095218513e64f1ee2edd2525c7ad1e5cffd2"},
+    {5 * KiB, "9cadc15fed8b5d854562b26a9536d9707cadeda9b143978f319ab34230535833"},
+    {8 * KiB, "aae792484c8efe4f19e2ca7d371d8c467ffb10748d8a5a1ae579948f718a2a63"},
+    {8 * KiB + 1, "bab6c09cb8ce8cf459261398d2e7aef35700bf488116ceb94a36d0f5f1b7bc3b"},
+    {9 * KiB, "e5ef79624045ef3e98fd23342e61d7eb965997b32928f9de591cd0d465a223fb"},
+    {16 * KiB, "f875d6646de28985646f34ee13be9a576fd515f76b5b0a26bb324735041ddde4"},
+    {16 * KiB + 1, "1dabe216be2578830263b049de1639f39f05a4da616b9b78c7a5e4e41662fd1f"},
+    {17 * KiB, "993924ff3dcbd868be9cf3fed98d4538fe579ffccf390a5aa1ddba0f6a20bfed"},
+    {31 * KiB, "62b6960e1a44bcc1eb1a611a8d6235b6b4b78f32e7abc4fb4c6cdcce94895c47"},
+    {100 * KiB, "bc3e3d41a1146b069abffad3c0d44860cf664390afce4d9661f7902e7943e085"},
+    {256 * KiB, "d57dc906e20d3fd326ffaa85535500486f46a0979f5a323f028dcabfd381fd4a"},
+    {256 * KiB + 1, "531c319935cf78f34869faebd865e5748266b1799039103bfb851a680d9ed30c"},
+    {1024 * KiB + 1, "2f053cd7472cf0cd2f9adaf45c1180255b91b9a865404a63671a0ee5f792ed33"},
+};
+
+TEST(Blake3Test, KnownAnswersOnEveryPath)
+{
+    for (const Blake3Path* path : Paths())
+        for (const Known& k : kKnown)
+            EXPECT_EQ(Blake3Hex(*path, Pattern(k.size)), k.hex) << path->name << " size " << k.size;
+}
+
+// b3sum's digests of the pattern and of random bytes, one b3sum run for all.
+TEST(Blake3Test, MatchesB3sumOnEveryPath)
+{
+    const QString b3sum = QStandardPaths::findExecutable(QStringLiteral("b3sum"));
+    if (b3sum.isEmpty())
+        GTEST_SKIP() << "b3sum is not installed (Debian package b3sum)";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    std::vector<QByteArray> inputs;
+    QStringList files;
+    for (const qsizetype size : kSizes) {
+        for (const bool random : {false, true}) {
+            inputs.push_back(random ? RandomBytes(size, unsigned(size)) : Pattern(size));
+            files << dir.filePath(QStringLiteral("%1-%2").arg(size).arg(random ? "random" : "pattern"));
+            testfiles::Write(files.back(), inputs.back());
+        }
+    }
+    QProcess tool;
+    tool.start(b3sum, QStringList{QStringLiteral("--no-names")} + files);
+    ASSERT_TRUE(tool.waitForFinished(60000));
+    ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+    const QList<QByteArray> lines = tool.readAllStandardOutput().split('\n');
+    ASSERT_GE(lines.size(), qsizetype(inputs.size()));
+    for (const Blake3Path* path : Paths())
+        for (std::size_t i = 0; i < inputs.size(); ++i)
+            EXPECT_EQ(Blake3Hex(*path, inputs[i]), lines[qsizetype(i)].toStdString())
+                << path->name << " " << files[qsizetype(i)].toStdString();
+}
+
+// The same bytes in pieces of any size: partial blocks, partial chunks and
+// groups held back across calls.
+TEST(Blake3Test, AnySplitGivesTheSameDigest)
+{
+    const std::size_t pieces[] = {1, 63, 64, 1023, 1024, 1025, 4095, 16 * 1024, 16 * 1024 + 1, 65536 + 7};
+    for (const qsizetype size : {qsizetype(0), qsizetype(1025), 17 * KiB + 3, 300 * KiB + 5}) {
+        const QByteArray bytes = RandomBytes(size, 7);
+        const std::string whole = Blake3Hex(Blake3Selected(), bytes);
+        for (const Blake3Path* path : Paths())
+            for (const std::size_t piece : pieces)
+                EXPECT_EQ(Blake3Hex(*path, bytes, piece), whole)
+                    << path->name << " size " << size << " in pieces of " << piece;
+    }
+    // Pieces of random sizes, on the widest path.
+    const QByteArray bytes = RandomBytes(700 * KiB + 9, 11);
+    std::mt19937 rng(3);
+    CBlake3 blake3;
+    for (qsizetype at = 0; at < bytes.size();) {
+        const qsizetype piece = std::min<qsizetype>(bytes.size() - at, qsizetype(rng() % (40 * 1024)));
+        blake3.Update(reinterpret_cast<const std::uint8_t*>(bytes.constData()) + at, std::size_t(piece));
+        at += piece;
+    }
+    std::uint8_t digest[blake3::kCvBytes];
+    blake3.Final(digest);
+    EXPECT_EQ(Hex(digest, sizeof digest), Blake3Hex(Blake3Selected(), bytes));
+}
+
+// A deep stack of subtrees: every path agrees with the scalar one on a
+// large input whose chunk count has many bits set.
+TEST(Blake3Test, PathsAgreeOnALargeInput)
+{
+    const QByteArray bytes = RandomBytes(7 * 1024 * KiB + 757 * KiB + 11, 5);
+    const std::string scalar = Blake3Hex(*Blake3PathFor(Blake3Isa::scalar), bytes, 256 * 1024);
+    for (const Blake3Path* path : Paths())
+        EXPECT_EQ(Blake3Hex(*path, bytes, 256 * 1024), scalar) << path->name;
+}
+
+// One object for one stream after another: Reset forgets everything.
+TEST(Blake3Test, ResetStartsAnew)
+{
+    for (const Blake3Path* path : Paths()) {
+        CBlake3 blake3(*path);
+        const QByteArray first = RandomBytes(40 * KiB + 3, 1);
+        blake3.Update(reinterpret_cast<const std::uint8_t*>(first.constData()), std::size_t(first.size()));
+        std::uint8_t digest[blake3::kCvBytes];
+        blake3.Final(digest);
+        blake3.Reset();
+        const QByteArray second = Pattern(2049);
+        blake3.Update(reinterpret_cast<const std::uint8_t*>(second.constData()), std::size_t(second.size()));
+        blake3.Final(digest);
+        EXPECT_EQ(Hex(digest, sizeof digest), Blake3Hex(*path, second)) << path->name;
+    }
+}
+
+// What VELMORA_BLAKE3_ISA and the CPU's features choose.
+TEST(Blake3Dispatch, ChoosesFromTheCpuAndTheForcedName)
+{
+    const struct {
+        const char* forced;
+        bool avx2, avx512;
+        Blake3Isa expected;
+    } rows[] = {
+        {nullptr, true, true, Blake3Isa::avx512},
+        {nullptr, true, false, Blake3Isa::avx2},
+        {nullptr, false, false, Blake3Isa::scalar},
+        {"scalar", true, true, Blake3Isa::scalar},
+        {"avx2", true, true, Blake3Isa::avx2},
+        {"avx512", true, true, Blake3Isa::avx512},
+        // A forced path the CPU lacks falls back to the widest below it.
+        {"avx512", true, false, Blake3Isa::avx2},
+        {"avx512", false, false, Blake3Isa::scalar},
+        {"avx2", false, false, Blake3Isa::scalar},
+        // AVX-512 leaves its last inputs to AVX2: never one without the other.
+        {nullptr, false, true, Blake3Isa::scalar},
+        // Anything else is ignored.
+        {"", true, true, Blake3Isa::avx512},
+        {"AVX2", true, false, Blake3Isa::avx2},
+        {"sse", false, false, Blake3Isa::scalar},
+    };
+    for (const auto& r : rows)
+        EXPECT_EQ(Blake3ChooseIsa(r.forced, r.avx2, r.avx512), r.expected)
+            << (r.forced ? r.forced : "(unset)") << " avx2=" << r.avx2 << " avx512=" << r.avx512;
+}
+
+TEST(Blake3Dispatch, SelectedPathIsOneTheCpuHas)
+{
+    const Blake3Path& selected = Blake3Selected();
+    EXPECT_EQ(Blake3PathFor(selected.isa), &selected);
+    std::printf("selected BLAKE3 path: %s, %zu inputs\n", selected.name, selected.width);
+}
+
+// VELMORA_BLAKE3_ISA as a process sees it: this test program run again with
+// the variable set, asked only for the path it selected.
+TEST(Blake3Dispatch, EnvironmentVariableForcesThePath)
+{
+    const bool avx2 = Blake3PathFor(Blake3Isa::avx2) != nullptr;
+    const bool avx512 = Blake3PathFor(Blake3Isa::avx512) != nullptr;
+    for (const char* forced : {"scalar", "avx2", "avx512", "nonsense"}) {
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("VELMORA_BLAKE3_ISA", forced);
+        child.setProcessEnvironment(env);
+        child.start(QFile::symLinkTarget("/proc/self/exe"),
+                    {"--gtest_filter=Blake3Dispatch.SelectedPathIsOneTheCpuHas"});
+        ASSERT_TRUE(child.waitForFinished(60000)) << forced;
+        EXPECT_EQ(child.exitCode(), 0) << forced;
+        const QString out = QString::fromLocal8Bit(child.readAllStandardOutput());
+        const Blake3Path* expected = Blake3PathFor(Blake3ChooseIsa(forced, avx2, avx512));
+        ASSERT_NE(expected, nullptr);
+        EXPECT_TRUE(out.contains(QString("selected BLAKE3 path: %1,").arg(expected->name)))
+            << forced << ": " << out.toStdString();
+    }
+}
+
+} // namespace
