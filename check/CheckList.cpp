@@ -61,22 +61,22 @@ QString CCheckList::NamePart(const QString& path)
 
 QString CCheckList::PassedText(const QString& digest)
 {
-    return QStringLiteral("File not Modify  ") + digest;
+    return checkrow::PassedText(digest);
 }
 
 QString CCheckList::ModifiedText()
 {
-    return QStringLiteral("File Modify");
+    return checkrow::ModifiedText();
 }
 
 QString CCheckList::MissingText()
 {
-    return QStringLiteral("File Missing");
+    return checkrow::MissingText();
 }
 
 QString CCheckList::UnreadableText()
 {
-    return QStringLiteral("File Unreadable");
+    return checkrow::UnreadableText();
 }
 
 QString CCheckList::UnreadBoxText(std::int64_t count, const std::vector<CFileException>& first)
@@ -343,9 +343,13 @@ std::optional<Algorithm> CCheckList::TryFirstFile()
         if (rowstate::StateOf(m_list, row) != RowState::Pending || !rowstate::HasExpectation(m_list, row))
             continue;
         const Algorithm first = rowstate::AlgorithmOf(m_list, row);
-        const firsttrial::Outcome outcome = firsttrial::Try(
-            m_list.GetItemText(row, colFilePath), first,
-            FileName::Encode(m_list.GetItemText(row, colVerifyMD5)), digestAs);
+        // The digits as read from the list; a plain line's text that spells
+        // no digest is tried as the text it is (and matches nothing).
+        const std::optional<Digest> expected = checkrow::ExpectedOf(m_list, row);
+        const QByteArray digits = expected ? expected->Hex().toLatin1()
+                                           : FileName::Encode(m_list.GetItemText(row, colVerifyMD5));
+        const firsttrial::Outcome outcome
+            = firsttrial::Try(m_list.GetItemText(row, colFilePath), first, digits, digestAs);
         if (m_trialStopped || outcome.verdict == firsttrial::Verdict::Decided)
             return std::nullopt;
         if (outcome.verdict == firsttrial::Verdict::Unreadable)
@@ -471,13 +475,18 @@ void CCheckList::OnAddFolder()
         if (order.size() > 64)
             bulk.emplace(m_list);
         for (auto it = order.rbegin(); it != order.rend(); ++it) {
-            m_list.InsertItem(0, add.PathOf(*it));
-            m_list.SetItemText(0, colFileName, FileName::Decode(add.NameOf(*it)));
-            rowstate::SetAlgorithm(m_list, 0, m_algorithm);
-            if (const std::optional<Digest> digest = add.DigestOf(*it))
-                rowstate::SetResult(m_list, 0, RowState::Digested, *digest);
-            else if (const CFileException* error = add.ErrorOf(*it))
-                rowstate::SetFailure(m_list, 0, *error);
+            checkrow::CheckRow row;
+            row.path = add.PathOf(*it);
+            row.name = FileName::Decode(add.NameOf(*it));
+            row.algorithm = m_algorithm;
+            row.result = add.DigestOf(*it);
+            if (row.result) {
+                row.state = RowState::Digested;
+            } else if (const CFileException* error = add.ErrorOf(*it)) {
+                row.failure = *error;
+                row.state = rowstate::FailedState(*error);
+            }
+            checkrow::Insert(m_list, 0, row);
         }
     }
     m_doc.m_nFileCount = m_list.GetItemCount();

@@ -1,6 +1,7 @@
 // The check-list commands: open and save a checksum list, run the check, add and delete rows.
 #pragma once
 
+#include "CheckRow.h"
 #include "Digest.h"
 #include "OrderedRun.h"
 
@@ -20,8 +21,11 @@ class IUiServices;
 class CCheckList
 {
 public:
-    // Column indices of a row's cells.
-    enum Column { colFilePath = 0, colFileName = 1, colMD5 = 2, colVerifyMD5 = 3 };
+    // Column indices of a row's cells (the row's own, see CheckRow.h).
+    static constexpr int colFilePath = checkrow::colFilePath;
+    static constexpr int colFileName = checkrow::colFileName;
+    static constexpr int colMD5 = checkrow::colMD5;
+    static constexpr int colVerifyMD5 = checkrow::colVerifyMD5;
 
     CCheckList(CListCtrl& list, CvelmoraDoc& doc, IUiServices& ui)
         : m_list(list), m_doc(doc), m_ui(ui) {}
