@@ -3,6 +3,7 @@
 #include "Algorithms.h"
 #include "FileException.h"
 #include "FileName.h"
+#include "FirstFileTrial.h"
 #include "FolderAdd.h"
 #include "ListCtrl.h"
 #include "ListFile.h"
@@ -11,10 +12,12 @@
 #include "ListScope.h"
 #include "RowState.h"
 #include "SingleFileDigest.h"
+#include "Texts.h"
 #include "UiServices.h"
 #include "VerificationRun.h"
 #include "velmoraDoc.h"
 
+#include <QFile>
 #include <QSet>
 
 #include <algorithm>
@@ -45,6 +48,11 @@ QString CCheckList::NotAListText(const QString& path, int64_t line)
            + QStringLiteral(" is longer than 1 MiB.");
 }
 
+QString CCheckList::ChangedWhileReadText(const QString& path)
+{
+    return path + QStringLiteral(" changed while it was being read.");
+}
+
 QString CCheckList::NamePart(const QString& path)
 {
     const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
@@ -53,22 +61,22 @@ QString CCheckList::NamePart(const QString& path)
 
 QString CCheckList::PassedText(const QString& digest)
 {
-    return QStringLiteral("File not Modify  ") + digest;
+    return checkrow::PassedText(digest);
 }
 
 QString CCheckList::ModifiedText()
 {
-    return QStringLiteral("File Modify");
+    return checkrow::ModifiedText();
 }
 
 QString CCheckList::MissingText()
 {
-    return QStringLiteral("File Missing");
+    return checkrow::MissingText();
 }
 
 QString CCheckList::UnreadableText()
 {
-    return QStringLiteral("File Unreadable");
+    return checkrow::UnreadableText();
 }
 
 QString CCheckList::UnreadBoxText(std::int64_t count, const std::vector<CFileException>& first)
@@ -84,13 +92,13 @@ QString CCheckList::UnreadBoxText(std::int64_t count, const std::vector<CFileExc
     return text;
 }
 
-QString CCheckList::UnreadFoldersText(std::int64_t count, const std::vector<QString>& first)
+QString CCheckList::UnreadFoldersText(std::int64_t count, const std::vector<CFileException>& first)
 {
     QString text = count == 1 ? QStringLiteral("1 folder could not be read:")
                               : QString::number(count) + QStringLiteral(" folders could not be read:");
     text += QLatin1Char('\n');
-    for (const QString& folder : first)
-        text += QLatin1Char('\n') + folder;
+    for (const CFileException& folder : first)
+        text += QLatin1Char('\n') + rowstate::ReasonText(folder);
     if (count > static_cast<std::int64_t>(first.size()))
         text += QStringLiteral("\n... and ") + QString::number(count - static_cast<std::int64_t>(first.size()))
                 + QStringLiteral(" more.");
@@ -136,6 +144,8 @@ bool CCheckList::LoadListFile(const QString& listPath)
             std::rethrow_exception(load.Failure());
         } catch (const CListLineTooLong& e) {
             m_ui.AfxMessageBox(NotAListText(listPath, e.m_nLine), MB_OK | MB_ICONEXCLAMATION);
+        } catch (const CListChangedWhileRead&) {
+            m_ui.AfxMessageBox(ChangedWhileReadText(listPath), MB_OK | MB_ICONEXCLAMATION);
         }
         // Anything else (a read error part way) has left for the caller's box.
         return false;
@@ -151,6 +161,9 @@ bool CCheckList::LoadListFile(const QString& listPath)
     m_doc.m_nSkippedLines = load.Counts().skippedLines;
     m_doc.m_strListPath = listPath;
     m_doc.m_nListDigests = load.Counts().digests;
+    m_doc.m_bTryFirstFile = load.Counts().algorithmFromLength;
+    if (load.Counts().checksumLines == 0 && m_list.GetItemCount() > 0 && m_notice)
+        m_notice(NoticeForNonList(listPath));
     return true;
 }
 
@@ -229,6 +242,8 @@ void CCheckList::OnSaveListFile()
     if (!chosen || !ConfirmSaveOverSourceList(chosen->pathName))
         return;
     const bool overSource = !m_doc.m_strListPath.isEmpty() && SameFile(chosen->pathName, m_doc.m_strListPath);
+    // A name ending in .sfv asks for that form: "name CRC" lines.
+    const bool sfv = chosen->pathName.endsWith(QStringLiteral(".sfv"), Qt::CaseInsensitive);
 
     // Written to a temporary file that replaces the chosen one only when
     // complete: a failure leaves the old list as it was.
@@ -241,7 +256,13 @@ void CCheckList::OnSaveListFile()
             // A name is written as the cell holds it; only a line feed, which
             // would break the line, takes md5sum's escaped form.
             QByteArray line;
-            if (shape.mixed && digest && rowstate::StateOf(m_list, row) == RowState::Digested)
+            if (sfv)
+                // An SFV list holds digests only: the one computed, else the one expected.
+                line = FormatListLine(LineForm::Sfv, Algorithm::CRC32,
+                                      digest ? digest->Hex().toLatin1()
+                                             : FileName::Encode(m_list.GetItemText(row, colVerifyMD5)),
+                                      name, EscapeWhen::LineFeed);
+            else if (shape.mixed && digest && rowstate::StateOf(m_list, row) == RowState::Digested)
                 // Lists of mixed algorithms say each line's algorithm.
                 line = FormatListLine(LineForm::Tagged, digest->algorithm(), digest->Hex().toLatin1(), name,
                                       EscapeWhen::LineFeed);
@@ -282,6 +303,65 @@ void CCheckList::RunTask(IProgressTask& task)
     m_ui.RunProgress(task);
 }
 
+CCheckList::Notice CCheckList::NoticeForNonList(const QString& path)
+{
+    const QString name = NamePart(path);
+    // An OpenPGP signature, armoured or binary (an old- or new-format packet of tag 2).
+    QFile file(path);
+    QByteArray head;
+    if (file.open(QIODevice::ReadOnly))
+        head = file.read(64);
+    const auto first = head.isEmpty() ? 0u : static_cast<unsigned char>(head[0]);
+    const bool armoured = head.startsWith("-----BEGIN PGP SIGNATURE-----");
+    const bool binary = (first & 0xC0) == 0x80 ? ((first >> 2) & 0x0F) == 2 : (first & 0xC0) == 0xC0 && (first & 0x3F) == 2;
+    for (const char* ending : {".gpg", ".asc", ".sig"}) {
+        if ((armoured || binary) && path.endsWith(QLatin1String(ending))) {
+            const QString list = path.chopped(4);
+            return {res::text::SignatureNotListText(name, NamePart(list)), res::text::OpenSignedListText(), list};
+        }
+    }
+    return {res::text::NotAChecksumListText(name), QString(), QString()};
+}
+
+std::optional<Algorithm> CCheckList::TryFirstFile()
+{
+    m_trialStopped = false;
+    // Each digest on a worker under the progress loop, as Open Single File's.
+    const firsttrial::DigestFn digestAs = [this](const QString& path, Algorithm algorithm) -> std::optional<Digest> {
+        if (m_trialStopped)
+            return std::nullopt;
+        CSingleFileDigest task(path, algorithm, m_engine);
+        RunTask(task);
+        if (task.Exception())
+            std::rethrow_exception(task.Exception());
+        if (!task.Result() && !task.Failure())
+            m_trialStopped = true;
+        return task.Result();
+    };
+    // The list's first line is the bottom row.
+    for (int row = m_list.GetItemCount() - 1; row >= 0 && !m_trialStopped; --row) {
+        if (rowstate::StateOf(m_list, row) != RowState::Pending || !rowstate::HasExpectation(m_list, row))
+            continue;
+        const Algorithm first = rowstate::AlgorithmOf(m_list, row);
+        // The digits as read from the list; a plain line's text that spells
+        // no digest is tried as the text it is (and matches nothing).
+        const std::optional<Digest> expected = checkrow::ExpectedOf(m_list, row);
+        const QByteArray digits = expected ? expected->Hex().toLatin1()
+                                           : FileName::Encode(m_list.GetItemText(row, colVerifyMD5));
+        const firsttrial::Outcome outcome
+            = firsttrial::Try(m_list.GetItemText(row, colFilePath), first, digits, digestAs);
+        if (m_trialStopped || outcome.verdict == firsttrial::Verdict::Decided)
+            return std::nullopt;
+        if (outcome.verdict == firsttrial::Verdict::Unreadable)
+            continue;   // the first file that can be read decides
+        for (int r = 0; r < m_list.GetItemCount(); ++r)
+            if (rowstate::AlgorithmOf(m_list, r) == first && rowstate::HasExpectation(m_list, r))
+                rowstate::SetAlgorithm(m_list, r, outcome.other);
+        return outcome.other;
+    }
+    return std::nullopt;
+}
+
 void CCheckList::OnCheckAgain()
 {
     const int count = m_list.GetItemCount();
@@ -299,6 +379,15 @@ void CCheckList::OnCheckAgain()
 
 void CCheckList::OnRunCheck()
 {
+    QString note;
+    if (m_doc.m_bVerifyPending && m_doc.m_bTryFirstFile) {
+        m_doc.m_bTryFirstFile = false;
+        const std::optional<Algorithm> found = TryFirstFile();
+        if (!found && m_trialStopped)
+            return;
+        if (found)
+            note = res::text::AlgorithmFoundText(DisplayName(*found));
+    }
     CVerificationRun run(m_list, m_doc, WorkerCount(), m_engine, COrderedRun::LookAheadFor(WorkerCount()),
                          m_algorithm, m_bKeepGoing);
     RunTask(run);
@@ -306,7 +395,7 @@ void CCheckList::OnRunCheck()
         std::rethrow_exception(run.Exception());
     if (m_runEnded && run.Counts().files > 0) {
         const CVerificationRun::Tally& t = run.Counts();
-        m_runEnded(RunSummary{t.files, t.passed, t.modified, t.unread});
+        m_runEnded(RunSummary{t.files, t.passed, t.modified, t.unread, note});
     }
     switch (run.Outcome()) {
     case CVerificationRun::End::completed:
@@ -386,22 +475,27 @@ void CCheckList::OnAddFolder()
         if (order.size() > 64)
             bulk.emplace(m_list);
         for (auto it = order.rbegin(); it != order.rend(); ++it) {
-            m_list.InsertItem(0, add.PathOf(*it));
-            m_list.SetItemText(0, colFileName, FileName::Decode(add.NameOf(*it)));
-            rowstate::SetAlgorithm(m_list, 0, m_algorithm);
-            if (const std::optional<Digest> digest = add.DigestOf(*it))
-                rowstate::SetResult(m_list, 0, RowState::Digested, *digest);
-            else if (const CFileException* error = add.ErrorOf(*it))
-                rowstate::SetFailure(m_list, 0, *error);
+            checkrow::CheckRow row;
+            row.path = add.PathOf(*it);
+            row.name = FileName::Decode(add.NameOf(*it));
+            row.algorithm = m_algorithm;
+            row.result = add.DigestOf(*it);
+            if (row.result) {
+                row.state = RowState::Digested;
+            } else if (const CFileException* error = add.ErrorOf(*it)) {
+                row.failure = *error;
+                row.state = rowstate::FailedState(*error);
+            }
+            checkrow::Insert(m_list, 0, row);
         }
     }
     m_doc.m_nFileCount = m_list.GetItemCount();
     m_saveFolder = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
 
-    const std::vector<QString>& bad = add.UnreadableFolders();
+    const std::vector<CFileException>& bad = add.UnreadableFolders();
     if (!bad.empty() && !add.Stopped()) {
         constexpr std::size_t kNamed = 5;
-        const std::vector<QString> first(bad.begin(), bad.begin() + static_cast<std::ptrdiff_t>(std::min(kNamed, bad.size())));
+        const std::vector<CFileException> first(bad.begin(), bad.begin() + static_cast<std::ptrdiff_t>(std::min(kNamed, bad.size())));
         m_ui.AfxMessageBox(UnreadFoldersText(static_cast<std::int64_t>(bad.size()), first), MB_OK);
     }
 }

@@ -1,6 +1,7 @@
 // The check-list commands: open and save a checksum list, run the check, add and delete rows.
 #pragma once
 
+#include "CheckRow.h"
 #include "Digest.h"
 #include "OrderedRun.h"
 
@@ -20,8 +21,11 @@ class IUiServices;
 class CCheckList
 {
 public:
-    // Column indices of a row's cells.
-    enum Column { colFilePath = 0, colFileName = 1, colMD5 = 2, colVerifyMD5 = 3 };
+    // Column indices of a row's cells (the row's own, see CheckRow.h).
+    static constexpr int colFilePath = checkrow::colFilePath;
+    static constexpr int colFileName = checkrow::colFileName;
+    static constexpr int colMD5 = checkrow::colMD5;
+    static constexpr int colVerifyMD5 = checkrow::colVerifyMD5;
 
     CCheckList(CListCtrl& list, CvelmoraDoc& doc, IUiServices& ui)
         : m_list(list), m_doc(doc), m_ui(ui) {}
@@ -86,6 +90,9 @@ public:
     // The box for a file with an over-long line: "<path> is not a checksum
     // list: line N is longer than 1 MiB."
     static QString NotAListText(const QString& path, int64_t line);
+    // The box for a list that shrank while it loaded: "<path> changed while
+    // it was being read."
+    static QString ChangedWhileReadText(const QString& path);
 
     // The name part of a path: the text after its last '/'.
     static QString NamePart(const QString& path);
@@ -98,8 +105,8 @@ public:
     // read: how many, and the first ones with their reasons.
     static QString UnreadBoxText(std::int64_t count, const std::vector<CFileException>& first);
     // The box after Add Folder when folders could not be read: how many,
-    // and the first few.
-    static QString UnreadFoldersText(std::int64_t count, const std::vector<QString>& first);
+    // and the first few, each with its reason ("File name too long").
+    static QString UnreadFoldersText(std::int64_t count, const std::vector<CFileException>& first);
 
     // How many worker threads a run uses; 0 means the default, one per CPU.
     void SetWorkerCount(unsigned workers) { m_nWorkers = workers; }
@@ -124,9 +131,21 @@ public:
         std::int64_t passed = 0;     // matched, or digested with nothing to match
         std::int64_t modified = 0;
         std::int64_t unread = 0;     // missing or unreadable
+        QString note;                // said before the counts: the algorithm found from the first file
     };
     // Called at the end of every run that tried at least one file.
     void SetRunEndedHandler(std::function<void(const RunSummary&)> handler) { m_runEnded = std::move(handler); }
+
+    // Something the window's message bar should say after a command, beyond a run's counts.
+    struct Notice {
+        QString text;
+        QString actionText;   // a button's text; empty for none
+        QString openList;     // the list the button opens
+    };
+    void SetNoticeHandler(std::function<void(const Notice&)> handler) { m_notice = std::move(handler); }
+    // The notice for a file chosen as a list that has no checksum line: a
+    // signature names the list it signs.
+    static Notice NoticeForNonList(const QString& path);
 
     // True while a run, a single-file digest or a list load is under way.
     bool IsBusy() const { return m_pActiveTask != nullptr; }
@@ -134,6 +153,11 @@ public:
     void RequestStop();
 
 private:
+    // When the list's algorithm came from its digits alone and the first
+    // file that can be read does not match, digests that file with the other
+    // algorithms of that length; when exactly one matches, every row of the
+    // first algorithm takes it, and it is returned.
+    std::optional<Algorithm> TryFirstFile();
     // Runs `task` through the services' progress loop, known as the active one.
     void RunTask(IProgressTask& task);
 
@@ -146,5 +170,7 @@ private:
     bool m_bKeepGoing = false;                // runs keep going past unreadable files
     QString m_saveFolder;                     // the folder a save proposes (the last one added), with its '/'
     std::function<void(const RunSummary&)> m_runEnded;
+    std::function<void(const Notice&)> m_notice;
+    bool m_trialStopped = false;              // the last first-file trial was stopped
     IProgressTask* m_pActiveTask = nullptr;   // the task under way, window's thread only
 };

@@ -120,6 +120,25 @@ bool ParseTagged(QByteArrayView body, qsizetype offset, bool escaped, ListLine& 
     return true;
 }
 
+// `line` as an SFV line: a name (spaces allowed), a space, and a CRC-32 of
+// 8 hex digits. Lines starting with ';' are the form's comments.
+bool ParseSfv(QByteArrayView line, ListLine& out)
+{
+    if (line.isEmpty() || line[0] == ';')
+        return false;
+    const qsizetype space = line.lastIndexOf(' ');
+    constexpr qsizetype kDigits = 8;
+    if (space <= 0 || line.size() - space - 1 != kDigits || HexRun(line.sliced(space + 1)) != kDigits)
+        return false;
+    out.form = LineForm::Sfv;
+    out.algorithm = Algorithm::CRC32;
+    out.expectedAt = space + 1;
+    out.expectedSize = kDigits;
+    out.nameAt = 0;
+    out.nameSize = space;
+    return true;
+}
+
 } // namespace
 
 ListHints HintsForListName(QStringView fileName)
@@ -130,6 +149,8 @@ ListHints HintsForListName(QStringView fileName)
 ListLine ParseListLine(QByteArrayView line, const ListHints& hints)
 {
     ListLine out;
+    if (hints.named == Algorithm::CRC32 && ParseSfv(line, out))
+        return out;
     if (ParseGnu(line, 0, false, hints, out))
         return out;
     const bool backslash = !line.isEmpty() && line[0] == '\\';
@@ -204,6 +225,13 @@ QByteArray FormatListLine(LineForm form, Algorithm algorithm, QByteArrayView dig
     const QByteArray escaped = escape ? EscapeName(name) : QByteArray();
     const QByteArrayView shown = escape ? QByteArrayView(escaped) : name;
     QByteArray line;
+    if (form == LineForm::Sfv) {
+        // The form has no escapes: its names never hold a line end.
+        QByteArray sfv = name.toByteArray();
+        sfv += ' ';
+        sfv += digest.toByteArray().toUpper();
+        return sfv;
+    }
     const bool tagged = form == LineForm::Tagged || form == LineForm::TaggedEscaped;
     const QByteArrayView tag(AlgorithmInfoOf(algorithm).tag);
     line.reserve(1 + digest.size() + shown.size() + (tagged ? tag.size() + 6 : 2));

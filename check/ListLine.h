@@ -16,6 +16,7 @@ enum class LineForm {
     Tagged,         // "ALGO (name) = <hex>", as --tag and BSD tools write
     TaggedEscaped,  // the same after a "\", its name escaped
     Plain,          // none of these: cut by position (32 characters, skip 2, the rest)
+    Sfv,            // "name CRC", 8 hex digits after the last space, in a list named *.sfv
 };
 
 // What a list's own name says about its lines.
@@ -79,6 +80,7 @@ bool NeedsEscape(QStringView name);
 //  - Gnu (and Plain): `digest`, two spaces and the name; for a plain line
 //    `digest` is whatever text the row shows (a verdict, or nothing).
 //  - Tagged: "TAG (name) = digest", TAG the algorithm's tag.
+//  - Sfv: the name, a space and the digest in upper case, as SFV lists hold it.
 // The escaped form is taken when `when` says the name needs it.
 QByteArray FormatListLine(LineForm form, Algorithm algorithm, QByteArrayView digest, QByteArrayView name,
                           EscapeWhen when);

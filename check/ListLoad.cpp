@@ -1,6 +1,7 @@
 #include "ListLoad.h"
 
-#include "CheckList.h"
+#include "Algorithms.h"
+#include "CheckRow.h"
 #include "FileName.h"
 #include "ListFile.h"
 #include "ListLine.h"
@@ -46,7 +47,7 @@ bool ReadListRows(CListFileReader& reader, const QString& listPath, CListCtrl& r
     // the list gave, whatever the digest field holds.
     QByteArray line;
     QString text, expectedText, nameText;
-    QString path;
+    checkrow::CheckRow made;   // one line's row, its texts' room used again for the next
     while (reader.ReadString(line)) {
         if (stop.load(std::memory_order_relaxed))
             return false;
@@ -54,6 +55,13 @@ bool ReadListRows(CListFileReader& reader, const QString& listPath, CListCtrl& r
             Publish(progress, lines, reader);
         const QByteArrayView bytes(line);
         const ListLine parsed = ParseListLine(bytes, hints);
+        if (parsed.form != LineForm::Plain) {
+            ++counts.checksumLines;
+            if (!counts.algorithmFromLength && (parsed.form == LineForm::Gnu || parsed.form == LineForm::GnuEscaped)
+                && hints.named != parsed.algorithm
+                && SeveralAlgorithmsWithDigits(static_cast<std::size_t>(parsed.expectedSize)))
+                counts.algorithmFromLength = true;
+        }
         if (parsed.MarksModernList())
             modern = true;
         else if (modern && parsed.form == LineForm::Plain) {
@@ -76,10 +84,10 @@ bool ReadListRows(CListFileReader& reader, const QString& listPath, CListCtrl& r
         // A name the list gives from the root is the path as it stands.
         const bool fromRoot = name.startsWith(QLatin1Char('/'));
         if (fromRoot) {
-            path = name.toString();
+            made.path = name.toString();
         } else {
-            path = folder;
-            path += name;
+            made.path = folder;
+            made.path += name;
         }
         // A list written on Windows may name "sub\\file" or a name in
         // Windows-1252: when the file is not found as listed, the row's path
@@ -89,13 +97,22 @@ bool ReadListRows(CListFileReader& reader, const QString& listPath, CListCtrl& r
             const QByteArrayView base = fromRoot ? QByteArrayView() : QByteArrayView(folderBytes);
             const QByteArray found = windowsnames::FindListedFile(base, nameBytes);
             if (found != base.toByteArray().append(nameBytes))
-                path = FileName::Decode(found);
+                made.path = FileName::Decode(found);
         }
-        rows.InsertItem(0, path);
-        rows.SetItemText(0, CCheckList::colFileName, name);
-        rows.SetItemText(0, CCheckList::colVerifyMD5, expected);
-        if (parsed.algorithm != Algorithm::MD5)
-            rowstate::SetAlgorithm(rows, 0, parsed.algorithm);
+        made.name.resize(0);
+        made.name.append(name);
+        made.algorithm = parsed.algorithm;
+        // The expected digest is parsed here, once: a plain line's text that
+        // spells no digest stays text, shown as it is and never matching.
+        const QByteArrayView expectedBytes = parsed.Expected(bytes);
+        made.expected = expectedBytes.isEmpty() ? std::nullopt : Digest::FromHex(parsed.algorithm, expectedBytes);
+        made.expects = made.expected ? checkrow::Expects::Digest
+                      : expected.isEmpty() ? checkrow::Expects::Nothing : checkrow::Expects::Text;
+        made.expectedCase = made.expected ? checkrow::CaseOf(expectedBytes) : checkrow::HexCase::AsWritten;
+        made.expectedText.resize(0);
+        if (made.expectedCase == checkrow::HexCase::AsWritten)
+            made.expectedText.append(expected);
+        checkrow::Insert(rows, 0, made);
         const bool plain = parsed.form == LineForm::Plain;
         rowPlain.push_back(plain);
         if (!expected.isEmpty()) {

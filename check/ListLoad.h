@@ -20,6 +20,10 @@ class CListFileReader;
 struct ListCounts {
     std::int64_t skippedLines = 0;   // lines that made no row
     std::int64_t digests = 0;        // rows with an expected digest
+    std::int64_t checksumLines = 0;  // lines of a known checksum form (not cut by position)
+    // Some row's algorithm was only its digits' usual one, and another
+    // algorithm has digests of that length too: the run tries the first file.
+    bool algorithmFromLength = false;
 };
 
 // How far a read has got, for whoever watches it from another thread.

@@ -1,7 +1,7 @@
 #include "RowState.h"
 
 #include "Algorithms.h"
-#include "CheckList.h"
+#include "CheckRow.h"
 #include "FileException.h"
 #include "ListCtrl.h"
 
@@ -31,7 +31,6 @@ void SetAlgorithm(CListCtrl& list, int row, Algorithm algorithm)
 
 std::optional<Digest> ComputedDigestOf(const CListCtrl& list, int row)
 {
-    // A failed row keeps its cause where a digest would be.
     const RowState state = StateOf(list, row);
     if (state == RowState::Missing || state == RowState::Unreadable)
         return std::nullopt;
@@ -44,44 +43,35 @@ std::optional<Digest> ComputedDigestOf(const CListCtrl& list, int row)
 
 QString CellText(RowState state, const Digest& digest)
 {
-    switch (state) {
-    case RowState::Pending:
-        return QString();
-    case RowState::Digested:
-        return digest.Hex();
-    case RowState::Passed:
-        return CCheckList::PassedText(digest.Hex());
-    case RowState::Modified:
-        return CCheckList::ModifiedText();
-    case RowState::Missing:
-        return CCheckList::MissingText();
-    case RowState::Unreadable:
-        return CCheckList::UnreadableText();
-    }
-    return QString();
+    checkrow::CheckRow row;
+    row.state = state;
+    row.result = digest;
+    return checkrow::CellText(row, checkrow::colMD5);
 }
 
 void SetResult(CListCtrl& list, int row, RowState state, const Digest& digest)
 {
     list.SetItemDigest(row, QByteArrayView(reinterpret_cast<const char*>(digest.data()),
                                            static_cast<qsizetype>(digest.size())));
+    list.SetItemError(row, CListCtrl::ItemError{});
     list.SetItemMarks(row, CListCtrl::ItemMarks{static_cast<std::uint8_t>(state),
                                                 static_cast<std::uint8_t>(digest.algorithm())});
-    list.SetItemText(row, CCheckList::colMD5, CellText(state, digest));
+    list.SetItemText(row, checkrow::colMD5, CellText(state, digest));
 }
 
 void SetPending(CListCtrl& list, int row)
 {
     list.SetItemDigest(row, QByteArrayView());
+    list.SetItemError(row, CListCtrl::ItemError{});
     CListCtrl::ItemMarks marks = list.GetItemMarks(row);
     marks.state = static_cast<std::uint8_t>(RowState::Pending);
     list.SetItemMarks(row, marks);
-    list.SetItemText(row, CCheckList::colMD5, QString());
+    list.SetItemText(row, checkrow::colMD5, checkrow::CellText(checkrow::CheckRow{}, checkrow::colMD5));
 }
 
 bool HasExpectation(const CListCtrl& list, int row)
 {
-    return !list.GetItemText(row, CCheckList::colVerifyMD5).isEmpty();
+    return checkrow::ExpectsOf(list, row) != checkrow::Expects::Nothing;
 }
 
 bool NeedsDigest(RowState state)
@@ -94,29 +84,22 @@ bool IsProblem(RowState state)
     return state == RowState::Modified || state == RowState::Missing || state == RowState::Unreadable;
 }
 
-namespace {
-
-// What SetFailure keeps beside the cells: the cause, then the error number
-// as four bytes, least significant first.
-constexpr qsizetype kFailureBytes = 5;
-
-} // namespace
+RowState FailedState(const CFileException& error)
+{
+    return error.m_cause == CFileException::fileNotFound ? RowState::Missing : RowState::Unreadable;
+}
 
 void SetFailure(CListCtrl& list, int row, const CFileException& error)
 {
-    const RowState state = error.m_cause == CFileException::fileNotFound ? RowState::Missing
-                                                                          : RowState::Unreadable;
-    const auto err = static_cast<std::uint32_t>(error.m_lOsError);
-    const char kept[kFailureBytes] = {static_cast<char>(error.m_cause), static_cast<char>(err & 0xFF),
-                                      static_cast<char>((err >> 8) & 0xFF),
-                                      static_cast<char>((err >> 16) & 0xFF),
-                                      static_cast<char>((err >> 24) & 0xFF)};
-    list.SetItemDigest(row, QByteArrayView(kept, kFailureBytes));
+    checkrow::CheckRow failed;
+    failed.state = FailedState(error);
+    failed.failure = error;
+    list.SetItemDigest(row, QByteArrayView());
+    list.SetItemError(row, CListCtrl::ItemError{true, static_cast<std::uint8_t>(error.m_cause), error.m_lOsError});
     CListCtrl::ItemMarks marks = list.GetItemMarks(row);
-    marks.state = static_cast<std::uint8_t>(state);
+    marks.state = static_cast<std::uint8_t>(failed.state);
     list.SetItemMarks(row, marks);
-    list.SetItemText(row, CCheckList::colMD5, state == RowState::Missing ? CCheckList::MissingText()
-                                                                         : CCheckList::UnreadableText());
+    list.SetItemText(row, checkrow::colMD5, checkrow::CellText(failed, checkrow::colMD5));
 }
 
 std::optional<CFileException> FailureOf(const CListCtrl& list, int row)
@@ -124,13 +107,10 @@ std::optional<CFileException> FailureOf(const CListCtrl& list, int row)
     const RowState state = StateOf(list, row);
     if (state != RowState::Missing && state != RowState::Unreadable)
         return std::nullopt;
-    const QByteArray kept = list.GetItemDigest(row);
-    if (kept.size() != kFailureBytes)
+    const CListCtrl::ItemError error = list.GetItemError(row);
+    if (!error.set)
         return std::nullopt;
-    const auto byte = [&kept](int i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(kept[i])); };
-    const std::uint32_t err = byte(1) | byte(2) << 8 | byte(3) << 16 | byte(4) << 24;
-    return CFileException(static_cast<int>(byte(0)), static_cast<int>(err),
-                          list.GetItemText(row, CCheckList::colFilePath));
+    return CFileException(error.cause, error.code, list.GetItemText(row, checkrow::colFilePath));
 }
 
 QString ReasonText(const CFileException& error)

@@ -51,8 +51,10 @@ bool NeedsDigest(RowState state);
 bool IsProblem(RowState state);
 // Records a file that could not be read: Missing when it does not exist,
 // else Unreadable, with "File Missing" or "File Unreadable" in the "MD5"
-// cell and the cause kept beside the cells in place of a digest.
+// cell and the error's cause and number kept beside the cells, typed.
 void SetFailure(CListCtrl& list, int row, const CFileException& error);
+// The state a file error gives a row: Missing when the file does not exist, else Unreadable.
+RowState FailedState(const CFileException& error);
 // The error recorded by SetFailure, named for the row's path; nothing for
 // any other row.
 std::optional<CFileException> FailureOf(const CListCtrl& list, int row);

@@ -1,6 +1,6 @@
 #include "VerificationRun.h"
 
-#include "CheckList.h"
+#include "CheckRow.h"
 #include "ListCtrl.h"
 #include "ListScope.h"
 #include "RowState.h"
@@ -51,7 +51,7 @@ ProgressInfo CVerificationRun::Progress() const
     info.modified = m_modified;
     const std::size_t current = m_run.CurrentTag();
     if (current != COrderedRun::kNone)
-        info.currentFile = m_list.GetItemText(static_cast<int>(current), CCheckList::colFilePath);
+        info.currentFile = m_list.GetItemText(static_cast<int>(current), checkrow::colFilePath);
     return info;
 }
 
@@ -72,9 +72,9 @@ RunNext CVerificationRun::Next(RunItem& item)
         const int row = m_nextRow++;
         if (!rowstate::NeedsDigest(rowstate::StateOf(m_list, row)))
             continue;   // digested or verified before
-        const bool expects = !m_list.GetItemText(row, CCheckList::colVerifyMD5).isEmpty();
+        const bool expects = checkrow::ExpectsOf(m_list, row) != checkrow::Expects::Nothing;
         item.tag = static_cast<std::size_t>(row);
-        item.path = m_list.GetItemText(row, CCheckList::colFilePath);
+        item.path = m_list.GetItemText(row, checkrow::colFilePath);
         item.algorithm = expects ? rowstate::AlgorithmOf(m_list, row) : m_newDigests;
         return RunNext::File;
     }
@@ -119,16 +119,18 @@ void CVerificationRun::ApplyRow(int row, const Digest& digest)
     // A row that failed before is compared with its expected digest when it
     // has one, even once the list's run has completed.
     const RowState before = rowstate::StateOf(m_list, row);
+    const checkrow::Expects expects = checkrow::ExpectsOf(m_list, row);
     const bool retried = (before == RowState::Missing || before == RowState::Unreadable)
-                         && !m_list.GetItemText(row, CCheckList::colVerifyMD5).isEmpty();
+                         && expects != checkrow::Expects::Nothing;
     if (!m_doc.m_bVerifyPending && !retried) {
         rowstate::SetResult(m_list, row, RowState::Digested, digest);
         ++m_tally.passed;
         return;
     }
-    // Upper-case expected digests match, as with md5sum -c.
-    const std::optional<Digest> expected
-        = Digest::FromHex(digest.algorithm(), m_list.GetItemText(row, CCheckList::colVerifyMD5));
+    // Upper-case expected digests match, as with md5sum -c (they were read
+    // as digests); a row expecting nothing, or text that spells no digest,
+    // is modified.
+    const std::optional<Digest> expected = checkrow::ExpectedOf(m_list, row);
     if (expected && *expected == digest) {
         rowstate::SetResult(m_list, row, RowState::Passed, digest);
         ++m_doc.m_nPassedCount;

@@ -2,16 +2,19 @@
 
 #include "Algorithms.h"
 #include "FileName.h"
+#include "FirstFileTrial.h"
 #include "LineReader.h"
 #include "ListLine.h"
 #include "OrderedRun.h"
 #include "ShellQuote.h"
 #include "Terminal.h"
+#include "WindowsNames.h"
 
 #include <QFileInfo>
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 #include <deque>
 #include <fcntl.h>
 #include <optional>
@@ -31,9 +34,10 @@ QByteArray ErrnoText(int err)
 
 // A line as coreutils sees it: nothing for a comment or an empty line, else
 // the line without the CR of a CR LF.
-bool StripLine(QByteArray& line)
+bool StripLine(QByteArray& line, const ListHints& hints)
 {
-    if (line.startsWith('#'))
+    // An SFV list's comments begin with ';' (rhash writes a header of them).
+    if (line.startsWith('#') || (hints.named == Algorithm::CRC32 && line.startsWith(';')))
         return false;
     if (line.endsWith('\r'))
         line.chop(1);
@@ -69,7 +73,7 @@ struct ListAlgorithms {
 
     void Note(QByteArray line, const ListHints& hints)
     {
-        if (!StripLine(line))
+        if (!StripLine(line, hints))
             return;
         const ListLine parsed = ParseListLine(line, hints);
         if (parsed.form == LineForm::Plain)
@@ -208,9 +212,10 @@ private:
             if (!ReadLine(m_line))
                 return RunNext::End;
             ++m_lineNumber;
-            if (!StripLine(m_line))
+            if (!StripLine(m_line, m_hints))
                 continue;
-            const ListLine parsed = ParseListLine(m_line, m_hints);
+            ListLine parsed = ParseListLine(m_line, m_hints);
+            TakeFirstFileAlgorithm(parsed);
             // cksum -c names, in its messages, the algorithm of the last tagged
             // line it read.
             if (parsed.form == LineForm::Tagged || parsed.form == LineForm::TaggedEscaped)
@@ -231,11 +236,46 @@ private:
             entry.name = name.toByteArray();
             entry.expected = *Digest::FromHex(parsed.algorithm, parsed.Expected(m_line));
             item.tag = m_nextId++;
-            item.path = FileName::Decode(entry.name);
+            // A list written on Windows may name "sub\\file" or a name in
+            // Windows-1252; md5sum would not find those, we look them up too.
+            item.path = FileName::Decode(entry.name.contains('\\') || !FileName::IsAscii(entry.name)
+                                             ? windowsnames::FindListedFile({}, entry.name)
+                                             : entry.name);
             item.algorithm = parsed.algorithm;
             m_entries.push_back(std::move(entry));
             return RunNext::File;
         }
+    }
+
+    // A list whose digits alone gave its algorithm, where another has that
+    // length too: its first file that can be read decides, as in the window,
+    // and the lines of that algorithm are read as the one found.
+    void TakeFirstFileAlgorithm(ListLine& parsed)
+    {
+        if (parsed.form != LineForm::Gnu && parsed.form != LineForm::GnuEscaped)
+            return;
+        if (m_foundAlgorithm) {
+            if (parsed.algorithm == m_foundAlgorithm->first)
+                parsed.algorithm = m_foundAlgorithm->second;
+            return;
+        }
+        if (m_trialDone || m_hints.named == parsed.algorithm || !m_checker.Accepts(parsed)
+            || !SeveralAlgorithmsWithDigits(static_cast<std::size_t>(parsed.expectedSize)))
+            return;
+        const QByteArrayView name = parsed.Name(m_line);
+        if (m_isStdin && name == "-")
+            return;
+        const firsttrial::Outcome outcome =
+            firsttrial::Try(FileName::Decode(name.toByteArray()), parsed.algorithm, parsed.Expected(m_line));
+        if (outcome.verdict == firsttrial::Verdict::Unreadable)
+            return;
+        m_trialDone = true;
+        if (outcome.verdict != firsttrial::Verdict::Other)
+            return;
+        m_foundAlgorithm.emplace(parsed.algorithm, outcome.other);
+        if (m_checker.algorithm == parsed.algorithm)
+            m_checker.algorithm = outcome.other;
+        parsed.algorithm = outcome.other;
     }
 
     QByteArray TypeName() const
@@ -325,6 +365,8 @@ private:
     const QByteArray m_path;
     const QByteArray m_quoted;          // the list's name as messages show it
     const unsigned m_workers;
+    bool m_trialDone = false;         // the list's first readable file has told its algorithm
+    std::optional<std::pair<Algorithm, Algorithm>> m_foundAlgorithm;   // read lines of .first as .second
     ListHints m_hints;
     Checker m_checker;
     QByteArray m_cksumType = "CRC";     // what cksum -c calls the lines before the first tagged one

@@ -111,9 +111,9 @@ const std::array<AlgorithmInfo, kAlgorithmCount> kAlgorithms = {{
     // b2sum writes the length in the tag when it is not the default; 512 is ours.
     {Algorithm::BLAKE2b, "BLAKE2b", "BLAKE2b", 64, {"B2SUMS"}, {".b2", ".blake2b", ".b2sum"}, {"BLAKE2b-512"},
      "BLAKE2B-512", false, true, MakeEvp<Algorithm::BLAKE2b>},
-    // xxhsum's --tag names. A bare run of 16 digits stays unread unless the
-    // list's name says which (xxhsum -c reads it as XXH64).
-    {Algorithm::XXH64, "XXH64", "XXH64", 8, {"XXH64SUMS"}, {".xxh64"}, {}, nullptr, false, true, MakeXxh64Engine},
+    // xxhsum's --tag names. A bare run of 16 digits is XXH64, as xxhsum -c
+    // reads it, unless the list's name says XXH3.
+    {Algorithm::XXH64, "XXH64", "XXH64", 8, {"XXH64SUMS"}, {".xxh64"}, {}, nullptr, true, true, MakeXxh64Engine},
     {Algorithm::XXH3, "XXH3-64", "XXH3", 8, {"XXH3SUMS"}, {".xxh3"}, {}, nullptr, false, true, MakeXxh3Engine},
     {Algorithm::XXH128, "XXH128", "XXH128", 16, {"XXH128SUMS"}, {".xxh128"}, {}, nullptr, false, true,
      MakeXxh128Engine},
@@ -173,6 +173,18 @@ std::vector<Algorithm> AlgorithmsWithDigits(std::size_t digits)
         if (info.HexDigits() == digits)
             out.insert(info.usualForLength ? out.begin() : out.end(), info.id);
     return out;
+}
+
+bool SeveralAlgorithmsWithDigits(std::size_t digits)
+{
+    // Counted once: the list loader asks for every line.
+    static const auto counts = [] {
+        std::array<std::uint8_t, 2 * kMaxDigestBytes + 1> n{};
+        for (const AlgorithmInfo& info : kAlgorithms)
+            ++n[info.HexDigits()];
+        return n;
+    }();
+    return digits < counts.size() && counts[digits] > 1;
 }
 
 std::optional<Algorithm> AlgorithmForListName(QStringView fileName)

@@ -59,6 +59,9 @@ std::optional<Algorithm> AlgorithmNamed(QByteArrayView name);
 // The algorithms whose digests are `digits` hex digits long, the usual one
 // for that length first; empty for a length no algorithm has.
 std::vector<Algorithm> AlgorithmsWithDigits(std::size_t digits);
+// True when more than one algorithm has digests of `digits` hex digits, so
+// that a bare run of them may be any of those.
+bool SeveralAlgorithmsWithDigits(std::size_t digits);
 // The algorithm a list's file name (its name part) says: one of a row's
 // list names exactly (B2SUMS), or ending in one of its extensions (.b2).
 std::optional<Algorithm> AlgorithmForListName(QStringView fileName);

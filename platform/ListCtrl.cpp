@@ -33,14 +33,21 @@ namespace {
 // stored as UTF-16 (two bytes each), then the cells whose characters all fit
 // in one byte (U+0000 to U+00FF), each group in column order. The rows of a
 // list of plain ASCII names are all of the second kind. A row with a kept
-// digest ends in its bytes; the others spend nothing on it.
+// digest, then with expected bytes, ends in them; the others spend nothing
+// on them. A cell shown as the expected bytes' hex digits keeps no characters.
 struct RowHeader {
     uint32_t length[CListCtrl::kCells];   // characters per cell
+    int32_t errorCode;                    // ItemError::code
     uint8_t wide;                         // bit c set: cell c is stored as UTF-16
     uint8_t selected;                     // the row's LVIS_SELECTED state
-    uint8_t digestSize;                   // the block ends in this many digest bytes
+    uint8_t digestSize;                   // the block ends in this many digest bytes ...
+    uint8_t expectedSize;                 // ... and then this many expected bytes
+    uint8_t expectedWhat;                 // what the expected bytes are, as the filler numbers it
+    uint8_t hexCells;                     // bit c: cell c shows the expected bytes as hex; bit c + 4: upper-case
     uint8_t state;                        // ItemMarks::state
     uint8_t kind;                         // ItemMarks::kind
+    uint8_t errorSet;                     // ItemError::set
+    uint8_t errorCause;                   // ItemError::cause
 };
 
 RowHeader HeaderOf(const std::byte* row)
@@ -55,22 +62,39 @@ bool IsWide(const RowHeader& h, int column)
     return ((h.wide >> column) & 1u) != 0;
 }
 
+bool IsHex(const RowHeader& h, int column)
+{
+    return ((h.hexCells >> column) & 1u) != 0;
+}
+
 size_t BlockSize(const RowHeader& h)
 {
     size_t size = sizeof(RowHeader);
     for (int c = 0; c < CListCtrl::kCells; ++c)
         size += (IsWide(h, c) ? 2 : 1) * size_t{h.length[c]};
-    return size + h.digestSize;
+    return size + h.digestSize + h.expectedSize;
+}
+
+// The bytes kept after the cells: the digest, then the expected bytes.
+size_t TailSize(const RowHeader& h)
+{
+    return size_t{h.digestSize} + h.expectedSize;
 }
 
 // Where a row's kept digest starts.
 std::byte* DigestBytes(std::byte* row, const RowHeader& h)
 {
-    return row + BlockSize(h) - h.digestSize;
+    return row + BlockSize(h) - TailSize(h);
 }
 const std::byte* DigestBytes(const std::byte* row, const RowHeader& h)
 {
-    return row + BlockSize(h) - h.digestSize;
+    return row + BlockSize(h) - TailSize(h);
+}
+
+// Where a row's expected bytes start.
+const std::byte* ExpectedBytes(const std::byte* row, const RowHeader& h)
+{
+    return row + BlockSize(h) - h.expectedSize;
 }
 
 // A cell's characters as they are to be stored: from a QStringView (UTF-16),
@@ -131,10 +155,16 @@ RowHeader HeaderFor(const CellSource (&cells)[CListCtrl::kCells], const RowHeade
         if (cells[c].storeWide)
             h.wide = static_cast<uint8_t>(h.wide | (1u << c));
     }
+    h.errorCode = old.errorCode;
     h.selected = old.selected;
     h.digestSize = old.digestSize;
+    h.expectedSize = old.expectedSize;
+    h.expectedWhat = old.expectedWhat;
+    h.hexCells = old.hexCells;
     h.state = old.state;
     h.kind = old.kind;
+    h.errorSet = old.errorSet;
+    h.errorCause = old.errorCause;
     return h;
 }
 
@@ -171,6 +201,19 @@ void FillBlock(std::byte* out, const RowHeader& h, const CellSource (&cells)[CLi
 // surrogate pair.
 QString CellText(const std::byte* row, int column, uint32_t maxChars = UINT32_MAX)
 {
+    const RowHeader h = HeaderOf(row);
+    if (IsHex(h, column)) {
+        static constexpr char kLower[] = "0123456789abcdef";
+        static constexpr char kUpper[] = "0123456789ABCDEF";
+        const char* digits = ((h.hexCells >> (column + 4)) & 1u) ? kUpper : kLower;
+        const auto* bytes = reinterpret_cast<const unsigned char*>(ExpectedBytes(row, h));
+        const uint32_t length = std::min<uint32_t>(2u * h.expectedSize, maxChars);
+        QString text(static_cast<qsizetype>(length), Qt::Uninitialized);
+        QChar* out = text.data();
+        for (uint32_t i = 0; i < length; ++i)
+            out[i] = QLatin1Char(digits[i % 2 ? bytes[i / 2] & 0xF : bytes[i / 2] >> 4]);
+        return text;
+    }
     const CellSource s = SourceOf(row, column);
     uint32_t length = std::min(s.length, maxChars);
     if (length == 0)
@@ -373,12 +416,90 @@ bool CListCtrl::SetItemText(int row, int column, QStringView text)
     CellSource cells[kCells];
     for (int c = 0; c < kCells; ++c)
         cells[c] = c == column ? SourceOf(text) : SourceOf(target, c);
-    const RowHeader h = HeaderFor(cells, old);
+    RowHeader h = HeaderFor(cells, old);
+    // Text of its own: the cell no longer shows the expected bytes.
+    h.hexCells = static_cast<uint8_t>(h.hexCells & ~(0x11u << column));
     Row updated = m_pool->Allocate(BlockSize(h));
     FillBlock(updated, h, cells);
-    std::memcpy(DigestBytes(updated, h), DigestBytes(target, old), h.digestSize);
+    std::memcpy(DigestBytes(updated, h), DigestBytes(target, old), TailSize(h));
     m_pool->Free(target, BlockSize(old));
     target = updated;
+    rowChanged(row);
+    return true;
+}
+
+bool CListCtrl::SetItemTextHex(int row, int column, bool upper)
+{
+    if (!validRow(row) || column < 0 || column >= kCells)
+        return false;
+    // The cell's own text goes (a new row's is empty already).
+    if (HeaderOf(m_rows[static_cast<size_t>(row)]).length[column] > 0)
+        SetItemText(row, column, QStringView());
+    Row target = m_rows[static_cast<size_t>(row)];
+    RowHeader h = HeaderOf(target);
+    h.hexCells = static_cast<uint8_t>((h.hexCells & ~(0x11u << column)) | (1u << column)
+                                      | (upper ? 0x10u << column : 0u));
+    std::memcpy(target, &h, sizeof h);
+    rowChanged(row);
+    return true;
+}
+
+bool CListCtrl::SetItemExpected(int row, std::uint8_t what, QByteArrayView bytes)
+{
+    if (!validRow(row) || bytes.size() > 255)
+        return false;
+    Row& target = m_rows[static_cast<size_t>(row)];
+    RowHeader h = HeaderOf(target);
+    if (h.expectedSize != bytes.size()) {
+        // The block changes size: a new block, all but the expected bytes copied.
+        const size_t keep = BlockSize(h) - h.expectedSize;
+        const size_t oldSize = BlockSize(h);
+        h.expectedSize = static_cast<uint8_t>(bytes.size());
+        Row updated = m_pool->Allocate(BlockSize(h));
+        std::memcpy(updated, target, keep);
+        m_pool->Free(target, oldSize);
+        target = updated;
+    }
+    h.expectedWhat = what;
+    std::memcpy(target, &h, sizeof h);
+    if (!bytes.isEmpty())
+        std::memcpy(target + BlockSize(h) - h.expectedSize, bytes.data(), static_cast<size_t>(bytes.size()));
+    rowChanged(row);
+    return true;
+}
+
+std::uint8_t CListCtrl::GetItemExpectedWhat(int row) const
+{
+    return validRow(row) ? HeaderOf(m_rows[static_cast<size_t>(row)]).expectedWhat : 0;
+}
+
+QByteArray CListCtrl::GetItemExpected(int row) const
+{
+    if (!validRow(row))
+        return QByteArray();
+    const std::byte* block = m_rows[static_cast<size_t>(row)];
+    const RowHeader h = HeaderOf(block);
+    return QByteArray(reinterpret_cast<const char*>(ExpectedBytes(block, h)), h.expectedSize);
+}
+
+CListCtrl::ItemError CListCtrl::GetItemError(int row) const
+{
+    if (!validRow(row))
+        return ItemError{};
+    const RowHeader h = HeaderOf(m_rows[static_cast<size_t>(row)]);
+    return ItemError{h.errorSet != 0, h.errorCause, h.errorCode};
+}
+
+bool CListCtrl::SetItemError(int row, ItemError error)
+{
+    if (!validRow(row))
+        return false;
+    Row target = m_rows[static_cast<size_t>(row)];
+    RowHeader h = HeaderOf(target);
+    h.errorSet = error.set ? 1 : 0;
+    h.errorCause = error.set ? error.cause : 0;
+    h.errorCode = error.set ? error.code : 0;
+    std::memcpy(target, &h, sizeof h);
     rowChanged(row);
     return true;
 }
@@ -403,12 +524,15 @@ bool CListCtrl::SetItemDigest(int row, QByteArrayView bytes)
     Row& target = m_rows[static_cast<size_t>(row)];
     const RowHeader old = HeaderOf(target);
     if (old.digestSize != bytes.size()) {
-        // The block changes size: a new block, the cells copied.
+        // The block changes size: a new block, the cells and the expected
+        // bytes copied.
         RowHeader h = old;
         h.digestSize = static_cast<uint8_t>(bytes.size());
         Row updated = m_pool->Allocate(BlockSize(h));
-        std::memcpy(updated, target, BlockSize(old) - old.digestSize);
+        std::memcpy(updated, target, BlockSize(old) - TailSize(old));
         std::memcpy(updated, &h, sizeof h);
+        std::memcpy(updated + BlockSize(h) - h.expectedSize, target + BlockSize(old) - old.expectedSize,
+                    old.expectedSize);
         m_pool->Free(target, BlockSize(old));
         target = updated;
     }

@@ -93,6 +93,28 @@ public:
     bool SetItemDigest(int row, QByteArrayView bytes);
     QByteArray GetItemDigest(int row) const;
 
+    // A second string of bytes a row may keep beside its cells (at most
+    // 255), with a small number saying what it is; empty and 0 for a new
+    // row. The control gives them no meaning (the check list keeps what the
+    // row's list line expects here). False for a missing row.
+    bool SetItemExpected(int row, std::uint8_t what, QByteArrayView bytes);
+    std::uint8_t GetItemExpectedWhat(int row) const;
+    QByteArray GetItemExpected(int row) const;
+    // Cell `column` shows the row's expected bytes as hexadecimal digits
+    // (upper-case when `upper`), without keeping any text of its own, until
+    // SetItemText gives it text again. False for a missing row or column.
+    bool SetItemTextHex(int row, int column, bool upper);
+
+    // A file error a row keeps beside its cells: unset for a new row.
+    struct ItemError {
+        bool set = false;
+        std::uint8_t cause = 0;    // the error's cause, as its owner numbers causes
+        std::int32_t code = 0;     // the system's error number, 0 for none
+    };
+    ItemError GetItemError(int row) const;
+    // False for a missing row.
+    bool SetItemError(int row, ItemError error);
+
     // Two small numbers every row carries beside its cells, both 0 for a new
     // row. The control gives them no meaning; whoever fills the list does
     // (the check list keeps a row's state and its digest's algorithm here).

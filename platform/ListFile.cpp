@@ -48,9 +48,10 @@ bool CListFileReader::Refill()
     m_pos = 0;
     m_len = m_file.Read(m_chunk.get(), static_cast<uint32_t>(std::min<uint64_t>(kChunk, left)));
     m_nBytesRead += m_len;
+    // Short of the size at open: the rows read so far are not the list's.
     if (m_len == 0)
-        m_eof = true;
-    return m_len != 0;
+        throw CListChangedWhileRead();
+    return true;
 }
 
 namespace {

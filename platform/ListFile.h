@@ -22,6 +22,14 @@ public:
     int64_t m_nLine;   // the line's number, from 1
 };
 
+// The list ended before the size it had when it was opened: another program
+// cut it short while it was read, and its last line read may be torn.
+class CListChangedWhileRead : public std::exception
+{
+public:
+    const char* what() const noexcept override { return "checksum list changed while it was read"; }
+};
+
 // The UTF-8 byte-order mark some Windows programs put at the start of a text file.
 inline constexpr char kUtf8Bom[] = "\xEF\xBB\xBF";
 
@@ -39,9 +47,11 @@ public:
     // The next line's bytes without its line end (LF, or CR LF), and for the
     // first line without a byte-order mark at its start. False at
     // the end of the file when nothing is left. Throws CFileException on a
-    // read error, and CListLineTooLong for a line of more than kMaxLineBytes
+    // read error, CListLineTooLong for a line of more than kMaxLineBytes
     // bytes, having read no more of the file than that line's first
-    // kMaxLineBytes + 1 bytes and one chunk.
+    // kMaxLineBytes + 1 bytes and one chunk, and CListChangedWhileRead when
+    // the file ends before its size at open. A file that grows is read up to
+    // that size.
     bool ReadString(QByteArray& line);
 
     // The bytes the list is read up to: its size when it was opened.

@@ -6,8 +6,12 @@
 #include <QSettings>
 #include <QStandardPaths>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -133,8 +137,51 @@ void CProfileSettings::Flush()
 {
     // The file is read again before it is written; it may have been
     // replaced by something we must not open since start-up.
-    if (m_settings && StillUsable())
-        m_settings->sync();
+    if (!m_settings || !StillUsable())
+        return;
+    m_settings->sync();
+    // QSettings keeps its error: a file it could not read is never written
+    // over, and one it could not write stays as it was.
+    if (m_settings->status() != QSettings::NoError && m_strNotSaved.isEmpty())
+        SayNotSaved();
+}
+
+namespace {
+
+// Why the INI file at `path` cannot be read or replaced, as QSettings needs
+// to: it reads the file, then writes a new one beside it and renames it.
+QString WhyNotWritable(const QString& path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    int err = 0;
+    struct stat st {};
+    if (::stat(native.constData(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) {
+            err = EISDIR;
+        } else {
+            for (const int mode : {O_RDONLY, O_WRONLY}) {
+                const int fd = ::open(native.constData(), mode | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+                if (fd < 0) {
+                    err = errno;
+                    break;
+                }
+                ::close(fd);
+            }
+        }
+    }
+    if (err == 0 && ::access(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), W_OK) != 0)
+        err = errno;
+    return err != 0 ? QString::fromLocal8Bit(std::strerror(err)) : QStringLiteral("unknown error");
+}
+
+} // namespace
+
+void CProfileSettings::SayNotSaved()
+{
+    m_strNotSaved = WhyNotWritable(m_strFileName);
+    const QByteArray line = "velmora: the settings could not be saved to " + QFile::encodeName(m_strFileName)
+                            + ": " + m_strNotSaved.toLocal8Bit() + "\n";
+    std::fputs(line.constData(), stderr);
 }
 
 bool CProfileSettings::Unregister()

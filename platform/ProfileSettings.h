@@ -42,7 +42,14 @@ public:
     void RemoveSection(const QString& section);
     // Writes pending changes to the file now, and reads back what other
     // processes stored since (QSettings merges our changes into the file).
+    // When the file cannot be read or written (a folder in its place, a
+    // read-only file or folder, an unreadable file), one line on standard
+    // error says so, the first time only, and NotSavedReason() tells why.
     void Flush();
+    // Empty while every write has gone through (or none was tried); else why
+    // the settings could not be saved, as the C library words it ("Is a
+    // directory"), or "unknown error".
+    QString NotSavedReason() const { return m_strNotSaved; }
 
     // Deletes the store: the file, and the organisation's folder when that is
     // left empty. True when nothing of the store remains afterwards; false
@@ -63,6 +70,10 @@ private:
     // False, after dropping the store, when its path has become irregular.
     bool StillUsable();
 
+    // Records and says once that the settings could not be saved.
+    void SayNotSaved();
+
     QString m_strFileName;                  // the INI file
+    QString m_strNotSaved;                  // why a write failed; empty while none has
     std::unique_ptr<QSettings> m_settings;  // null when the store is left alone
 };

@@ -36,10 +36,21 @@ QString CWinApp::FailedToCreateDocText()
     return QStringLiteral("Failed to create empty document.");
 }
 
+QString CWinApp::SettingsNotSavedText(const QString& path, const QString& reason)
+{
+    return QStringLiteral("The settings could not be saved to ") + path + QStringLiteral(": ") + reason
+           + QLatin1Char('.');
+}
+
 int CWinApp::ExitInstance()
 {
-    if (m_bSaveSettingsAtExit && m_pSettings)
+    if (m_bSaveSettingsAtExit && m_pSettings) {
         SaveStdProfileSettings();
+        // Standard error has had it already; a window's user hears of it in a
+        // box too. The exit status stays what the run made it.
+        if (const QString reason = m_pSettings->NotSavedReason(); !reason.isEmpty() && m_bShowMainWindow)
+            m_ui.AfxMessageBox(SettingsNotSavedText(m_pSettings->FileName(), reason), MB_OK | MB_ICONEXCLAMATION);
+    }
     return m_bStartupFailed ? kExitFailure : kExitSuccess;
 }
 

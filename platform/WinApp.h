@@ -25,7 +25,8 @@ public:
     // True to run the message loop, false to end the program.
     virtual bool InitInstance(const QStringList& arguments) = 0;
     // The end of the program: writes the settings when start-up got far
-    // enough to want that. Returns the exit status: kExitFailure when
+    // enough to want that; settings that could not be written are said in a
+    // box as well as on standard error when the window was shown. Returns the exit status: kExitFailure when
     // start-up ended on a failure (a file that could not be opened, with or
     // without "p", settings that "Unregister" could not remove, no document),
     // kExitSuccess otherwise, also when a switch ended start-up as it should.
@@ -77,6 +78,8 @@ public:
     static QString UnregisterDoneText();
     static QString UnregisterFailedText();
     static QString FailedToCreateDocText();
+    // Shown at exit when the settings could not be saved to `path`, and why.
+    static QString SettingsNotSavedText(const QString& path, const QString& reason);
 
 protected:
     // The settings store under `organisation`, with the application's name as profile name.

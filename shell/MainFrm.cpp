@@ -180,16 +180,23 @@ void CMainFrame::createMessageBar()
     connect(m_messageBar, &CMessageBar::opened, this, [this] { m_messageBarArea->show(); });
     connect(m_messageBar, &CMessageBar::closed, this, [this] { m_messageBarArea->hide(); });
     m_pView->GetCheckList().SetRunEndedHandler([this](const CCheckList::RunSummary& run) {
-        showRunResult(run.files, run.modified, run.unread);
+        showRunResult(run.files, run.modified, run.unread, run.note);
+    });
+    m_pView->GetCheckList().SetNoticeHandler([this](const CCheckList::Notice& notice) {
+        std::function<void()> action;
+        if (!notice.openList.isEmpty())
+            action = [this, list = notice.openList] { m_pView->GetCheckList().LoadListFile(list); };
+        m_messageBar->ShowMessage(CMessageBar::Kind::Warning, notice.text, notice.actionText, std::move(action));
     });
 }
 
-void CMainFrame::showRunResult(long long files, long long modified, long long unread)
+void CMainFrame::showRunResult(long long files, long long modified, long long unread, const QString& note)
 {
+    const QString before = note.isEmpty() ? QString() : note + QLatin1Char(' ');
     if (modified == 0 && unread == 0) {
-        m_messageBar->ShowMessage(CMessageBar::Kind::Positive, res::AllPassedText(files));
+        m_messageBar->ShowMessage(CMessageBar::Kind::Positive, before + res::AllPassedText(files));
     } else {
-        m_messageBar->ShowMessage(CMessageBar::Kind::Warning, res::ProblemsFoundText(modified, unread, files),
+        m_messageBar->ShowMessage(CMessageBar::Kind::Warning, before + res::ProblemsFoundText(modified, unread, files),
                                   res::ShowProblemsOnlyText(), [this] {
                                       if (!m_pView->ProblemsOnly())
                                           dispatch(res::ID_VIEW_PROBLEMS_ONLY, CommandSource::Program);

@@ -111,7 +111,7 @@ private:
     void createAlgorithmMenu(QMenu* md5Menu);
     void addAddedItems(QMenu* menu, unsigned after);
     void createMessageBar();
-    void showRunResult(long long files, long long modified, long long unread);
+    void showRunResult(long long files, long long modified, long long unread, const QString& note = QString());
     void closeMessageBar();
     void OnKeepGoing();
     void updateCounterPane(CCmdUI* pCmdUI, const QString& text);

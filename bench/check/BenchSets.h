@@ -114,10 +114,11 @@ inline bool SetMatches(const std::string& dir, const std::vector<size_t>& sizes,
     return ::stat((dir + "/MD5SUMS").c_str(), &st) == 0 && st.st_size > 0;
 }
 
-// Runs `tool` over the set's files in its folder, a few thousand names at a
-// time (a command line holds no more), its output in `out`, in file order.
-inline bool ListSet(const std::string& dir, size_t files, const char* tool, const std::string& out,
-                    const NameFn& nameOf = SetFileName)
+// Runs `tool` (with its options, `tool[0]` the program) over the set's files
+// in its folder, a few thousand names at a time (a command line holds no
+// more), its output in `out`, in file order.
+inline bool ListSet(const std::string& dir, size_t files, const std::vector<std::string>& tool,
+                    const std::string& out, const NameFn& nameOf = SetFileName)
 {
     const std::string part = out + ".part";
     std::FILE* list = std::fopen(out.c_str(), "wb");
@@ -125,7 +126,7 @@ inline bool ListSet(const std::string& dir, size_t files, const char* tool, cons
         return false;
     bool ok = true;
     for (size_t first = 0; ok && first < files; first += 5000) {
-        std::vector<std::string> args = {tool};
+        std::vector<std::string> args = tool;
         for (size_t i = first; i < std::min(files, first + 5000); ++i)
             args.push_back(nameOf(static_cast<int>(i)));
         ok = RunProcess(dir, args, part.c_str());
@@ -140,6 +141,12 @@ inline bool ListSet(const std::string& dir, size_t files, const char* tool, cons
     }
     std::remove(part.c_str());
     return std::fclose(list) == 0 && ok;
+}
+
+inline bool ListSet(const std::string& dir, size_t files, const char* tool, const std::string& out,
+                    const NameFn& nameOf = SetFileName)
+{
+    return ListSet(dir, files, std::vector<std::string>{tool}, out, nameOf);
 }
 
 // Empties `dir` and writes the files of `sizes` there under their names,

@@ -10,7 +10,11 @@
 // before every run of either side; that needs root)     goal <= 0.40x
 // Runs alternate, median of R each.
 //
-//   bench_check_run [--set a|b|c|d|all] [--algorithm md5|sha256] [--threads N]
+// With --algorithm, the list is that algorithm's, made and checked by its
+// own tool: sha256sum, b3sum, xxhsum -H2, rhash --sfv (goals 0.10x, 0.40x,
+// 0.60x, 0.40x of the tool's -c).
+//
+//   bench_check_run [--set a|b|c|d|all] [--algorithm md5|sha256|blake3|xxh128|crc32] [--threads N]
 //                   [--repeat R] [--cold] [--keep]
 //
 // --threads is the run's worker count (0, the default: the program's own
@@ -89,6 +93,7 @@ struct Checker {
     const char* tool;      // "md5sum", "sha256sum"
     const char* list;      // "MD5SUMS", "SHA256SUMS"
     double goal;           // our time over the tool's, 0 for the set's own goal
+    std::vector<std::string> make = {};   // what writes the list, when not the tool alone
 };
 Checker g_checker = {"md5sum", "MD5SUMS", 0};
 
@@ -98,7 +103,9 @@ bool MakeList(const std::string& dir, const std::vector<size_t>& sizes, const be
     struct stat st {};
     if (::stat((dir + "/" + g_checker.list).c_str(), &st) == 0 && st.st_size > 0)
         return true;
-    return bench::ListSet(dir, sizes.size(), g_checker.tool, dir + "/" + g_checker.list, nameOf);
+    const std::vector<std::string> make =
+        g_checker.make.empty() ? std::vector<std::string>{g_checker.tool} : g_checker.make;
+    return bench::ListSet(dir, sizes.size(), make, dir + "/" + g_checker.list, nameOf);
 }
 
 // Measures one set; false when something failed.
@@ -133,7 +140,7 @@ bool RunSet(Set set, unsigned threads, int repeat, bool keep)
     // side is timed.
     ::sync();
     // Warm the page cache and check the list once.
-    if (!bench::RunProcess(dir, {g_checker.tool, "--quiet", "-c", g_checker.list}, nullptr)) {
+    if (!bench::RunProcess(dir, {g_checker.tool, "-c", g_checker.list}, nullptr)) {
         std::fprintf(stderr, "bench_check_run: %s -c failed\n", g_checker.tool);
         return false;
     }
@@ -220,8 +227,16 @@ int main(int argc, char** argv)
             const std::string name = argv[++i];
             if (name == "sha256")
                 g_checker = {"sha256sum", "SHA256SUMS", 0.10};
+            // Lists of other algorithms, each made and checked by its own tool;
+            // b3sum -c hashes files of 16 KiB or more on several threads.
+            else if (name == "blake3")
+                g_checker = {"b3sum", "B3SUMS", 0.40};
+            else if (name == "xxh128")
+                g_checker = {"xxhsum", "SUMS.xxh128", 0.60, {"xxhsum", "-H2"}};
+            else if (name == "crc32")
+                g_checker = {"rhash", "SUMS.sfv", 0.40, {"rhash", "--sfv"}};
             else if (name != "md5") {
-                std::fprintf(stderr, "bench_check_run: --algorithm md5|sha256\n");
+                std::fprintf(stderr, "bench_check_run: --algorithm md5|sha256|blake3|xxh128|crc32\n");
                 return 2;
             }
         } else if (std::strcmp(argv[i], "--cold") == 0) {

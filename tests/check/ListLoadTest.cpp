@@ -263,4 +263,62 @@ TEST_F(ListLoad, AReadErrorOnTheReadingThreadLeavesTheCommandAndChangesNothing)
     EXPECT_FALSE(m_commands.IsBusy());
 }
 
+// The list changes while it loads: one that shrinks is refused with a box
+// and the rows stay as they were; one that grows is read up to its size when
+// it was opened.
+TEST_F(ListLoad, AListThatShrinksIsRefusedAndOneThatGrowsIsReadToItsSizeAtOpen)
+{
+    const QString path = PathOf(QStringLiteral("MD5SUMS"));
+    const QByteArray bytes = Md5Lines(50000);
+    struct Case {
+        const char* name;
+        int readsBeforeHold;   // reads of the list that go through before it changes
+        qint64 newSize;        // -1: lines are added instead
+    };
+    const Case cases[] = {
+        {"cut to half part way", 2, bytes.size() / 2},
+        {"cut mid-line near its end", 2, bytes.size() - 10},
+        {"emptied before the first read", 0, 0},
+        {"grown part way", 2, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoadList(QStringLiteral("OLD.md5"), kDigestA.toLatin1() + "  a\n");
+        const std::vector<MarkedRow> before = MarkedRows(m_list);
+        const DocState docBefore = StateOf(m_doc);
+        WriteFile(path, bytes);
+        m_ui.boxes.clear();
+        ASSERT_TRUE(readfault::Hold(QFile::encodeName(path).constData(), c.readsBeforeHold));
+        bool changed = false;
+        m_ui.onPump = [&](const ProgressInfo&) {
+            if (changed || !readfault::Waiting())
+                return;
+            QFile file(path);
+            if (c.newSize < 0)
+                ASSERT_TRUE(file.open(QIODevice::Append) && file.write(Md5Lines(10)) > 0);
+            else
+                ASSERT_TRUE(file.resize(c.newSize));
+            changed = true;
+            readfault::Release();
+        };
+        const bool loaded = m_commands.LoadListFile(path);
+        readfault::Disarm();
+        m_ui.onPump = nullptr;
+        EXPECT_TRUE(changed);
+        if (c.newSize < 0) {
+            EXPECT_TRUE(loaded);
+            EXPECT_EQ(m_doc.m_nFileCount, 50000);
+            EXPECT_TRUE(m_ui.boxes.empty());
+            continue;
+        }
+        EXPECT_FALSE(loaded);
+        ASSERT_EQ(m_ui.boxes.size(), 1u);
+        EXPECT_EQ(m_ui.boxes[0].text, path + QStringLiteral(" changed while it was being read."));
+        EXPECT_EQ(MarkedRows(m_list), before);
+        EXPECT_EQ(StateOf(m_doc), docBefore);
+        EXPECT_EQ(m_doc.m_strListPath, PathOf(QStringLiteral("OLD.md5")));
+        EXPECT_FALSE(m_commands.IsBusy());
+    }
+}
+
 } // namespace

@@ -202,7 +202,9 @@ TEST(EnginesTest, RegistryRows)
         EXPECT_EQ(info.size, r.size);
         EXPECT_STREQ(info.listNames[0], r.listName);
         EXPECT_TRUE(info.offered);
-        EXPECT_FALSE(info.usualForLength);
+        // A bare run of 16 digits is XXH64, as xxhsum -c reads it; the
+        // others share their lengths with an older algorithm or a sibling.
+        EXPECT_EQ(info.usualForLength, r.algorithm == Algorithm::XXH64);
         EXPECT_EQ(AlgorithmForTag(r.tag), r.algorithm);
         EXPECT_EQ(AlgorithmNamed(QByteArray(r.displayName).toLower()), r.algorithm);
         EXPECT_EQ(AlgorithmForListName(QString::fromLatin1(r.listName)), r.algorithm);

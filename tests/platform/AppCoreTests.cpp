@@ -909,6 +909,85 @@ TEST_F(OpenRoute, UnregisterOfAStoreLeftAloneFailsWithStatusOne)
     EXPECT_TRUE(QFileInfo(ConfFile()).exists());
 }
 
+// ---- settings that cannot be saved --------------------------------------------
+
+struct UnsavableCase {
+    const char* name;
+    bool needsNonRoot;         // root reads and writes whatever the mode says
+    void (*make)();            // puts the store out of reach
+    const char* reason;
+};
+
+void PrintTo(const UnsavableCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class UnsavableStore : public OpenRoute, public ::testing::WithParamInterface<UnsavableCase>
+{
+protected:
+    void TearDown() override
+    {
+        const QString folder = QFileInfo(ConfFile()).absolutePath();
+        ::chmod(QFile::encodeName(folder).constData(), 0755);
+        ::chmod(QFile::encodeName(ConfFile()).constData(), 0644);
+        OpenRoute::TearDown();
+    }
+};
+
+// Said once on standard error and once in a box at exit; the exit status
+// and the store's file are as they were.
+TEST_P(UnsavableStore, IsSaidOnceOnStandardErrorAndInABoxAtExit)
+{
+    const UnsavableCase& c = GetParam();
+    if (c.needsNonRoot && ::geteuid() == 0)
+        GTEST_SKIP() << "root writes read-only files (the velmora binary is run as nobody for these)";
+    c.make();
+    const QString f = File("f");
+    StderrCapture err;
+    int status = -1;
+    {
+        TestApp app(m_ui, m_r);
+        ASSERT_TRUE(app.InitInstance({f}));
+        app.OpenDocumentFile(File("g"));
+        status = app.ExitInstance();
+    }
+    const QByteArray said = err.Stop();
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(said, "velmora: the settings could not be saved to " + QFile::encodeName(ConfFile()) + ": "
+                        + c.reason + "\n");
+    ASSERT_EQ(m_ui.boxes.size(), 1u);
+    EXPECT_EQ(m_ui.boxes[0].text, CWinApp::SettingsNotSavedText(ConfFile(), QString::fromLatin1(c.reason)));
+    EXPECT_EQ(m_ui.boxes[0].icon(), MB_ICONEXCLAMATION);
+
+    // A hidden print run says it on standard error only.
+    m_ui.boxes.clear();
+    StderrCapture again;
+    {
+        TestApp app(m_ui, m_r);
+        EXPECT_FALSE(app.InitInstance({QStringLiteral("-p"), f}));
+        EXPECT_EQ(app.ExitInstance(), 0);
+    }
+    EXPECT_EQ(again.Stop().count("velmora: the settings could not be saved"), 1);
+    EXPECT_TRUE(m_ui.boxes.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, UnsavableStore, ::testing::Values(
+    UnsavableCase{"aFolderAsTheFile", false, [] { QDir().mkpath(ConfFile()); }, "Is a directory"},
+    UnsavableCase{"aReadOnlyFile", true, [] {
+        WriteConf("[Settings]\nPreviewPages=2\n");
+        ::chmod(QFile::encodeName(ConfFile()).constData(), 0444);
+    }, "Permission denied"},
+    UnsavableCase{"aReadOnlyFolder", true, [] {
+        WriteConf("[Settings]\nPreviewPages=2\n");
+        ::chmod(QFile::encodeName(QFileInfo(ConfFile()).absolutePath()).constData(), 0555);
+    }, "Permission denied"},
+    UnsavableCase{"anUnreadableFile", true, [] {
+        WriteConf("[Settings]\nPreviewPages=2\n");
+        ::chmod(QFile::encodeName(ConfFile()).constData(), 0200);
+    }, "Permission denied"}),
+    [](const auto& row) { return std::string(row.param.name); });
+
 // ---- names that are not UTF-8 ------------------------------------------------
 
 // A folder with files made by their bytes; removed by their bytes, which

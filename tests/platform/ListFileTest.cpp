@@ -62,7 +62,9 @@ INSTANTIATE_TEST_SUITE_P(
                  {QByteArray("\xe9\xff\x80\x01", 4)}},
         ReadCase{"Utf8IsKept", "\xc3\xa9\n", {"\xc3\xa9"}},
         ReadCase{"NulIsAByte", QByteArray("a\0b\n", 4), {QByteArray("a\0b", 3)}},
-        ReadCase{"ByteOrderMarkIsKept", "\xef\xbb\xbfx\n", {"\xef\xbb\xbfx"}},
+        // A mark at the very start is a Windows editor's, no part of the
+        // first line; anywhere else it is a name's own bytes.
+        ReadCase{"LeadingByteOrderMarkIsDropped", "\xef\xbb\xbfx\n\xef\xbb\xbfy\n", {"x", "\xef\xbb\xbfy"}},
         ReadCase{"LongLines", kBig + "\r\n" + kBig + "x", {kBig, kBig + "x"}}),
     [](const ::testing::TestParamInfo<ReadCase>& param) { return std::string(param.param.name); });
 

@@ -25,6 +25,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QEventLoop>
 #include <QTemporaryDir>
 #include <QTest>
@@ -905,7 +906,9 @@ protected:
     // Runs the program with `args` and returns its exit status; its output
     // is kept in m_out and m_err. With `display` false no display of any
     // kind is offered to it.
-    int Run(const QStringList& args, bool display = true)
+    // `prefix`, when given, is a program and its arguments that start the
+    // program in turn (setpriv, to run it as another user).
+    int Run(const QStringList& args, bool display = true, const QStringList& prefix = {})
     {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -919,7 +922,10 @@ protected:
         p.setProcessEnvironment(env);
         if (!m_workDir.isEmpty())
             p.setWorkingDirectory(m_workDir);
-        p.start(QStringLiteral(VELMORA_BINARY), args);
+        if (prefix.isEmpty())
+            p.start(QStringLiteral(VELMORA_BINARY), args);
+        else
+            p.start(prefix[0], prefix.mid(1) + QStringList{QStringLiteral(VELMORA_BINARY)} + args);
         const bool ended = p.waitForFinished(20000);
         if (!ended) {
             p.kill();
@@ -1065,6 +1071,65 @@ TEST_F(SecondProcess, AFifoAsTheSettingsFileIsLeftAlone)
     EXPECT_EQ(QDir(QFileInfo(Conf()).absolutePath())
                   .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
               QStringList({QStringLiteral("velmora.conf")}));
+}
+
+// Settings that cannot be saved: said once on standard error, the exit
+// status unchanged and the file as it was. Run as nobody, whom file modes
+// bind (root writes read-only files).
+TEST_F(SecondProcess, SettingsThatCannotBeSavedAreSaidOnce)
+{
+    if (::geteuid() != 0 || QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty())
+        GTEST_SKIP() << "needs root and setpriv to run as nobody";
+    const QStringList asNobody{QStringLiteral("setpriv"), QStringLiteral("--reuid=nobody"),
+                               QStringLiteral("--regid=nogroup"), QStringLiteral("--clear-groups")};
+    for (const QString& dir : {m_config.path(), m_files.path()})
+        ASSERT_EQ(::chmod(QFile::encodeName(dir).constData(), 0777), 0);
+    const QString f = File(QStringLiteral("f"));
+    const QString folder = QFileInfo(Conf()).absolutePath();
+    const QByteArray stored = "[Settings]\nPreviewPages=2\n";
+    struct Case {
+        const char* name;
+        mode_t fileMode, folderMode;   // 0 for the file: a folder in its place
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"a folder as the file", 0, 0777, "Is a directory"},
+        {"a read-only file", 0444, 0777, "Permission denied"},
+        {"a read-only folder", 0666, 0555, "Permission denied"},
+        {"an unreadable file", 0222, 0777, "Permission denied"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(folder).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(folder));
+        if (c.fileMode == 0) {
+            ASSERT_TRUE(QDir().mkpath(Conf()));
+        } else {
+            QFile conf(Conf());
+            ASSERT_TRUE(conf.open(QIODevice::WriteOnly) && conf.write(stored) == stored.size());
+            conf.close();
+            ASSERT_EQ(::chmod(QFile::encodeName(Conf()).constData(), c.fileMode), 0);
+        }
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), c.folderMode), 0);
+
+        EXPECT_EQ(Run({QStringLiteral("-p"), f}, true, asNobody), 0);
+        // Qt's own warnings (nobody has no runtime folder) aside.
+        QByteArray said;
+        for (const QByteArray& line : m_err.split('\n'))
+            if (!line.isEmpty() && !line.startsWith("QStandardPaths: "))
+                said += line + '\n';
+        EXPECT_EQ(said.toStdString(), ("velmora: the settings could not be saved to " + QFile::encodeName(Conf())
+                                       + ": " + c.reason + "\n").toStdString());
+        ::chmod(QFile::encodeName(folder).constData(), 0755);
+        if (c.fileMode != 0) {
+            QFile conf(Conf());
+            ::chmod(QFile::encodeName(Conf()).constData(), 0644);
+            ASSERT_TRUE(conf.open(QIODevice::ReadOnly));
+            EXPECT_EQ(conf.readAll(), stored);
+        }
+        EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                  QStringList{QStringLiteral("velmora.conf")});
+    }
 }
 
 TEST_F(SecondProcess, RecentFilesAndPreviewPagesRoundTrip)

@@ -1,0 +1,140 @@
+#include "CheckRow.h"
+
+#include "ListCtrl.h"
+
+namespace checkrow {
+
+QString PassedText(const QString& digest)
+{
+    return QStringLiteral("File not Modify  ") + digest;
+}
+
+QString ModifiedText()
+{
+    return QStringLiteral("File Modify");
+}
+
+QString MissingText()
+{
+    return QStringLiteral("File Missing");
+}
+
+QString UnreadableText()
+{
+    return QStringLiteral("File Unreadable");
+}
+
+QString CellText(const CheckRow& row, int column)
+{
+    switch (column) {
+    case colFilePath:
+        return row.path;
+    case colFileName:
+        return row.name;
+    case colMD5:
+        switch (row.state) {
+        case RowState::Pending:
+            return QString();
+        case RowState::Digested:
+            return row.result ? row.result->Hex() : QString();
+        case RowState::Passed:
+            return PassedText(row.result ? row.result->Hex() : QString());
+        case RowState::Modified:
+            return ModifiedText();
+        case RowState::Missing:
+            return MissingText();
+        case RowState::Unreadable:
+            return UnreadableText();
+        }
+        return QString();
+    case colVerifyMD5:
+        switch (row.expects) {
+        case Expects::Nothing:
+            return QString();
+        case Expects::Text:
+            return row.expectedText;
+        case Expects::Digest:
+            if (row.expectedCase == HexCase::AsWritten || !row.expected)
+                return row.expectedText;
+            return row.expectedCase == HexCase::Upper ? row.expected->Hex().toUpper() : row.expected->Hex();
+        }
+        return QString();
+    default:
+        return QString();
+    }
+}
+
+HexCase CaseOf(QByteArrayView hex)
+{
+    bool lower = false, upper = false;
+    for (const char c : hex) {
+        lower = lower || (c >= 'a' && c <= 'f');
+        upper = upper || (c >= 'A' && c <= 'F');
+    }
+    return lower && upper ? HexCase::AsWritten : upper ? HexCase::Upper : HexCase::Lower;
+}
+
+void Insert(CListCtrl& list, int index, const CheckRow& row)
+{
+    list.InsertItem(index, row.path);
+    if (!row.name.isEmpty())
+        list.SetItemText(index, colFileName, row.name);
+    if (row.algorithm != Algorithm::MD5 || row.state != RowState::Pending)
+        list.SetItemMarks(index, CListCtrl::ItemMarks{static_cast<std::uint8_t>(row.state),
+                                                      static_cast<std::uint8_t>(row.algorithm)});
+    if (row.result)
+        list.SetItemDigest(index, QByteArrayView(reinterpret_cast<const char*>(row.result->data()),
+                                                 static_cast<qsizetype>(row.result->size())));
+    if (row.failure)
+        list.SetItemError(index, CListCtrl::ItemError{true, static_cast<std::uint8_t>(row.failure->m_cause),
+                                                      row.failure->m_lOsError});
+    if (row.state != RowState::Pending)
+        list.SetItemText(index, colMD5, CellText(row, colMD5));
+    if (row.expects == Expects::Digest && row.expected) {
+        list.SetItemExpected(index, static_cast<std::uint8_t>(Expects::Digest),
+                             QByteArrayView(reinterpret_cast<const char*>(row.expected->data()),
+                                            static_cast<qsizetype>(row.expected->size())));
+        // The digits are kept as the digest's bytes, half their size, unless
+        // the list wrote them in both cases.
+        if (row.expectedCase == HexCase::AsWritten)
+            list.SetItemText(index, colVerifyMD5, row.expectedText);
+        else
+            list.SetItemTextHex(index, colVerifyMD5, row.expectedCase == HexCase::Upper);
+    } else if (row.expects == Expects::Text) {
+        list.SetItemExpected(index, static_cast<std::uint8_t>(Expects::Text), QByteArrayView());
+        list.SetItemText(index, colVerifyMD5, row.expectedText);
+    }
+}
+
+Expects ExpectsOf(const CListCtrl& list, int index)
+{
+    const std::uint8_t what = list.GetItemExpectedWhat(index);
+    return what <= static_cast<std::uint8_t>(Expects::Text) ? static_cast<Expects>(what) : Expects::Nothing;
+}
+
+std::optional<Digest> ExpectedOf(const CListCtrl& list, int index)
+{
+    if (ExpectsOf(list, index) != Expects::Digest)
+        return std::nullopt;
+    const QByteArray bytes = list.GetItemExpected(index);
+    return Digest(rowstate::AlgorithmOf(list, index), reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                  static_cast<std::size_t>(bytes.size()));
+}
+
+CheckRow Read(const CListCtrl& list, int index)
+{
+    CheckRow row;
+    row.path = list.GetItemText(index, colFilePath);
+    row.name = list.GetItemText(index, colFileName);
+    row.algorithm = rowstate::AlgorithmOf(list, index);
+    row.expects = ExpectsOf(list, index);
+    row.expected = ExpectedOf(list, index);
+    row.expectedText = list.GetItemText(index, colVerifyMD5);
+    row.expectedCase = HexCase::AsWritten;
+    row.state = rowstate::StateOf(list, index);
+    row.result = rowstate::ComputedDigestOf(list, index);
+    row.failure = rowstate::FailureOf(list, index);
+    return row;
+}
+
+} // namespace checkrow
