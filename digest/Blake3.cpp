@@ -13,7 +13,7 @@ using namespace blake3;
 
 namespace {
 
-// Little-endian words, as the specification reads them, whatever the machine's byte order.
+// Little-endian words, as BLAKE3 defines them, whatever the machine's byte order.
 std::uint32_t LoadLE32(const std::uint8_t* p)
 {
     std::uint32_t v;

@@ -1,4 +1,4 @@
-// BLAKE3 (unkeyed, 256-bit digest), written from the BLAKE3 paper's specification.
+// BLAKE3 (unkeyed, 256-bit digest), written from the BLAKE3 paper.
 #pragma once
 
 #include "Blake3Rounds.h"

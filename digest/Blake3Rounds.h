@@ -1,4 +1,4 @@
-// BLAKE3's constants, from the BLAKE3 paper's specification: the
+// BLAKE3's constants, from the BLAKE3 paper: the
 // sizes, the IV, the domain flags and the message schedule, and the type of a
 // many-inputs compression path. Data only: the per-instruction-set files
 // include this, and nothing here may compile into code that they would build
