@@ -12,21 +12,27 @@ ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
 
 export QT_QPA_PLATFORM=offscreen
 jobs=$(nproc)
+# Four builds of mostly the same sources: ccache, where installed, spares
+# the repeats (and a second run of the script).
+launcher=()
+if command -v ccache >/dev/null; then
+  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release "${launcher[@]}"
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
 
 # The install build alone must not need any test or benchmark package.
 tests/build-without-tests.sh build-install
 
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug "${launcher[@]}" \
   -DVELMORA_CORE_ONLY=ON -DVELMORA_SANITIZE=ON
 cmake --build build-asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-asan --output-on-failure -j "$jobs"
 
-cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug "${launcher[@]}" \
   -DVELMORA_CORE_ONLY=ON -DVELMORA_TSAN=ON
 cmake --build build-tsan -j "$jobs"
 # The tests that start processes through QProcess (the md5sum interop tests,
@@ -43,7 +49,7 @@ TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
 # are built. The corpus starts from the sample lists and lives in the build
 # folder, so later runs go on from what earlier ones found.
 if command -v clang++ >/dev/null; then
-  cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ \
+  cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ "${launcher[@]}" \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_CORE_ONLY=ON -DVELMORA_FUZZ=ON \
     -DBUILD_TESTING=OFF -DVELMORA_BENCH=OFF
   cmake --build build-fuzz -j "$jobs" --target fuzz_list_reader

@@ -92,13 +92,13 @@ QString CCheckList::UnreadBoxText(std::int64_t count, const std::vector<CFileExc
     return text;
 }
 
-QString CCheckList::UnreadFoldersText(std::int64_t count, const std::vector<QString>& first)
+QString CCheckList::UnreadFoldersText(std::int64_t count, const std::vector<CFileException>& first)
 {
     QString text = count == 1 ? QStringLiteral("1 folder could not be read:")
                               : QString::number(count) + QStringLiteral(" folders could not be read:");
     text += QLatin1Char('\n');
-    for (const QString& folder : first)
-        text += QLatin1Char('\n') + folder;
+    for (const CFileException& folder : first)
+        text += QLatin1Char('\n') + rowstate::ReasonText(folder);
     if (count > static_cast<std::int64_t>(first.size()))
         text += QStringLiteral("\n... and ") + QString::number(count - static_cast<std::int64_t>(first.size()))
                 + QStringLiteral(" more.");
@@ -492,10 +492,10 @@ void CCheckList::OnAddFolder()
     m_doc.m_nFileCount = m_list.GetItemCount();
     m_saveFolder = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
 
-    const std::vector<QString>& bad = add.UnreadableFolders();
+    const std::vector<CFileException>& bad = add.UnreadableFolders();
     if (!bad.empty() && !add.Stopped()) {
         constexpr std::size_t kNamed = 5;
-        const std::vector<QString> first(bad.begin(), bad.begin() + static_cast<std::ptrdiff_t>(std::min(kNamed, bad.size())));
+        const std::vector<CFileException> first(bad.begin(), bad.begin() + static_cast<std::ptrdiff_t>(std::min(kNamed, bad.size())));
         m_ui.AfxMessageBox(UnreadFoldersText(static_cast<std::int64_t>(bad.size()), first), MB_OK);
     }
 }

@@ -105,8 +105,8 @@ public:
     // read: how many, and the first ones with their reasons.
     static QString UnreadBoxText(std::int64_t count, const std::vector<CFileException>& first);
     // The box after Add Folder when folders could not be read: how many,
-    // and the first few.
-    static QString UnreadFoldersText(std::int64_t count, const std::vector<QString>& first);
+    // and the first few, each with its reason ("File name too long").
+    static QString UnreadFoldersText(std::int64_t count, const std::vector<CFileException>& first);
 
     // How many worker threads a run uses; 0 means the default, one per CPU.
     void SetWorkerCount(unsigned workers) { m_nWorkers = workers; }

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -51,21 +52,30 @@ Kind KindOf(int dirFd, const dirent& entry)
 } // namespace
 
 void WalkFolder(const std::string& root, const std::function<void(std::string&&)>& file,
-                const std::function<void(std::string&&)>& unreadable, const std::atomic<bool>& stop)
+                const std::function<void(std::string&&, int)>& unreadable, const std::atomic<bool>& stop)
 {
     // Folders still to read, by their names relative to root ("" is root).
     std::vector<std::string> pending{std::string()};
+    // Folders read, by device and inode: a bind mount can show a folder
+    // inside itself, or twice.
+    std::set<std::pair<dev_t, ino_t>> seen;
     while (!pending.empty() && !stop.load(std::memory_order_relaxed)) {
         const std::string rel = std::move(pending.back());
         pending.pop_back();
         const std::string path = rel.empty() ? root : root.ends_with('/') ? root + rel : root + '/' + rel;
         // O_NOFOLLOW: a folder swapped for a link since it was listed is not entered.
         const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (rel.empty() ? 0 : O_NOFOLLOW));
+        struct stat st {};
+        if (fd >= 0 && ::fstat(fd, &st) == 0 && !seen.emplace(st.st_dev, st.st_ino).second) {
+            ::close(fd);
+            continue;
+        }
         DIR* dir = fd >= 0 ? ::fdopendir(fd) : nullptr;
         if (!dir) {
+            const int error = errno;
             if (fd >= 0)
                 ::close(fd);
-            unreadable(std::string(rel));
+            unreadable(std::string(rel), error);
             continue;
         }
         const std::string prefix = rel.empty() ? std::string() : rel + '/';
@@ -74,7 +84,7 @@ void WalkFolder(const std::string& root, const std::function<void(std::string&&)
             const dirent* entry = ::readdir(dir);
             if (!entry) {
                 if (errno != 0)
-                    unreadable(std::string(rel));
+                    unreadable(std::string(rel), errno);
                 break;
             }
             const std::string_view name(entry->d_name);
@@ -129,9 +139,9 @@ CFolderAdd::CFolderAdd(const QString& folder, Algorithm algorithm, unsigned work
                 if (batch.size() >= 256)
                     flush();
             },
-            [this](std::string&& name) {
+            [this](std::string&& name, int error) {
                 std::lock_guard lock(m_mutex);
-                m_badFolders.push_back(std::move(name));
+                m_badFolders.emplace_back(std::move(name), error);
             },
             m_walkStop);
         flush();
@@ -207,7 +217,7 @@ const CFileException* CFolderAdd::ErrorOf(std::size_t i) const
 void CFolderAdd::TakeFound()
 {
     std::vector<std::string> found;
-    std::vector<std::string> bad;
+    std::vector<std::pair<std::string, int>> bad;
     {
         std::lock_guard lock(m_mutex);
         found.swap(m_found);
@@ -224,9 +234,9 @@ void CFolderAdd::TakeFound()
         m_entries.push_back(entry);
     }
     m_digests.resize(m_entries.size() * m_digestSize);
-    for (const std::string& name : bad)
-        m_unreadableFolders.push_back(name.empty() ? (m_folder.isEmpty() ? QStringLiteral("/") : m_folder)
-                                                   : PathOfName(name));
+    for (const auto& [name, error] : bad)
+        m_unreadableFolders.push_back(CFileException::FromErrno(
+            error, name.empty() ? (m_folder.isEmpty() ? QStringLiteral("/") : m_folder) : PathOfName(name)));
 }
 
 RunNext CFolderAdd::Next(RunItem& item)

@@ -15,6 +15,7 @@
 #include <string>
 #include <thread>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 // Walks the folder `root` (its bytes, without a trailing '/') and calls
@@ -22,12 +23,15 @@
 // and every symbolic link to one, hidden ones included. It never enters a
 // linked folder and never opens a FIFO, socket or device (only folders are
 // opened). At the top level it leaves out the checksum lists a save would
-// propose (MD5SUMS, SHA256SUMS, ..., CHECKSUMS). `unreadable` gets the
-// relative name of every folder that could not be opened or read ("" for
-// `root` itself). Returns early once `stop` is set. Names are bytes, in the
+// propose (MD5SUMS, SHA256SUMS, ..., CHECKSUMS), and the files a save
+// names for the while (CListFileWriter::IsTemporaryName). `unreadable` gets
+// the relative name of every folder that could not be opened or read ("" for
+// `root` itself) and the error that said so. A folder met again (by device
+// and inode, as find tells a loop through a bind mount) is not read again, so
+// each file is named once. Returns early once `stop` is set. Names are bytes, in the
 // order the file system gives them.
 void WalkFolder(const std::string& root, const std::function<void(std::string&&)>& file,
-                const std::function<void(std::string&&)>& unreadable, const std::atomic<bool>& stop);
+                const std::function<void(std::string&&, int error)>& unreadable, const std::atomic<bool>& stop);
 
 // A name a save proposes for a list is left out at a folder's top level:
 // IsProposedListName of the algorithm registry.
@@ -64,8 +68,9 @@ public:
     std::optional<Digest> DigestOf(std::size_t i) const;
     // What kept found file i from being read, or null.
     const CFileException* ErrorOf(std::size_t i) const;
-    // Folders that could not be read, as full paths, in the order met.
-    const std::vector<QString>& UnreadableFolders() const { return m_unreadableFolders; }
+    // Folders that could not be read, in the order met: each one's full
+    // path and what kept it from being read.
+    const std::vector<CFileException>& UnreadableFolders() const { return m_unreadableFolders; }
     // True when a stop (or workers that gave files up) ended it: the files
     // without a result are added pending.
     bool Stopped() const { return State() == COrderedRun::State::Stopped; }
@@ -91,7 +96,7 @@ private:
     // Shared with the walker.
     mutable std::mutex m_mutex;
     std::vector<std::string> m_found;        // names found and not yet taken
-    std::vector<std::string> m_badFolders;   // folders that could not be read, not yet taken
+    std::vector<std::pair<std::string, int>> m_badFolders;   // folders that could not be read and why, not yet taken
     bool m_walkDone = false;
     std::function<void()> m_wake;
     std::atomic<bool> m_walkStop{false};     // the walker is to end
@@ -111,7 +116,7 @@ private:
     std::vector<unsigned char> m_digests;   // the digests' bytes, m_digestSize per entry
     const std::size_t m_digestSize;
     std::unordered_map<std::size_t, CFileException> m_errors;   // by entry, the few that failed
-    std::vector<QString> m_unreadableFolders;
+    std::vector<CFileException> m_unreadableFolders;
     std::size_t m_nextToHand = 0;            // the next entry to give the run
     bool m_walkSeenDone = false;             // the walk's end has been taken
 };

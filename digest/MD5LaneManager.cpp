@@ -48,7 +48,8 @@ void CMD5LaneManager::Submit(int slot, const unsigned char* data, std::size_t le
         // job's own tail, digested after the whole blocks in place.
         const std::size_t rest = length % 64;
         job.length += length;
-        std::memcpy(job.tail, data + whole * 64, rest);
+        if (rest)   // an empty message may come with no buffer at all
+            std::memcpy(job.tail, data + whole * 64, rest);
         job.tailBlocks = MD5LanesPad(job.tail, rest, job.length) / 64;
         job.last = true;
         if (job.blocks == 0) {

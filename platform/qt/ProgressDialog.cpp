@@ -169,9 +169,7 @@ void CProgressDlg::refresh()
 {
     const ProgressInfo p = m_task.Progress();
     m_files->setText(QStringLiteral("Files: %1 of %2").arg(p.filesDone).arg(p.filesTotal));
-    m_bytes->setText(p.bytesTotalFinal
-                         ? QStringLiteral("Bytes: %1 of %2").arg(Size(p.bytesDone), Size(p.bytesTotal))
-                         : QStringLiteral("Bytes: %1 of at least %2").arg(Size(p.bytesDone), Size(p.bytesTotal)));
+    m_bytes->setText(BytesText(p));
     m_counts->setText(QStringLiteral("Passed: %1    Modified: %2").arg(p.passed).arg(p.modified));
     m_current->setText(QFontMetrics(m_current->font())
                            .elidedText(FileName::ForDisplay(p.currentFile), Qt::ElideMiddle,
@@ -188,18 +186,33 @@ void CProgressDlg::refresh()
         m_found->show();
     }
     m_bar->setValue(BarValue(p));
+    m_remaining->setText(RemainingText(p, m_clock.isValid() ? m_clock.elapsed() : 0));
+}
+
+QString CProgressDlg::BytesText(const ProgressInfo& p)
+{
+    if (p.bytesDone > p.bytesTotal)
+        return QStringLiteral("Bytes: %1").arg(Size(p.bytesDone));
+    return p.bytesTotalFinal ? QStringLiteral("Bytes: %1 of %2").arg(Size(p.bytesDone), Size(p.bytesTotal))
+                             : QStringLiteral("Bytes: %1 of at least %2").arg(Size(p.bytesDone), Size(p.bytesTotal));
+}
+
+QString CProgressDlg::RemainingText(const ProgressInfo& p, qint64 elapsedMs)
+{
     // The time left, from the bytes read so far, once there is enough to go by.
-    const qint64 elapsed = m_clock.isValid() ? m_clock.elapsed() : 0;
+    if (elapsedMs < kEstimateAfterMs || p.bytesDone == 0 || !BytesTellProgress(p))
+        return QString();
+    const double rate = static_cast<double>(p.bytesDone) / static_cast<double>(elapsedMs);   // per ms
+    const double left = std::max(0.0, EstimatedBytes(p) - static_cast<double>(p.bytesDone)) / rate / 1000.0;
+    const auto seconds = static_cast<long long>(left + 0.5);
+    return seconds >= 60 ? QStringLiteral("About %1 min %2 s left").arg(seconds / 60).arg(seconds % 60)
+                         : QStringLiteral("About %1 s left").arg(seconds);
+}
+
+bool CProgressDlg::BytesTellProgress(const ProgressInfo& p)
+{
     const double total = EstimatedBytes(p);
-    if (elapsed >= kEstimateAfterMs && p.bytesDone > 0 && total > 0) {
-        const double rate = static_cast<double>(p.bytesDone) / static_cast<double>(elapsed);   // per ms
-        const double left = std::max(0.0, total - static_cast<double>(p.bytesDone)) / rate / 1000.0;
-        const auto seconds = static_cast<long long>(left + 0.5);
-        m_remaining->setText(seconds >= 60 ? QStringLiteral("About %1 min %2 s left").arg(seconds / 60).arg(seconds % 60)
-                                           : QStringLiteral("About %1 s left").arg(seconds));
-    } else {
-        m_remaining->setText(QString());
-    }
+    return total > 0 && static_cast<double>(p.bytesDone) <= total;
 }
 
 double CProgressDlg::EstimatedBytes(const ProgressInfo& p)
@@ -213,12 +226,12 @@ double CProgressDlg::EstimatedBytes(const ProgressInfo& p)
 
 int CProgressDlg::BarValue(const ProgressInfo& p)
 {
-    const double total = EstimatedBytes(p);
-    if (total <= 0) {
-        // Nothing opened yet, or only empty files: go by the files.
+    if (!BytesTellProgress(p)) {
+        // Nothing opened yet, only empty files, or files that gave more than
+        // their size: go by the files.
         return p.filesTotal > 0 ? static_cast<int>(p.filesDone * 1000 / p.filesTotal) : 0;
     }
-    return static_cast<int>(std::min(1.0, static_cast<double>(p.bytesDone) / total) * 1000.0);
+    return static_cast<int>(std::min(1.0, static_cast<double>(p.bytesDone) / EstimatedBytes(p)) * 1000.0);
 }
 
 void CProgressDlg::stop()

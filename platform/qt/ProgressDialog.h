@@ -44,10 +44,21 @@ public:
 
     // The bar's position, 0..1000, by bytes: the bytes read of the bytes the
     // files come to, where the files not opened yet are taken to be as large
-    // as the opened ones on average.
+    // as the opened ones on average. By files instead where the bytes tell
+    // nothing: none to go by, or more read than the estimate (files whose
+    // size is unknown or grows as they are read, as in /proc).
     static int BarValue(const ProgressInfo& p);
     // The bytes the task comes to, estimated as BarValue does.
     static double EstimatedBytes(const ProgressInfo& p);
+    // Whether the bytes are a measure of the task: some are expected and no
+    // more than expected have been read.
+    static bool BytesTellProgress(const ProgressInfo& p);
+    // "Bytes: 1.2 MB of 3.4 MB"; just the bytes read once they are past the
+    // sizes the files had.
+    static QString BytesText(const ProgressInfo& p);
+    // "About 12 s left" after `elapsedMs` of the task, once there is enough
+    // to go by and the bytes tell the progress; empty otherwise.
+    static QString RemainingText(const ProgressInfo& p, qint64 elapsedMs);
 
 protected:
     void reject() override;

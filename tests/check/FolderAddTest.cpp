@@ -10,6 +10,13 @@
 
 #include <QProcess>
 
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <string>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -228,8 +235,79 @@ TEST_F(FolderAdd, FoldersThatCannotBeReadAreCountedAndNamedInOneBox)
     EXPECT_EQ(Rows(m_list), ExpectedRows());
     ASSERT_EQ(m_ui.boxes.size(), 1u);
     EXPECT_TRUE(m_ui.boxes[0].text.startsWith(QStringLiteral("2 folders could not be read:\n")));
-    EXPECT_TRUE(m_ui.boxes[0].text.contains(Top() + QStringLiteral("/locked1")));
-    EXPECT_TRUE(m_ui.boxes[0].text.contains(Top() + QStringLiteral("/sub/locked2")));
+    EXPECT_TRUE(m_ui.boxes[0].text.contains(QStringLiteral("Access to ") + Top()
+                                            + QStringLiteral("/locked1 was denied. (Permission denied)")));
+    EXPECT_TRUE(m_ui.boxes[0].text.contains(QStringLiteral("Access to ") + Top()
+                                            + QStringLiteral("/sub/locked2 was denied. (Permission denied)")));
+}
+
+// Removes the folder `name` in `parent` and all under it, by descriptors, so
+// a tree deeper than any path can name goes too.
+void RemoveDeep(int parent, const char* name)
+{
+    const int fd = ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        ::unlinkat(parent, name, 0);
+        return;
+    }
+    DIR* dir = ::fdopendir(fd);
+    std::vector<std::string> names;
+    while (const dirent* e = ::readdir(dir))
+        if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+            names.emplace_back(e->d_name);
+    for (const std::string& n : names)
+        RemoveDeep(::dirfd(dir), n.c_str());
+    ::closedir(dir);
+    ::unlinkat(parent, name, AT_REMOVEDIR);
+}
+
+// A tree deeper than a path can name: the folder past the limit is named in
+// the box with the reason, and the files above it are added.
+TEST_F(FolderAdd, AFolderDeeperThanAPathCanNameIsNamedWithTheReason)
+{
+    MakeTree();
+    const std::string part(200, 'd');
+    int fd = ::open(TopBytes().constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    QByteArray deepest = TopBytes();
+    for (int level = 0; deepest.size() <= PATH_MAX; ++level) {
+        ASSERT_EQ(::mkdirat(fd, part.c_str(), 0755), 0) << level;
+        const int next = ::openat(fd, part.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ::close(fd);
+        ASSERT_GE(next, 0);
+        fd = next;
+        deepest += '/' + QByteArray::fromStdString(part);
+    }
+    const int file = ::openat(fd, "lost", O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(file, 0);
+    ::close(file);
+    ::close(fd);
+
+    AddTop();
+    const int topFd = ::open(TopBytes().constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    RemoveDeep(topFd, part.c_str());
+    ::close(topFd);
+    EXPECT_EQ(Rows(m_list), ExpectedRows());
+    ASSERT_EQ(m_ui.boxes.size(), 1u);
+    EXPECT_TRUE(m_ui.boxes[0].text.startsWith(QStringLiteral("1 folder could not be read:\n\n")))
+        << m_ui.boxes[0].text.toStdString();
+    EXPECT_TRUE(m_ui.boxes[0].text.endsWith(QStringLiteral(" contains an invalid path. (File name too long)")))
+        << m_ui.boxes[0].text.toStdString();
+}
+
+// A bind mount that shows a folder inside itself: each file is listed once,
+// as find tells the loop by device and inode. Needs the right to mount.
+TEST_F(FolderAdd, AFolderLoopThroughABindMountListsEachFileOnce)
+{
+    MakeTree();
+    const QByteArray again = TopBytes() + "/sub/deeper/again";
+    ASSERT_EQ(::mkdir(again.constData(), 0755), 0);
+    if (::mount(TopBytes().constData(), again.constData(), nullptr, MS_BIND, nullptr) != 0)
+        GTEST_SKIP() << "cannot bind-mount here: " << std::strerror(errno);
+    AddTop();
+    ::umount2(again.constData(), MNT_DETACH);
+    EXPECT_EQ(Rows(m_list), ExpectedRows());
+    EXPECT_TRUE(m_ui.boxes.empty());
 }
 
 TEST(FolderWalk, ListNamesASaveProposesAreKnown)

@@ -35,6 +35,11 @@ Outcome RunScript(const QString& dir, const QString& script, const QByteArray& i
     env.insert(QStringLiteral("V"), QStringLiteral(VELMORA_CLI_BINARY));
     env.remove(QStringLiteral("DISPLAY"));
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+#if defined(VELMORA_SANITIZED)
+    // The leak check at exit starts a thread of its own, which "ulimit -u"
+    // may not allow; leaks are looked for in every other test.
+    env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+#endif
     p.setProcessEnvironment(env);
     p.start(QStringLiteral("bash"), {QStringLiteral("-c"), script});
     if (!p.waitForStarted(30000))

@@ -92,7 +92,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     const QByteArrayView bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-    const QList<QByteArray> expected = ExpectedLines(bytes);
+    QList<QByteArray> expected = ExpectedLines(bytes);
+    // A byte-order mark at the very start is no part of the first line.
+    if (!expected.isEmpty() && expected.front().startsWith(kUtf8Bom))
+        expected.front().remove(0, 3);
     QList<QByteArray> got;
     try {
         CListFileReader reader(path);

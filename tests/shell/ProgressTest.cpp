@@ -2,6 +2,7 @@
 // figures of the run, Stop ends the run leaving the rest pending, and
 // closing the main window during a run stops it and then closes.
 #include "DigestFeed.h"
+#include "ProgressDialog.h"
 #include "QtUiServices.h"
 #include "ShellFixture.h"
 #include "SlowFeed.h"
@@ -194,6 +195,52 @@ TEST_F(ProgressWindow, TheMainWindowsCloseBoxStopsTheRunAndCloses)
             EXPECT_FALSE(view()->GetCheckList().IsBusy());
             EXPECT_TRUE(WaitFor([this] { return !m_frame->isVisible(); }));
         }
+    }
+}
+
+// What the progress window shows for the figures a task gives: the bar by
+// bytes while they tell the progress, by files once they do not (sizes
+// unknown, or files that grow as they are read, as in /proc), and a time
+// left only while the bytes can give one.
+TEST(ProgressFigures, BarBytesAndTimeLeftFollowWhatTheBytesCanTell)
+{
+    constexpr std::uint64_t GB = 1000ull * 1000 * 1000;
+    struct Case {
+        const char* name;
+        ProgressInfo p;
+        int bar;              // 0..1000
+        bool bytesOfTotal;    // the bytes text names a total
+        bool timeLeft;        // an estimate after 10 s
+    };
+    const auto info = [](std::int64_t done, std::int64_t total, std::uint64_t bytesDone, std::uint64_t bytesTotal,
+                         bool final, std::int64_t opened) {
+        ProgressInfo p;
+        p.filesDone = done;
+        p.filesTotal = total;
+        p.bytesDone = bytesDone;
+        p.bytesTotal = bytesTotal;
+        p.bytesTotalFinal = final;
+        p.filesOpened = opened;
+        return p;
+    };
+    const Case cases[] = {
+        {"a quarter of the bytes", info(1, 4, 25, 100, true, 4), 250, true, true},
+        {"half the opened files' bytes", info(0, 4, 50, 100, false, 2), 250, true, true},
+        {"nothing opened yet", info(0, 4, 0, 0, false, 0), 0, true, false},
+        {"only empty files", info(2, 4, 0, 0, false, 2), 500, true, false},
+        {"files of unknown size", info(300, 1000, 5 * GB, 0, false, 300), 300, false, false},
+        {"proc: far past the sizes", info(500, 1000, 43 * GB, 2 * GB, true, 1000), 500, false, false},
+        {"a file that grew", info(0, 1, 150, 100, true, 1), 0, false, false},
+        {"all read, as estimated", info(4, 4, 100, 100, true, 4), 1000, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(CProgressDlg::BarValue(c.p), c.bar);
+        const QString bytes = CProgressDlg::BytesText(c.p);
+        EXPECT_EQ(bytes.contains(QStringLiteral(" of ")), c.bytesOfTotal) << bytes.toStdString();
+        const QString left = CProgressDlg::RemainingText(c.p, 10000);
+        EXPECT_EQ(!left.isEmpty(), c.timeLeft) << left.toStdString();
+        EXPECT_TRUE(CProgressDlg::RemainingText(c.p, CProgressDlg::kEstimateAfterMs - 1).isEmpty());
     }
 }
 
