@@ -76,34 +76,36 @@ HexCase CaseOf(QByteArrayView hex)
 
 void Insert(CListCtrl& list, int index, const CheckRow& row)
 {
-    list.InsertItem(index, row.path);
-    if (!row.name.isEmpty())
-        list.SetItemText(index, colFileName, row.name);
-    if (row.algorithm != Algorithm::MD5 || row.state != RowState::Pending)
-        list.SetItemMarks(index, CListCtrl::ItemMarks{static_cast<std::uint8_t>(row.state),
-                                                      static_cast<std::uint8_t>(row.algorithm)});
+    CListCtrl::NewItem item;
+    item.cells[colFilePath] = row.path;
+    item.cells[colFileName] = row.name;
+    const QString md5 = CellText(row, colMD5);
+    item.cells[colMD5] = md5;
+    item.state = static_cast<std::uint8_t>(row.state);
+    item.kind = static_cast<std::uint8_t>(row.algorithm);
     if (row.result)
-        list.SetItemDigest(index, QByteArrayView(reinterpret_cast<const char*>(row.result->data()),
-                                                 static_cast<qsizetype>(row.result->size())));
-    if (row.failure)
-        list.SetItemError(index, CListCtrl::ItemError{true, static_cast<std::uint8_t>(row.failure->m_cause),
-                                                      row.failure->m_lOsError});
-    if (row.state != RowState::Pending)
-        list.SetItemText(index, colMD5, CellText(row, colMD5));
+        item.digest = QByteArrayView(reinterpret_cast<const char*>(row.result->data()),
+                                     static_cast<qsizetype>(row.result->size()));
+    if (row.failure) {
+        item.errorSet = true;
+        item.errorCause = static_cast<std::uint8_t>(row.failure->m_cause);
+        item.errorCode = row.failure->m_lOsError;
+    }
+    item.expectedWhat = static_cast<std::uint8_t>(row.expects);
     if (row.expects == Expects::Digest && row.expected) {
-        list.SetItemExpected(index, static_cast<std::uint8_t>(Expects::Digest),
-                             QByteArrayView(reinterpret_cast<const char*>(row.expected->data()),
-                                            static_cast<qsizetype>(row.expected->size())));
+        item.expected = QByteArrayView(reinterpret_cast<const char*>(row.expected->data()),
+                                       static_cast<qsizetype>(row.expected->size()));
         // The digits are kept as the digest's bytes, half their size, unless
         // the list wrote them in both cases.
         if (row.expectedCase == HexCase::AsWritten)
-            list.SetItemText(index, colVerifyMD5, row.expectedText);
+            item.cells[colVerifyMD5] = row.expectedText;
         else
-            list.SetItemTextHex(index, colVerifyMD5, row.expectedCase == HexCase::Upper);
+            item.hexCells = static_cast<std::uint8_t>((1u << colVerifyMD5)
+                                                      | (row.expectedCase == HexCase::Upper ? 0x10u << colVerifyMD5 : 0u));
     } else if (row.expects == Expects::Text) {
-        list.SetItemExpected(index, static_cast<std::uint8_t>(Expects::Text), QByteArrayView());
-        list.SetItemText(index, colVerifyMD5, row.expectedText);
+        item.cells[colVerifyMD5] = row.expectedText;
     }
+    list.InsertItem(index, item);
 }
 
 Expects ExpectsOf(const CListCtrl& list, int index)

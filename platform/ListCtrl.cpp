@@ -378,14 +378,37 @@ std::optional<uint8_t> CListCtrl::SingleKind() const
 
 int CListCtrl::InsertItem(int index, QStringView text)
 {
-    if (index < 0 || index > GetItemCount())
+    NewItem item;
+    item.cells[0] = text;
+    return InsertItem(index, item);
+}
+
+int CListCtrl::InsertItem(int index, const NewItem& item)
+{
+    if (index < 0 || index > GetItemCount() || item.expected.size() > 255 || item.digest.size() > 255)
         return -1;
     ShowAll();
-    const CellSource cells[kCells] = {SourceOf(text), {}, {}, {}};
-    const RowHeader h = HeaderFor(cells, RowHeader{});
+    CellSource cells[kCells];
+    for (int c = 0; c < kCells; ++c)
+        if (((item.hexCells >> c) & 1u) == 0)
+            cells[c] = SourceOf(item.cells[c]);
+    RowHeader h = HeaderFor(cells, RowHeader{});
+    h.digestSize = static_cast<uint8_t>(item.digest.size());
+    h.expectedSize = static_cast<uint8_t>(item.expected.size());
+    h.expectedWhat = item.expectedWhat;
+    h.hexCells = item.hexCells;
+    h.state = item.state;
+    h.kind = item.kind;
+    h.errorSet = item.errorSet ? 1 : 0;
+    h.errorCause = item.errorSet ? item.errorCause : 0;
+    h.errorCode = item.errorSet ? item.errorCode : 0;
     const size_t size = BlockSize(h);
     Row row = m_pool->Allocate(size);
     FillBlock(row, h, cells);
+    if (!item.digest.isEmpty())
+        std::memcpy(DigestBytes(row, h), item.digest.data(), static_cast<size_t>(item.digest.size()));
+    if (!item.expected.isEmpty())
+        std::memcpy(row + size - h.expectedSize, item.expected.data(), static_cast<size_t>(item.expected.size()));
     const bool notify = m_bulkDepth == 0;
     if (notify)
         beginInsertRows(QModelIndex(), index, index);
@@ -400,7 +423,7 @@ int CListCtrl::InsertItem(int index, QStringView text)
         m_pool->Free(row, size);
         throw;
     }
-    CountKind(0, +1);
+    CountKind(h.kind, +1);
     if (notify)
         endInsertRows();
     AnnounceKinds();

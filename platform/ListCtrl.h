@@ -62,6 +62,23 @@ public:
     // or -1 for an index outside 0..count.
     int InsertItem(int index, const QString& text) { return InsertItem(index, QStringView(text)); }
     int InsertItem(int index, QStringView text);
+    // A new row with everything it keeps, made in one go (a list of a
+    // million lines is loaded a row at a time).
+    struct NewItem {
+        QStringView cells[kCells];     // the cells' texts
+        std::uint8_t hexCells = 0;     // as SetItemTextHex: bit c shows cell c from the expected bytes, bit c + 4 upper-case
+        std::uint8_t expectedWhat = 0;
+        QByteArrayView expected;       // at most 255 bytes
+        QByteArrayView digest;         // at most 255 bytes
+        std::uint8_t state = 0;        // ItemMarks
+        std::uint8_t kind = 0;
+        std::uint8_t errorCause = 0;   // ItemError, set when errorSet
+        std::int32_t errorCode = 0;
+        bool errorSet = false;
+    };
+    // Returns the new row's index, or -1 for an index outside 0..count or
+    // bytes too many.
+    int InsertItem(int index, const NewItem& item);
     // Replaces one cell's text; false for a row or column that does not exist.
     bool SetItemText(int row, int column, const QString& text)
     {
