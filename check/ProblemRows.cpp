@@ -1,6 +1,7 @@
 #include "ProblemRows.h"
 
 #include "ListCtrl.h"
+#include "ListModel.h"
 #include "RowState.h"
 
 #include <algorithm>
@@ -21,9 +22,10 @@ int NextProblemRow(const CListCtrl& list, int from, bool forward)
     return -1;
 }
 
-CProblemFilter::CProblemFilter(CListCtrl& list, QObject* parent)
+CProblemFilter::CProblemFilter(CListModel& model, QObject* parent)
     : QAbstractTableModel(parent)
-    , m_list(list)
+    , m_model(model)
+    , m_list(model.List())
 {
     // Any change of which rows exist is a reset here: the shown rows are
     // decided again, in one pass.
@@ -40,18 +42,18 @@ CProblemFilter::CProblemFilter(CListCtrl& list, QObject* parent)
             endResetModel();
         }
     };
-    connect(&m_list, &QAbstractItemModel::rowsAboutToBeInserted, this, begin);
-    connect(&m_list, &QAbstractItemModel::rowsInserted, this, end);
-    connect(&m_list, &QAbstractItemModel::rowsAboutToBeRemoved, this, begin);
-    connect(&m_list, &QAbstractItemModel::rowsRemoved, this, end);
-    connect(&m_list, &QAbstractItemModel::modelAboutToBeReset, this, begin);
-    connect(&m_list, &QAbstractItemModel::modelReset, this, end);
-    connect(&m_list, &QAbstractItemModel::layoutAboutToBeChanged, this, begin);
-    connect(&m_list, &QAbstractItemModel::layoutChanged, this, end);
-    connect(&m_list, &QAbstractItemModel::columnsAboutToBeInserted, this, begin);
-    connect(&m_list, &QAbstractItemModel::columnsInserted, this, end);
-    connect(&m_list, &QAbstractItemModel::dataChanged, this, &CProblemFilter::ListDataChanged);
-    connect(&m_list, &QAbstractItemModel::headerDataChanged, this, &QAbstractItemModel::headerDataChanged);
+    connect(&m_model, &QAbstractItemModel::rowsAboutToBeInserted, this, begin);
+    connect(&m_model, &QAbstractItemModel::rowsInserted, this, end);
+    connect(&m_model, &QAbstractItemModel::rowsAboutToBeRemoved, this, begin);
+    connect(&m_model, &QAbstractItemModel::rowsRemoved, this, end);
+    connect(&m_model, &QAbstractItemModel::modelAboutToBeReset, this, begin);
+    connect(&m_model, &QAbstractItemModel::modelReset, this, end);
+    connect(&m_model, &QAbstractItemModel::layoutAboutToBeChanged, this, begin);
+    connect(&m_model, &QAbstractItemModel::layoutChanged, this, end);
+    connect(&m_model, &QAbstractItemModel::columnsAboutToBeInserted, this, begin);
+    connect(&m_model, &QAbstractItemModel::columnsInserted, this, end);
+    connect(&m_model, &QAbstractItemModel::dataChanged, this, &CProblemFilter::ListDataChanged);
+    connect(&m_model, &QAbstractItemModel::headerDataChanged, this, &QAbstractItemModel::headerDataChanged);
 }
 
 void CProblemFilter::Rebuild()
@@ -113,7 +115,7 @@ int CProblemFilter::rowCount(const QModelIndex& parent) const
 
 int CProblemFilter::columnCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : m_list.columnCount();
+    return parent.isValid() ? 0 : m_model.columnCount();
 }
 
 QVariant CProblemFilter::data(const QModelIndex& idx, int role) const
@@ -121,20 +123,20 @@ QVariant CProblemFilter::data(const QModelIndex& idx, int role) const
     const int row = idx.isValid() ? ListRow(idx.row()) : -1;
     if (row < 0)
         return QVariant();
-    return m_list.data(m_list.index(row, idx.column()), role);
+    return m_model.data(m_model.index(row, idx.column()), role);
 }
 
 QVariant CProblemFilter::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation == Qt::Vertical) {
         const int row = ListRow(section);
-        return row < 0 ? QVariant() : m_list.headerData(row, orientation, role);
+        return row < 0 ? QVariant() : m_model.headerData(row, orientation, role);
     }
-    return m_list.headerData(section, orientation, role);
+    return m_model.headerData(section, orientation, role);
 }
 
 Qt::ItemFlags CProblemFilter::flags(const QModelIndex& idx) const
 {
     const int row = idx.isValid() ? ListRow(idx.row()) : -1;
-    return row < 0 ? Qt::NoItemFlags : m_list.flags(m_list.index(row, idx.column()));
+    return row < 0 ? Qt::NoItemFlags : m_model.flags(m_model.index(row, idx.column()));
 }

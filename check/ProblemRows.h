@@ -6,6 +6,7 @@
 #include <vector>
 
 class CListCtrl;
+class CListModel;
 
 // The row of the list below (`forward`) or above `from` that is modified,
 // missing or unreadable, wrapping round at the ends; `from` may be -1 (no
@@ -25,7 +26,7 @@ class CProblemFilter : public QAbstractTableModel
 {
     Q_OBJECT
 public:
-    explicit CProblemFilter(CListCtrl& list, QObject* parent = nullptr);
+    explicit CProblemFilter(CListModel& model, QObject* parent = nullptr);
 
     // Decides again which rows are shown.
     void Refresh();
@@ -48,7 +49,8 @@ private:
     void Rebuild();
     void ListDataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight);
 
-    CListCtrl& m_list;
+    CListModel& m_model;   // what it filters
+    CListCtrl& m_list;     // m_model's rows
     std::vector<int> m_rows;   // the list's problem rows, ascending
     bool m_resetting = false;  // a reset opened on the list's news awaits its end
     bool m_active = false;     // shown by a view: follows the list

@@ -1,7 +1,5 @@
 #include "ListCtrl.h"
-#include "FileName.h"
 
-#include <QTimer>
 
 #include <algorithm>
 #include <array>
@@ -325,8 +323,8 @@ private:
     size_t m_heapBlocks = 0;            // live blocks taken from the heap
 };
 
-CListCtrl::CListCtrl(QObject* parent)
-    : QAbstractTableModel(parent), m_pool(std::make_unique<RowPool>())
+CListCtrl::CListCtrl()
+    : m_pool(std::make_unique<RowPool>())
 {
 }
 
@@ -359,11 +357,11 @@ void CListCtrl::CountKind(uint8_t kind, int delta)
 
 void CListCtrl::AnnounceKinds()
 {
-    if (!m_kindsChanged || m_bulkDepth > 0)
+    if (!m_kindsChanged)
         return;
     m_kindsChanged = false;
-    if (columnCount() > 0)
-        emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+    if (m_observer)
+        m_observer->KindsChanged();
 }
 
 std::optional<uint8_t> CListCtrl::SingleKind() const
@@ -387,7 +385,6 @@ int CListCtrl::InsertItem(int index, const NewItem& item)
 {
     if (index < 0 || index > GetItemCount() || item.expected.size() > 255 || item.digest.size() > 255)
         return -1;
-    ShowAll();
     CellSource cells[kCells];
     for (int c = 0; c < kCells; ++c)
         if (((item.hexCells >> c) & 1u) == 0)
@@ -409,9 +406,8 @@ int CListCtrl::InsertItem(int index, const NewItem& item)
         std::memcpy(DigestBytes(row, h), item.digest.data(), static_cast<size_t>(item.digest.size()));
     if (!item.expected.isEmpty())
         std::memcpy(row + size - h.expectedSize, item.expected.data(), static_cast<size_t>(item.expected.size()));
-    const bool notify = m_bulkDepth == 0;
-    if (notify)
-        beginInsertRows(QModelIndex(), index, index);
+    if (m_observer)
+        m_observer->RowsInserting(index, index);
     try {
         if (index == 0)
             m_rows.push_front(row);
@@ -424,8 +420,8 @@ int CListCtrl::InsertItem(int index, const NewItem& item)
         throw;
     }
     CountKind(h.kind, +1);
-    if (notify)
-        endInsertRows();
+    if (m_observer)
+        m_observer->RowsInserted();
     AnnounceKinds();
     return index;
 }
@@ -529,15 +525,8 @@ bool CListCtrl::SetItemError(int row, ItemError error)
 
 void CListCtrl::rowChanged(int row)
 {
-    ShowAll();
-    if (m_bulkDepth == 0 && m_cellChangesDepth > 0) {
-        // Gathered: EndCellChanges announces the touched rows at once.
-        m_changedFirst = m_changedFirst < 0 ? row : std::min(m_changedFirst, row);
-        m_changedLast = std::max(m_changedLast, row);
-        return;
-    }
-    if (m_bulkDepth == 0 && columnCount() > 0)
-        emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+    if (m_observer)
+        m_observer->RowChanged(row);
 }
 
 bool CListCtrl::SetItemDigest(int row, QByteArrayView bytes)
@@ -606,67 +595,21 @@ void CListCtrl::SwapRows(CListCtrl& other)
 {
     if (&other == this)
         return;
-    ShowAll();
-    other.ShowAll();
-    if (m_bulkDepth == 0)
-        beginResetModel();
-    if (other.m_bulkDepth == 0)
-        other.beginResetModel();
+    if (m_observer)
+        m_observer->RowsResetting();
+    if (other.m_observer)
+        other.m_observer->RowsResetting();
     m_rows.swap(other.m_rows);
     m_pool.swap(other.m_pool);
     m_kindCount.swap(other.m_kindCount);
     std::swap(m_distinctKinds, other.m_distinctKinds);
     m_kindsChanged = other.m_kindsChanged = true;
-    if (other.m_bulkDepth == 0)
-        other.endResetModel();
-    const bool stepwise = m_bulkDepth == 0 && GetItemCount() > kShowStep;
-    if (stepwise)
-        m_shown = kShowStep;
-    if (m_bulkDepth == 0)
-        endResetModel();
+    if (other.m_observer)
+        other.m_observer->RowsReset(true);
+    if (m_observer)
+        m_observer->RowsReset(true);
     AnnounceKinds();
     other.AnnounceKinds();
-    if (stepwise)
-        QTimer::singleShot(0, this, &CListCtrl::ShowMore);
-}
-
-void CListCtrl::ShowUpTo(int to)
-{
-    if (m_shown < 0)
-        return;
-    to = std::min(to, GetItemCount());
-    if (to > m_shown) {
-        // rowCount gives the old count until the view has been warned.
-        beginInsertRows(QModelIndex(), m_shown, to - 1);
-        m_shown = to;
-        endInsertRows();
-    }
-    if (m_shown >= GetItemCount())
-        m_shown = -1;
-}
-
-void CListCtrl::ShowMore()
-{
-    if (m_shown < 0)
-        return;
-    ShowUpTo(m_shown + kShowStep);
-    if (m_shown >= 0)
-        QTimer::singleShot(0, this, &CListCtrl::ShowMore);
-}
-
-void CListCtrl::ShowAll()
-{
-    ShowUpTo(GetItemCount());
-}
-
-void CListCtrl::SetRoles(const IListRoles* roles)
-{
-    if (m_roles == roles)
-        return;
-    m_roles = roles;
-    ShowAll();
-    if (m_bulkDepth == 0 && GetItemCount() > 0 && columnCount() > 0)
-        emit dataChanged(index(0, 0), index(GetItemCount() - 1, columnCount() - 1));
 }
 
 QString CListCtrl::GetItemText(int row, int column) const
@@ -674,6 +617,13 @@ QString CListCtrl::GetItemText(int row, int column) const
     if (!validRow(row) || column < 0 || column >= kCells)
         return QString();
     return CellText(m_rows[static_cast<size_t>(row)], column);
+}
+
+QString CListCtrl::GetItemTextStart(int row, int column, int maxChars) const
+{
+    if (!validRow(row) || column < 0 || column >= kCells || maxChars < 0)
+        return QString();
+    return CellText(m_rows[static_cast<size_t>(row)], column, static_cast<uint32_t>(maxChars));
 }
 
 unsigned CListCtrl::GetItemState(int row, unsigned mask) const
@@ -705,10 +655,8 @@ bool CListCtrl::DeleteItems(int first, int count)
 {
     if (count <= 0 || !validRow(first) || count > GetItemCount() - first)
         return false;
-    ShowAll();
-    const bool notify = m_bulkDepth == 0;
-    if (notify)
-        beginRemoveRows(QModelIndex(), first, first + count - 1);
+    if (m_observer)
+        m_observer->RowsRemoving(first, first + count - 1);
     const auto from = m_rows.begin() + first;
     const auto to = from + count;
     for (auto it = from; it != to; ++it) {
@@ -717,22 +665,21 @@ bool CListCtrl::DeleteItems(int first, int count)
         m_pool->Free(*it, BlockSize(h));
     }
     m_rows.erase(from, to);
-    if (notify)
-        endRemoveRows();
+    if (m_observer)
+        m_observer->RowsRemoved();
     AnnounceKinds();
     return true;
 }
 
 bool CListCtrl::DeleteAllItems()
 {
-    ShowAll();
-    if (m_bulkDepth == 0)
-        beginResetModel();
+    if (m_observer)
+        m_observer->RowsResetting();
     const bool hadRows = !m_rows.empty();
     ReleaseAllRows();
     m_kindsChanged = m_kindsChanged || hadRows;
-    if (m_bulkDepth == 0)
-        endResetModel();
+    if (m_observer)
+        m_observer->RowsReset(false);
     AnnounceKinds();
     return true;
 }
@@ -746,9 +693,8 @@ int CListCtrl::DeleteItemsIf(const std::function<bool(int)>& doomed)
         removed += (going[static_cast<size_t>(row)] = doomed(row)) ? 1 : 0;
     if (removed == 0)
         return 0;
-    ShowAll();
-    if (m_bulkDepth == 0)
-        beginResetModel();
+    if (m_observer)
+        m_observer->RowsResetting();
     size_t kept = 0;
     for (size_t row = 0; row < static_cast<size_t>(count); ++row) {
         Row block = m_rows[row];
@@ -761,8 +707,8 @@ int CListCtrl::DeleteItemsIf(const std::function<bool(int)>& doomed)
         }
     }
     m_rows.resize(kept);
-    if (m_bulkDepth == 0)
-        endResetModel();
+    if (m_observer)
+        m_observer->RowsReset(false);
     AnnounceKinds();
     return removed;
 }
@@ -771,101 +717,34 @@ int CListCtrl::InsertColumn(int index, const QString& heading, int format, int w
 {
     const int at = (index < 0 || index > static_cast<int>(m_columns.size()))
                        ? static_cast<int>(m_columns.size()) : index;
-    beginInsertColumns(QModelIndex(), at, at);
+    if (m_observer)
+        m_observer->ColumnInserting(at);
     m_columns.insert(m_columns.begin() + at, Column{heading, format, width});
-    endInsertColumns();
+    if (m_observer)
+        m_observer->ColumnInserted();
     return at;
 }
 
 void CListCtrl::BeginBulkUpdate()
 {
-    ShowAll();
-    if (m_bulkDepth++ == 0)
-        beginResetModel();
-}
-
-void CListCtrl::BeginCellChanges()
-{
-    ++m_cellChangesDepth;
-}
-
-void CListCtrl::EndCellChanges()
-{
-    if (m_cellChangesDepth == 0 || --m_cellChangesDepth > 0)
-        return;
-    const int first = m_changedFirst, last = m_changedLast;
-    m_changedFirst = m_changedLast = -1;
-    ShowAll();
-    if (first >= 0 && columnCount() > 0 && last < GetItemCount())
-        // Every role: a verdict changes the row's mark and tint as well as its text.
-        emit dataChanged(index(first, 0), index(last, columnCount() - 1));
+    if (m_observer)
+        m_observer->BulkUpdate(true);
 }
 
 void CListCtrl::EndBulkUpdate()
 {
-    if (m_bulkDepth > 0 && --m_bulkDepth == 0) {
-        endResetModel();
-        AnnounceKinds();
-    }
+    if (m_observer)
+        m_observer->BulkUpdate(false);
 }
 
-int CListCtrl::rowCount(const QModelIndex& parent) const
+void CListCtrl::BeginCellChanges()
 {
-    return parent.isValid() ? 0 : m_shown >= 0 ? m_shown : GetItemCount();
+    if (m_observer)
+        m_observer->CellChanges(true);
 }
 
-int CListCtrl::columnCount(const QModelIndex& parent) const
+void CListCtrl::EndCellChanges()
 {
-    return parent.isValid() ? 0 : std::min(static_cast<int>(m_columns.size()), kCells);
-}
-
-QVariant CListCtrl::data(const QModelIndex& idx, int role) const
-{
-    if (!idx.isValid() || !validRow(idx.row()) || idx.column() >= kCells)
-        return QVariant();
-    const std::byte* row = m_rows[static_cast<size_t>(idx.row())];
-    if (role == Qt::DisplayRole) {
-        // Only the start of a long cell is ever painted; a name's undecodable
-        // bytes are shown as escapes while the cell keeps them.
-        return FileName::ForDisplay(CellText(row, idx.column(), kMaxDisplayChars));
-    }
-    if (role == Qt::TextAlignmentRole && idx.column() < static_cast<int>(m_columns.size())) {
-        const int fmt = m_columns[static_cast<size_t>(idx.column())].format;
-        const Qt::Alignment h = fmt == LVCFMT_RIGHT ? Qt::AlignRight
-                              : fmt == LVCFMT_CENTER ? Qt::AlignHCenter : Qt::AlignLeft;
-        return QVariant::fromValue(h | Qt::AlignVCenter);
-    }
-    if (m_roles)
-        return m_roles->CellData(*this, idx.row(), idx.column(), role);
-    return QVariant();
-}
-
-QVariant CListCtrl::headerData(int section, Qt::Orientation orientation, int role) const
-{
-    if (orientation != Qt::Horizontal || section < 0
-        || section >= static_cast<int>(m_columns.size()))
-        return QVariant();
-    const Column& c = m_columns[static_cast<size_t>(section)];
-    if (role == Qt::DisplayRole) {
-        if (m_roles) {
-            QString heading = m_roles->HeaderText(*this, section);
-            if (!heading.isNull())
-                return heading;
-        }
-        return c.heading;
-    }
-    if (role == Qt::TextAlignmentRole) {
-        const Qt::Alignment h = c.format == LVCFMT_RIGHT ? Qt::AlignRight
-                              : c.format == LVCFMT_CENTER ? Qt::AlignHCenter : Qt::AlignLeft;
-        return QVariant::fromValue(h | Qt::AlignVCenter);
-    }
-    return QVariant();
-}
-
-Qt::ItemFlags CListCtrl::flags(const QModelIndex& idx) const
-{
-    if (!idx.isValid())
-        return Qt::NoItemFlags;
-    // Selectable, never editable.
-    return Qt::ItemIsSelectable | Qt::ItemIsEnabled;
+    if (m_observer)
+        m_observer->CellChanges(false);
 }

@@ -1,7 +1,6 @@
-// The list-view control's row store: rows of four text cells, shown through a Qt table model.
+// The list-view control's row store: rows of four text cells and what each row keeps beside them; views see it through CListModel.
 #pragma once
 
-#include <QAbstractTableModel>
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -21,39 +20,45 @@ inline constexpr int LVCFMT_LEFT = 0x0000;
 inline constexpr int LVCFMT_RIGHT = 0x0001;
 inline constexpr int LVCFMT_CENTER = 0x0002;
 
-class CListCtrl;
-
-// Roles beyond the cells' own texts (icons, colours, tooltips), supplied by
-// whoever shows the list: the control knows neither what a row's texts mean
-// nor the palette they are shown in.
-class IListRoles
+// Told of every change to a control's rows and columns, before and after
+// it, in the order they happen. The control gathers nothing: whoever
+// listens (the Qt model over it, CListModel) decides when views hear of it.
+class IListObserver
 {
 public:
-    virtual ~IListRoles() = default;
-    // The value of `role` for one cell of an existing row; an invalid
-    // QVariant for none.
-    virtual QVariant CellData(const CListCtrl& list, int row, int column, int role) const = 0;
-    // The heading column `section` shows now; a null string keeps the one
-    // the column was inserted with.
-    virtual QString HeaderText(const CListCtrl& list, int section) const
-    {
-        (void)list;
-        (void)section;
-        return QString();
-    }
+    virtual ~IListObserver() = default;
+    virtual void RowsInserting(int first, int last) = 0;
+    virtual void RowsInserted() = 0;
+    virtual void RowsRemoving(int first, int last) = 0;
+    virtual void RowsRemoved() = 0;
+    // Any row may go, come or change (all deleted, some deleted, or rows
+    // swapped in from another control: `swappedIn`).
+    virtual void RowsResetting() = 0;
+    virtual void RowsReset(bool swappedIn) = 0;
+    // One row's cells, marks, digest or error changed.
+    virtual void RowChanged(int row) = 0;
+    // The set of kinds the rows have changed (headers may name the kind).
+    virtual void KindsChanged() = 0;
+    virtual void ColumnInserting(int at) = 0;
+    virtual void ColumnInserted() = 0;
+    // The callers' brackets round many changes: a bulk update (a list
+    // loading) and a batch of cell changes (a run's results).
+    virtual void BulkUpdate(bool begins) = 0;
+    virtual void CellChanges(bool begin) = 0;
 };
 
-class CListCtrl : public QAbstractTableModel
+class CListCtrl
 {
-    Q_OBJECT
 public:
     static constexpr int kCells = 4;   // every row carries four cells
-    // The display shows at most this many characters of a cell, so a cell of
-    // a megabyte repaints as fast as a short one; the cell keeps its whole text.
-    static constexpr int kMaxDisplayChars = 4096;
 
-    explicit CListCtrl(QObject* parent = nullptr);
-    ~CListCtrl() override;
+    CListCtrl();
+    ~CListCtrl();
+    CListCtrl(const CListCtrl&) = delete;
+    CListCtrl& operator=(const CListCtrl&) = delete;
+
+    // Who is told of changes (one at most; nullptr for none). Not owned.
+    void SetObserver(IListObserver* observer) { m_observer = observer; }
 
     // The current number of rows.
     int GetItemCount() const { return static_cast<int>(m_rows.size()); }
@@ -87,6 +92,8 @@ public:
     bool SetItemText(int row, int column, QStringView text);
     // A copy of one cell's text; empty for an empty cell or a missing row.
     QString GetItemText(int row, int column) const;
+    // The first `maxChars` characters of it (what a display paints).
+    QString GetItemTextStart(int row, int column, int maxChars) const;
     // The state bits of a row that are in `mask` (only LVIS_SELECTED is kept).
     unsigned GetItemState(int row, unsigned mask) const;
     // Sets the state bits in `mask` to those of `state`; false for a missing row.
@@ -147,20 +154,8 @@ public:
     std::optional<std::uint8_t> SingleKind() const;
 
     // Exchanges all rows with `other`'s, announced as one reset each: rows
-    // staged in a list of their own replace these at once. An attached view
-    // keeps an entry per row, and taking in millions of rows at once would
-    // hold the window's thread for most of a second: past kShowStep rows it
-    // is told of them kShowStep at a time, one step per turn of the event
-    // loop (the window repaints in between). Every other change, and
-    // ShowAll, tells it of the rest at once first. GetItemCount and every
-    // member but rowCount see all rows throughout.
+    // staged in a list of their own replace these at once.
     void SwapRows(CListCtrl& other);
-    static constexpr int kShowStep = 1 << 20;
-    // Tells an attached view of every row not yet shown to it.
-    void ShowAll();
-
-    // The roles beyond texts and alignment; nullptr for none. Not owned.
-    void SetRoles(const IListRoles* roles);
 
     // Columns as the view inserts them: heading, alignment and width in pixels.
     struct Column {
@@ -172,22 +167,13 @@ public:
     int InsertColumn(int index, const QString& heading, int format, int width);
     const std::vector<Column>& Columns() const { return m_columns; }
 
-    // Many inserts in a row (loading a list) announce one model reset instead
-    // of one insert each, so an attached view does not relayout per row.
+    // Brackets round many inserts (loading a list) and round a batch of
+    // cell changes (a run's results), passed on to the observer, which
+    // announces them at once (CListModel).
     void BeginBulkUpdate();
     void EndBulkUpdate();
-    // Cell changes made between these two (a batch of a run's results) are
-    // announced as one change of the rows they touched, without the reset a
-    // bulk update costs (the view keeps its selection and scroll position).
     void BeginCellChanges();
     void EndCellChanges();
-
-    // QAbstractTableModel
-    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
-    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
-    Qt::ItemFlags flags(const QModelIndex& index) const override;
 
 private:
     // A row is one block from m_pool holding its four cells and its selection
@@ -197,32 +183,20 @@ private:
     class RowPool;
 
     bool validRow(int row) const { return row >= 0 && row < GetItemCount(); }
-    // Tells an attached view that a row's cells changed; verdict marks and
-    // colours may cover the whole row.
+    // Tells the observer that a row changed.
     void rowChanged(int row);
     // Gives every row's block back to the pool.
     void ReleaseAllRows();
     // Counts one row more (+1) or less (-1) of `kind`.
     void CountKind(std::uint8_t kind, int delta);
-    // Tells an attached view the headers changed, once the kinds present changed.
+    // Tells the observer the kinds present changed, once they have.
     void AnnounceKinds();
-    // Tells an attached view of the rows up to `to` (at most all) while it
-    // is being told of them a step at a time.
-    void ShowUpTo(int to);
-    // Tells an attached view of kShowStep more rows, and comes back at the
-    // next turn of the event loop while there are more.
-    void ShowMore();
 
     std::deque<Row> m_rows;            // index 0 is the top row
     std::unique_ptr<RowPool> m_pool;   // owns the rows' blocks
     std::vector<Column> m_columns;     // what the header shows
-    int m_bulkDepth = 0;               // >0 while a bulk update is open
-    const IListRoles* m_roles = nullptr;   // icons, colours, tooltips; not owned
-    int m_cellChangesDepth = 0;        // >0 while cell changes are gathered
-    int m_changedFirst = -1;           // rows touched while gathering, -1 for none
-    int m_changedLast = -1;
+    IListObserver* m_observer = nullptr;   // not owned
     std::array<int, 256> m_kindCount{};   // rows of each kind
     int m_distinctKinds = 0;              // kinds with at least one row
     bool m_kindsChanged = false;          // the kinds present changed since the last announcement
-    int m_shown = -1;                     // rows an attached view knows of, -1 when all
 };

@@ -1,7 +1,7 @@
 // The check list's verdicts as the view shows them: marks, colours and tooltips from the view's palette.
 #pragma once
 
-#include "ListCtrl.h"
+#include "ListModel.h"
 
 #include <QColor>
 #include <QIcon>

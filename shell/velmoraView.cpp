@@ -32,7 +32,8 @@ CvelmoraView::CvelmoraView(CvelmoraDoc& doc, IUiServices& ui, QWidget* parent)
     , m_doc(doc)
     , m_roles(*this)
     , m_list()
-    , m_filter(m_list)
+    , m_model(m_list)
+    , m_filter(m_model)
     , m_checkList(m_list, doc, ui)
 {
     setObjectName(QStringLiteral("checkList"));
@@ -57,13 +58,13 @@ CvelmoraView::~CvelmoraView()
     // The model goes before the table view; no selection news may reach it then.
     if (QItemSelectionModel* selection = selectionModel())
         selection->disconnect(this);
-    m_list.disconnect(this);
+    m_model.disconnect(this);
     m_filter.disconnect(this);
 }
 
 int CvelmoraView::OnCreate()
 {
-    setModel(&m_list);
+    setModel(&m_model);
     for (int i = 0; i < static_cast<int>(std::size(kColumns)); ++i) {
         const int at = m_list.InsertColumn(i, QString::fromLatin1(kColumns[i].heading),
                                            LVCFMT_LEFT, kColumns[i].width);
@@ -96,14 +97,14 @@ int CvelmoraView::OnCreate()
     header->setStretchLastSection(false);
     header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
-    m_list.SetRoles(&m_roles);
+    m_model.SetRoles(&m_roles);
     createContextMenu();
 
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &CvelmoraView::mirrorSelection);
     // A reset forgets the view's selection without a signal; the rows that
     // survive it must forget theirs too.
-    connect(&m_list, &QAbstractItemModel::modelAboutToBeReset, this,
+    connect(&m_model, &QAbstractItemModel::modelAboutToBeReset, this,
             &CvelmoraView::clearSelectionFlags);
     connect(&m_filter, &QAbstractItemModel::modelAboutToBeReset, this,
             &CvelmoraView::clearSelectionFlags);
@@ -136,12 +137,12 @@ void CvelmoraView::SetProblemsOnly(bool on)
     for (int row = 0; row < count; ++row)
         m_list.SetItemState(row, 0, LVIS_SELECTED);
     std::vector<int> widths;
-    for (int c = 0; c < m_list.columnCount(); ++c)
+    for (int c = 0; c < m_model.columnCount(); ++c)
         widths.push_back(horizontalHeader()->sectionSize(c));
     if (on)
         m_filter.SetActive(true);
     m_problemsOnly = on;
-    setModel(on ? static_cast<QAbstractItemModel*>(&m_filter) : &m_list);
+    setModel(on ? static_cast<QAbstractItemModel*>(&m_filter) : &m_model);
     if (!on)
         m_filter.SetActive(false);
     for (int c = 0; c < static_cast<int>(widths.size()); ++c)

@@ -4,6 +4,7 @@
 #include "CheckList.h"
 #include "CmdTarget.h"
 #include "ListCtrl.h"
+#include "ListModel.h"
 #include "ProblemRows.h"
 #include "RowText.h"
 #include "VerdictRoles.h"
@@ -29,6 +30,8 @@ public:
 
     CListCtrl& GetListCtrl() { return m_list; }
     const CListCtrl& GetListCtrl() const { return m_list; }
+    // The rows as the view's model shows them.
+    CListModel& GetListModel() { return m_model; }
     CvelmoraDoc* GetDocument() const { return &m_doc; }
     // The commands over the rows, for their settings (worker count) and for
     // stopping a run when the window closes.
@@ -95,7 +98,8 @@ private:
 
     CvelmoraDoc& m_doc;
     CVerdictRoles m_roles;     // marks, colours and tooltips; outlives m_list
-    CListCtrl m_list;          // the rows; the view's model
+    CListCtrl m_list;          // the rows
+    CListModel m_model;        // m_list as the view's model
     CProblemFilter m_filter;   // the view's model instead while only problems are shown
     bool m_problemsOnly = false;
     CCheckList m_checkList;    // the commands working on m_list and the document

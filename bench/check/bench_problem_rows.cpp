@@ -17,6 +17,7 @@
 #include "BenchClock.h"
 #include "CheckList.h"
 #include "ListCtrl.h"
+#include "ListModel.h"
 #include "ProblemRows.h"
 #include "RowState.h"
 
@@ -144,7 +145,8 @@ bool RunModel(int rows, int repeat)
         const int start = WorstStart(share, rows);
         std::vector<double> on, off, next;
         for (int r = 0; r < repeat; ++r) {
-            CProblemFilter filter(list);
+            CListModel model(list);
+            CProblemFilter filter(model);
             on.push_back(bench::Measure([&] { filter.SetActive(true); }).wall);
             if (filter.rowCount() != problems) {
                 std::fprintf(stderr, "bench_problem_rows: the filter shows %d rows of %d\n", filter.rowCount(),

@@ -2,6 +2,7 @@
 // as text that spells none, and a run's verdict comes from that, never from
 // the cells; the cells shown are exactly what the one cell function makes of
 // the row; a file error is kept typed beside the cells.
+#include "ListModel.h"
 #include "CheckRow.h"
 #include "CheckTestSupport.h"
 #include "RowState.h"
@@ -150,7 +151,10 @@ TEST(ExpectedBytes, SurviveTheOtherCellsAndTheDigestChangingAndGiveWayToText)
     EXPECT_EQ(list.GetItemExpected(0), expected);
     EXPECT_EQ(list.GetItemExpectedWhat(0), 1);
     EXPECT_EQ(list.GetItemDigest(0), QByteArray(16, 'd'));
-    EXPECT_EQ(list.data(list.index(0, 3), Qt::DisplayRole).toString(), QStringLiteral("00FF10AB"));
+    {
+        const CListModel model(list);
+        EXPECT_EQ(model.data(model.index(0, 3), Qt::DisplayRole).toString(), QStringLiteral("00FF10AB"));
+    }
     ASSERT_TRUE(list.SetItemTextHex(0, 3, false));
     EXPECT_EQ(list.GetItemText(0, 3), QStringLiteral("00ff10ab"));
 

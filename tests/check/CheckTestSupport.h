@@ -5,6 +5,7 @@
 #include "CheckList.h"
 #include "FileName.h"
 #include "ListCtrl.h"
+#include "ListModel.h"
 #include "ScriptedUiServices.h"
 #include "velmoraDoc.h"
 
@@ -194,6 +195,7 @@ protected:
 
     QTemporaryDir m_tmp;
     CListCtrl m_list;
+    CListModel m_model{m_list};   // as a view would see m_list
     CvelmoraDoc m_doc;
     ScriptedUiServices m_ui;
     CCheckList m_commands{m_list, m_doc, m_ui};

@@ -68,8 +68,8 @@ protected:
     {
         CheckFixture::SetUp();
         ASSERT_TRUE(readfault::Installed());
-        QObject::connect(&m_list, &QAbstractItemModel::modelAboutToBeReset, [this] { ++m_resets; });
-        QObject::connect(&m_list, &QAbstractItemModel::rowsInserted, [this] { ++m_resets; });
+        QObject::connect(&m_model, &QAbstractItemModel::modelAboutToBeReset, [this] { ++m_resets; });
+        QObject::connect(&m_model, &QAbstractItemModel::rowsInserted, [this] { ++m_resets; });
     }
     void TearDown() override
     {

@@ -1,5 +1,6 @@
 // Finding the problem rows over the model: the next or previous one with
 // wrap-round, and the filter that shows only them.
+#include "ListModel.h"
 #include "CheckTestSupport.h"
 #include "ProblemRows.h"
 #include "RowState.h"
@@ -61,7 +62,8 @@ TEST(ProblemFilter, ShowsOnlyProblemRowsInOrderAndFollowsInsertsAndRemovals)
     list.InsertColumn(0, "a", LVCFMT_LEFT, 10);
     list.InsertColumn(1, "b", LVCFMT_LEFT, 10);
     Fill(list, "pmdxou");
-    CProblemFilter filter(list);
+    CListModel model(list);
+    CProblemFilter filter(model);
     // Inactive, it shows nothing and follows nothing.
     EXPECT_EQ(filter.rowCount(), 0);
     filter.SetActive(true);
@@ -110,7 +112,8 @@ TEST(ProblemFilter, AMillionRowsAreFilteredAndSearchedQuickly)
             list.SetItemMarks(i, CListCtrl::ItemMarks{static_cast<std::uint8_t>(RowState::Modified), 0});
     }
     list.EndBulkUpdate();
-    CProblemFilter filter(list);
+    CListModel model(list);
+    CProblemFilter filter(model);
     QElapsedTimer clock;
     clock.start();
     filter.SetActive(true);

@@ -23,9 +23,9 @@ protected:
             list += kDigestA.toLatin1() + "  " + QByteArray("file-") + QByteArray::number(i).rightJustified(6, '0') + "\n";
         WriteFile(PathOf("MD5SUMS"), list);
 
-        QObject::connect(&m_list, &QAbstractItemModel::modelAboutToBeReset, [this] { ++m_aboutToReset; });
-        QObject::connect(&m_list, &QAbstractItemModel::modelReset, [this] { ++m_reset; });
-        QObject::connect(&m_list, &QAbstractItemModel::rowsInserted, [this] { ++m_inserted; });
+        QObject::connect(&m_model, &QAbstractItemModel::modelAboutToBeReset, [this] { ++m_aboutToReset; });
+        QObject::connect(&m_model, &QAbstractItemModel::modelReset, [this] { ++m_reset; });
+        QObject::connect(&m_model, &QAbstractItemModel::rowsInserted, [this] { ++m_inserted; });
     }
     void TearDown() override { readfault::Disarm(); }
 

@@ -1,6 +1,7 @@
 // The list control's row operations and model signals, and the document's
 // state at construction.
 #include "CheckTestSupport.h"
+#include "ListModel.h"
 #include "RowFixture.h"
 
 #include <array>
@@ -14,13 +15,13 @@ namespace {
 // Counts the model signals an attached view would see.
 struct SignalCounts {
     int inserted = 0, removed = 0, changed = 0, aboutToReset = 0, reset = 0;
-    explicit SignalCounts(CListCtrl& list)
+    explicit SignalCounts(CListModel& model)
     {
-        QObject::connect(&list, &QAbstractItemModel::rowsInserted, [this] { ++inserted; });
-        QObject::connect(&list, &QAbstractItemModel::rowsRemoved, [this] { ++removed; });
-        QObject::connect(&list, &QAbstractItemModel::dataChanged, [this] { ++changed; });
-        QObject::connect(&list, &QAbstractItemModel::modelAboutToBeReset, [this] { ++aboutToReset; });
-        QObject::connect(&list, &QAbstractItemModel::modelReset, [this] { ++reset; });
+        QObject::connect(&model, &QAbstractItemModel::rowsInserted, [this] { ++inserted; });
+        QObject::connect(&model, &QAbstractItemModel::rowsRemoved, [this] { ++removed; });
+        QObject::connect(&model, &QAbstractItemModel::dataChanged, [this] { ++changed; });
+        QObject::connect(&model, &QAbstractItemModel::modelAboutToBeReset, [this] { ++aboutToReset; });
+        QObject::connect(&model, &QAbstractItemModel::modelReset, [this] { ++reset; });
     }
 };
 
@@ -205,9 +206,10 @@ TEST(ListCtrl, MatchesASimpleModelUnderRandomOperations)
 TEST(ListCtrl, AViewSeesOneSignalPerChangeAndOneResetForABulkUpdate)
 {
     CListCtrl list;
+    CListModel model(list);
     for (int i = 0; i < 4; ++i)
         list.InsertColumn(i, QStringLiteral("h%1").arg(i), LVCFMT_LEFT, 100);
-    SignalCounts seen(list);
+    SignalCounts seen(model);
     list.InsertItem(0, QStringLiteral("a"));
     list.SetItemText(0, 2, QStringLiteral("d"));
     list.DeleteItem(0);
@@ -226,29 +228,30 @@ TEST(ListCtrl, AViewSeesOneSignalPerChangeAndOneResetForABulkUpdate)
     EXPECT_EQ(seen.changed, 1);
     EXPECT_EQ(seen.aboutToReset, 1);
     EXPECT_EQ(seen.reset, 1);
-    EXPECT_EQ(list.rowCount(), 100);
-    EXPECT_EQ(list.data(list.index(0, 0), Qt::DisplayRole).toString(), "99");
-    EXPECT_EQ(list.data(list.index(99, 1), Qt::DisplayRole).toString(), "n");
-    EXPECT_EQ(list.headerData(3, Qt::Horizontal, Qt::DisplayRole).toString(), "h3");
-    EXPECT_FALSE(list.flags(list.index(0, 0)) & Qt::ItemIsEditable);
+    EXPECT_EQ(model.rowCount(), 100);
+    EXPECT_EQ(model.data(model.index(0, 0), Qt::DisplayRole).toString(), "99");
+    EXPECT_EQ(model.data(model.index(99, 1), Qt::DisplayRole).toString(), "n");
+    EXPECT_EQ(model.headerData(3, Qt::Horizontal, Qt::DisplayRole).toString(), "h3");
+    EXPECT_FALSE(model.flags(model.index(0, 0)) & Qt::ItemIsEditable);
 
     // After the bulk update, changes are announced one by one again.
     list.DeleteItems(10, 20);
     EXPECT_EQ(seen.removed, 2);
-    EXPECT_EQ(list.rowCount(), 80);
+    EXPECT_EQ(model.rowCount(), 80);
 }
 
 TEST(ListCtrl, CellChangesInABatchAreAnnouncedOnceOverTheRowsTheyTouched)
 {
     CListCtrl list;
+    CListModel model(list);
     for (int i = 0; i < 4; ++i)
         list.InsertColumn(i, QStringLiteral("h%1").arg(i), LVCFMT_LEFT, 100);
     for (int i = 0; i < 10; ++i)
         list.InsertItem(0, QString::number(i));
     list.SetItemState(4, LVIS_SELECTED, LVIS_SELECTED);
-    SignalCounts seen(list);
+    SignalCounts seen(model);
     QModelIndex first, last;
-    QObject::connect(&list, &QAbstractItemModel::dataChanged,
+    QObject::connect(&model, &QAbstractItemModel::dataChanged,
                      [&](const QModelIndex& a, const QModelIndex& b) { first = a; last = b; });
 
     list.BeginCellChanges();
@@ -332,9 +335,10 @@ TEST(ListCtrlDigest, IsKeptBesideTheCellsAndGoesWithItsRow)
 TEST(ListCtrlKinds, TheSingleKindFollowsInsertsMarksDeletesAndSwapsAndIsAnnounced)
 {
     CListCtrl list;
+    CListModel model(list);
     list.InsertColumn(0, QStringLiteral("h"), LVCFMT_LEFT, 100);
     int announced = 0;
-    QObject::connect(&list, &QAbstractItemModel::headerDataChanged, [&] { ++announced; });
+    QObject::connect(&model, &QAbstractItemModel::headerDataChanged, [&] { ++announced; });
     EXPECT_EQ(list.SingleKind(), std::nullopt);
     list.InsertItem(0, QStringLiteral("a"));
     list.InsertItem(0, QStringLiteral("b"));
@@ -371,6 +375,7 @@ TEST(ListCtrlKinds, TheSingleKindFollowsInsertsMarksDeletesAndSwapsAndIsAnnounce
 TEST(ListCtrlDigest, ACellOfAMegabyteKeepsItsDigestAndIsShownCut)
 {
     CListCtrl list;
+    CListModel model(list);
     list.InsertColumn(0, QStringLiteral("h"), LVCFMT_LEFT, 100);
     list.InsertColumn(1, QStringLiteral("h"), LVCFMT_LEFT, 100);
     const QString big(1 << 20, QLatin1Char('x'));
@@ -379,18 +384,18 @@ TEST(ListCtrlDigest, ACellOfAMegabyteKeepsItsDigestAndIsShownCut)
     list.SetItemText(0, 1, QStringLiteral("short"));
     EXPECT_EQ(list.GetItemText(0, 0), big);   // the cell keeps its whole text
     EXPECT_EQ(list.GetItemDigest(0), kBytesA);
-    EXPECT_EQ(list.data(list.index(0, 0), Qt::DisplayRole).toString(), big.left(CListCtrl::kMaxDisplayChars));
-    EXPECT_EQ(list.data(list.index(0, 1), Qt::DisplayRole).toString(), "short");
+    EXPECT_EQ(model.data(model.index(0, 0), Qt::DisplayRole).toString(), big.left(CListModel::kMaxDisplayChars));
+    EXPECT_EQ(model.data(model.index(0, 1), Qt::DisplayRole).toString(), "short");
 
     // Wide text is cut the same way, never between the halves of a surrogate pair.
-    QString wide = QString(CListCtrl::kMaxDisplayChars - 1, QChar(0x4e2d)) + QString::fromUtf16(u"\U0001F600") + "tail";
+    QString wide = QString(CListModel::kMaxDisplayChars - 1, QChar(0x4e2d)) + QString::fromUtf16(u"\U0001F600") + "tail";
     list.SetItemText(0, 0, wide);
-    const QString shown = list.data(list.index(0, 0), Qt::DisplayRole).toString();
-    EXPECT_EQ(shown, wide.left(CListCtrl::kMaxDisplayChars - 1));
+    const QString shown = model.data(model.index(0, 0), Qt::DisplayRole).toString();
+    EXPECT_EQ(shown, wide.left(CListModel::kMaxDisplayChars - 1));
     EXPECT_EQ(list.GetItemText(0, 0), wide);
     wide.remove(0, 1);
     list.SetItemText(0, 0, wide);
-    EXPECT_EQ(list.data(list.index(0, 0), Qt::DisplayRole).toString(), wide.left(CListCtrl::kMaxDisplayChars));
+    EXPECT_EQ(model.data(model.index(0, 0), Qt::DisplayRole).toString(), wide.left(CListModel::kMaxDisplayChars));
 }
 
 TEST(ListCtrlDigest, SwapRowsExchangesRowsAndDigestsAsOneReset)
@@ -402,7 +407,8 @@ TEST(ListCtrlDigest, SwapRowsExchangesRowsAndDigestsAsOneReset)
     staged.InsertItem(0, QStringLiteral("new1"));
     staged.InsertItem(0, QStringLiteral("new0"));
     staged.SetItemDigest(1, kBytesA);
-    SignalCounts seen(shown);
+    CListModel model(shown);
+    SignalCounts seen(model);
     shown.SwapRows(staged);
     EXPECT_EQ(seen.aboutToReset, 1);
     EXPECT_EQ(seen.reset, 1);

@@ -436,7 +436,7 @@ TEST_F(AppTest, DroppingANameThatIsNotUtf8OpensThatFileNotItsTwin)
     ::unlink(latin1.constData());
     EXPECT_EQ(List().GetItemText(0, 1), QString::fromUtf16(u"caf\xdce9.txt"));
     // The view shows the byte as an escape; the cell keeps it.
-    EXPECT_EQ(List().data(List().index(0, 1), Qt::DisplayRole).toString(), QStringLiteral("caf\\xE9.txt"));
+    EXPECT_EQ(Frame()->GetActiveView()->GetListModel().data(Frame()->GetActiveView()->GetListModel().index(0, 1), Qt::DisplayRole).toString(), QStringLiteral("caf\\xE9.txt"));
 }
 
 TEST_F(AppTest, DroppingTheOpenFileAgainAddsNoRowAndKeepsTheRecentList)

@@ -59,7 +59,7 @@ protected:
         doc.m_nPassedCount = 1;
         doc.m_nModifiedCount = 1;
     }
-    QVariant role(int row, int column, int r) const { return list().data(list().index(row, column), r); }
+    QVariant role(int row, int column, int r) const { return model().data(model().index(row, column), r); }
 
     struct Snapshot {
         QStringList cells;
@@ -140,7 +140,7 @@ TEST_F(CopyTest, VerdictRolesMarkEachKindOfRow)
     // A long cell shows only its start; the cell keeps the rest.
     const QString longPath = QStringLiteral("/d/") + QString(100000, QLatin1Char('p'));
     list().SetItemText(3, 0, longPath);
-    EXPECT_EQ(role(3, 0, Qt::DisplayRole).toString(), longPath.left(CListCtrl::kMaxDisplayChars));
+    EXPECT_EQ(role(3, 0, Qt::DisplayRole).toString(), longPath.left(CListModel::kMaxDisplayChars));
     EXPECT_LE(role(3, 0, Qt::ToolTipRole).toString().size(), rowtext::kMaxToolTipChars + 20);
     EXPECT_EQ(list().GetItemText(3, 0), longPath);
     // Markup in a name shows as written.

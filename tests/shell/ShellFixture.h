@@ -81,6 +81,7 @@ protected:
 
     CvelmoraView* view() const { return frame->GetActiveView(); }
     CListCtrl& list() const { return view()->GetListCtrl(); }
+    CListModel& model() const { return view()->GetListModel(); }
     QLabel* pane(const char* name) const { return frame->findChild<QLabel*>(QLatin1String(name)); }
     QToolBar* toolBar() const { return frame->findChild<QToolBar*>(QStringLiteral("mainToolBar")); }
     QStatusBar* statusBar() const { return frame->findChild<QStatusBar*>(QStringLiteral("statusBar")); }
@@ -129,7 +130,7 @@ protected:
     }
     QPoint cellCenter(int row, int column) const
     {
-        return view()->visualRect(list().index(row, column)).center();
+        return view()->visualRect(view()->GetListModel().index(row, column)).center();
     }
     void clickCell(int row, int column, Qt::KeyboardModifiers mods = Qt::NoModifier)
     {
@@ -162,6 +163,7 @@ protected:
 
     CvelmoraView* view() const { return m_frame->GetActiveView(); }
     CListCtrl& list() const { return view()->GetListCtrl(); }
+    CListModel& model() const { return view()->GetListModel(); }
     static QDialog* progressDialog() { return VisibleProgressDialog(); }
     // Rows whose digest cell is filled.
     int digestedRows() const

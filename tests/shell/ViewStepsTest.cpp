@@ -3,6 +3,7 @@
 // the rest at once when anything else changes; the program sees every row
 // throughout.
 #include "ListCtrl.h"
+#include "ListModel.h"
 #include "ListScope.h"
 
 #include <gtest/gtest.h>
@@ -32,12 +33,13 @@ protected:
     void SetUp() override
     {
         m_list.InsertColumn(0, QStringLiteral("FilePath"), 0, 100);
-        m_view.setModel(&m_list);
+        m_view.setModel(&m_model);
         m_view.resize(400, 300);
         m_view.show();
     }
 
     CListCtrl m_list;
+    CListModel m_model{m_list};
     QTableView m_view;
 };
 
@@ -45,7 +47,7 @@ protected:
 class CheckedViewSteps : public ViewSteps
 {
 protected:
-    QAbstractItemModelTester m_tester{&m_list, QAbstractItemModelTester::FailureReportingMode::Warning};
+    QAbstractItemModelTester m_tester{&m_model, QAbstractItemModelTester::FailureReportingMode::Warning};
 };
 
 // VELMORA_MEASURE_STEPS=N measures N steps' worth of rows and prints the
@@ -54,27 +56,27 @@ TEST_F(ViewSteps, ASwapOfMillionsOfRowsReachesTheViewAStepAtATime)
 {
     const char* measure = std::getenv("VELMORA_MEASURE_STEPS");
     const int steps = measure ? std::max(2, std::atoi(measure)) : 2;
-    const int count = steps * CListCtrl::kShowStep + 7;
+    const int count = steps * CListModel::kShowStep + 7;
     CListCtrl staged;
     Stage(staged, count);
     m_list.SwapRows(staged);
     EXPECT_EQ(m_list.GetItemCount(), count) << "the program sees every row at once";
-    EXPECT_EQ(m_list.rowCount(), CListCtrl::kShowStep);
+    EXPECT_EQ(m_model.rowCount(), CListModel::kShowStep);
     EXPECT_EQ(m_list.GetItemText(count - 1, 0), QStringLiteral("r%1").arg(count - 1));
 
     int turns = 0;
     QElapsedTimer longest;
     qint64 worst = 0;
-    while (m_list.rowCount() < count && turns < 100) {
+    while (m_model.rowCount() < count && turns < 100) {
         longest.start();
         QCoreApplication::processEvents();
         worst = std::max(worst, longest.elapsed());
         ++turns;
     }
-    EXPECT_EQ(m_list.rowCount(), count);
+    EXPECT_EQ(m_model.rowCount(), count);
     EXPECT_GE(turns, 2) << "told in steps, not at once";
     EXPECT_EQ(m_view.model()->rowCount(), count);
-    EXPECT_EQ(m_list.index(count - 1, 0).data().toString(), QStringLiteral("r%1").arg(count - 1));
+    EXPECT_EQ(m_model.index(count - 1, 0).data().toString(), QStringLiteral("r%1").arg(count - 1));
     if (measure)
         std::printf("%d rows in %d turns, the longest %lld ms\n", count, turns, static_cast<long long>(worst));
 }
@@ -84,7 +86,7 @@ TEST_F(ViewSteps, ASwapOfMillionsOfRowsReachesTheViewAStepAtATime)
 // swap, and a swap of few rows is told at once.
 TEST_F(CheckedViewSteps, AnyChangeWhileSteppingTellsTheViewOfEveryRowFirst)
 {
-    const int count = CListCtrl::kShowStep + 3;
+    const int count = CListModel::kShowStep + 3;
     struct Case {
         const char* what;
         void (*change)(CListCtrl& list, int count);
@@ -101,12 +103,12 @@ TEST_F(CheckedViewSteps, AnyChangeWhileSteppingTellsTheViewOfEveryRowFirst)
         CListCtrl staged;
         Stage(staged, count);
         m_list.SwapRows(staged);
-        ASSERT_LT(m_list.rowCount(), count);
+        ASSERT_LT(m_model.rowCount(), count);
         c.change(m_list, count);
-        EXPECT_EQ(m_list.rowCount(), c.rowsAfter);
+        EXPECT_EQ(m_model.rowCount(), c.rowsAfter);
         EXPECT_EQ(m_list.GetItemCount(), c.rowsAfter);
         QCoreApplication::processEvents();
-        EXPECT_EQ(m_list.rowCount(), c.rowsAfter);
+        EXPECT_EQ(m_model.rowCount(), c.rowsAfter);
         EXPECT_EQ(m_view.model()->rowCount(), c.rowsAfter);
     }
 }

@@ -16,14 +16,14 @@ TEST_F(ViewTest, StartsWithTheFourColumnsAndNoRow)
     struct Column { const char* heading; int width; };
     const Column expected[] = {{"FilePath", 200}, {"File Name", 120}, {"MD5", 200}, {"Verify MD5", 200}};
     QHeaderView* header = view()->horizontalHeader();
-    ASSERT_EQ(list().columnCount(), 4);
+    ASSERT_EQ(model().columnCount(), 4);
     for (int c = 0; c < 4; ++c) {
         SCOPED_TRACE(c);
-        EXPECT_EQ(list().headerData(c, Qt::Horizontal, Qt::DisplayRole).toString(),
+        EXPECT_EQ(model().headerData(c, Qt::Horizontal, Qt::DisplayRole).toString(),
                   QString::fromLatin1(expected[c].heading));
         EXPECT_EQ(header->sectionSize(c), expected[c].width);
         EXPECT_EQ(header->visualIndex(c), c);
-        const auto align = list().headerData(c, Qt::Horizontal, Qt::TextAlignmentRole).value<Qt::Alignment>();
+        const auto align = model().headerData(c, Qt::Horizontal, Qt::TextAlignmentRole).value<Qt::Alignment>();
         EXPECT_TRUE(align & Qt::AlignLeft);
     }
     EXPECT_EQ(list().GetItemCount(), 0);
@@ -33,7 +33,7 @@ TEST_F(ViewTest, StartsWithTheFourColumnsAndNoRow)
     EXPECT_EQ(view()->selectionMode(), QAbstractItemView::ExtendedSelection);
     EXPECT_FALSE(view()->isSortingEnabled());
     EXPECT_FALSE(view()->verticalHeader()->isVisible());
-    EXPECT_EQ(view()->model(), &list());
+    EXPECT_EQ(view()->model(), &model());
     EXPECT_EQ(frame->centralWidget(), view());
 }
 
@@ -139,10 +139,10 @@ TEST_F(ViewTest, CellsCannotBeEdited)
     QTest::keyClick(view(), Qt::Key_F2);
     QTest::keyClicks(view(), QStringLiteral("zz"));
     QTest::keyClick(view(), Qt::Key_Return);
-    EXPECT_EQ(view()->indexWidget(list().index(0, 1)), nullptr);
+    EXPECT_EQ(view()->indexWidget(model().index(0, 1)), nullptr);
     EXPECT_EQ(view()->findChild<QLineEdit*>(), nullptr);   // no editor opened
     EXPECT_EQ(list().GetItemText(0, 1), QStringLiteral("r0"));
-    EXPECT_FALSE(list().flags(list().index(0, 1)) & Qt::ItemIsEditable);
+    EXPECT_FALSE(model().flags(model().index(0, 1)) & Qt::ItemIsEditable);
 }
 
 TEST_F(ViewTest, MapsTheSixListCommands)
@@ -216,8 +216,8 @@ TEST_F(ViewTest, TheDigestColumnNamesTheRowsAlgorithmAndTheAlgorithmMenuChoosesN
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("abc");
     f.close();
-    const auto heading = [this] { return list().headerData(2, Qt::Horizontal, Qt::DisplayRole).toString(); };
-    const auto expectedHeading = [this] { return list().headerData(3, Qt::Horizontal, Qt::DisplayRole).toString(); };
+    const auto heading = [this] { return model().headerData(2, Qt::Horizontal, Qt::DisplayRole).toString(); };
+    const auto expectedHeading = [this] { return model().headerData(3, Qt::Horizontal, Qt::DisplayRole).toString(); };
     EXPECT_EQ(heading(), QStringLiteral("MD5"));
     EXPECT_EQ(expectedHeading(), QStringLiteral("Verify MD5"));
 
