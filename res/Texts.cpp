@@ -22,4 +22,9 @@ QString OpenSignedListText()
     return QStringLiteral("Open the Signed List");
 }
 
+QString NoDisplayText(const QString& reason)
+{
+    return QStringLiteral("velmora: cannot open a display (%1); --check and --digest work without one").arg(reason);
+}
+
 } // namespace res::text

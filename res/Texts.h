@@ -15,4 +15,8 @@ QString SignatureNotListText(const QString& signatureName, const QString& listNa
 // The message bar's button that opens the list a signature signs.
 QString OpenSignedListText();
 
+// Standard error's line when a window was asked for and no display can be
+// opened; `reason` says why ("DISPLAY and WAYLAND_DISPLAY are not set").
+QString NoDisplayText(const QString& reason);
+
 } // namespace res::text
