@@ -28,7 +28,7 @@ QString NoDisplayText(const QString& reason);
 QString NotAListText(const QString& path, std::int64_t line);
 // A list that shrank while it loaded: "<path> changed while it was being read."
 QString ChangedWhileReadText(const QString& path);
-// A file a run could not open: its name and "Can't Open File Please Check it".
+// A file a run could not open: its name, then at once "Can't Open File Please Check it".
 QString CantOpenText(const QString& fileName);
 // The end of a run that kept going past files it could not read: how many,
 // then `first`'s reasons one a line, then how many more there were.
