@@ -19,4 +19,13 @@ QString OpenSignedListText();
 // opened; `reason` says why ("DISPLAY and WAYLAND_DISPLAY are not set").
 QString NoDisplayText(const QString& reason);
 
+// What a screen reader says of the window's parts (their accessible names
+// and descriptions); the toolbar buttons take their tooltips and prompts.
+QString CheckListAccessibleName();          // "Check list"
+QString CheckListAccessibleDescription();
+QString MessageBarAccessibleName();         // "Message"
+QString MessageBarCloseAccessibleName();    // "Close message"
+QString ProgressBarAccessibleName();        // "Progress"
+QString StopAccessibleDescription();
+
 } // namespace res::text
