@@ -96,7 +96,7 @@ protected:
 };
 
 // The kernel counts every thread against RLIMIT_NPROC, except root's: the
-// cases run as nobody, with "ulimit -u N" leaving room for N - 1 threads
+// cases run as a user of no account, with "ulimit -u N" leaving room for N - 1 threads
 // beside the main one.
 TEST_F(Md5sumLimits, ThreadsThatCannotStart)
 {
