@@ -80,4 +80,34 @@ QString ProgressTallyText(std::int64_t passed, std::int64_t modified)
     return QStringLiteral("Passed: %1    Modified: %2").arg(passed).arg(modified);
 }
 
+QString CheckListAccessibleName()
+{
+    return QStringLiteral("Check list");
+}
+
+QString CheckListAccessibleDescription()
+{
+    return QStringLiteral("The files, their digests and whether each still matches its list");
+}
+
+QString MessageBarAccessibleName()
+{
+    return QStringLiteral("Message");
+}
+
+QString MessageBarCloseAccessibleName()
+{
+    return QStringLiteral("Close message");
+}
+
+QString ProgressBarAccessibleName()
+{
+    return QStringLiteral("Progress");
+}
+
+QString StopAccessibleDescription()
+{
+    return QStringLiteral("Stops the run; the rows not reached stay unchecked");
+}
+
 } // namespace res::text

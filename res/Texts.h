@@ -40,4 +40,13 @@ QString UnreadFoldersText(std::int64_t count, const QStringList& first);
 // "Passed: 3    Modified: 1".
 QString ProgressTallyText(std::int64_t passed, std::int64_t modified);
 
+// What a screen reader says of the window's parts (their accessible names
+// and descriptions); the toolbar buttons take their tooltips and prompts.
+QString CheckListAccessibleName();          // "Check list"
+QString CheckListAccessibleDescription();
+QString MessageBarAccessibleName();         // "Message"
+QString MessageBarCloseAccessibleName();    // "Close message"
+QString ProgressBarAccessibleName();        // "Progress"
+QString StopAccessibleDescription();
+
 } // namespace res::text
