@@ -12,6 +12,7 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <utility>
@@ -73,6 +74,12 @@ struct ListAlgorithms {
 
     void Note(QByteArray line, const ListHints& hints)
     {
+        // After the first checksum line only tagged lines tell more, and a
+        // tag (after a leading backslash) is followed by " (" within the
+        // longest tag's length: the other lines are not parsed, which
+        // spares the pass over a long list most of its time.
+        if (first && !line.first(std::min(line.size(), LongestTag() + 3)).contains(" ("))
+            return;
         if (!StripLine(line, hints))
             return;
         const ListLine parsed = ParseListLine(line, hints);

@@ -127,8 +127,10 @@ Blake3SplitEnd Blake3HashPieces(CBlake3& into, const Blake3Pieces& pieces, unsig
     g_helpers.fetch_sub(taken - static_cast<unsigned>(helpers.size()), std::memory_order_relaxed);
     bool stopped = false;
     const Blake3Tick mine = [&](std::uint64_t done) {
-        if (!tick(done))
+        if (!tick(done)) {
             stopped = true;
+            s.stop.store(true, std::memory_order_relaxed);
+        }
         return !stopped;
     };
     Work(s, &mine);

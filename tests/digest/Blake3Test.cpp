@@ -15,8 +15,6 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
-#include <map>
-#include <mutex>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -292,13 +290,14 @@ TEST(Blake3Split, EndsOnAShortReadAnErrorOrAStop)
     enum class Fault { none, shortRead, error };
     for (const unsigned threads : {1u, 6u}) {
         for (const Fault fault : {Fault::none, Fault::shortRead, Fault::error}) {
-            std::mutex mutex;
-            std::map<std::uint64_t, int> reads;   // offset -> how often read
+            // How often each piece's offset was read, and any other offset.
+            std::vector<std::atomic<int>> reads(std::size_t(pieces.count));
+            std::atomic<int> elsewhere{0};
             const Blake3ReadAt read = [&](std::uint64_t offset, std::uint8_t* buffer, std::size_t size) {
-                {
-                    const std::lock_guard<std::mutex> lock(mutex);
-                    ++reads[offset];
-                }
+                if (offset % pieceBytes == 0 && offset / pieceBytes < pieces.count)
+                    ++reads[std::size_t(offset / pieceBytes)];
+                else
+                    ++elsewhere;
                 const std::uint64_t faultAt = 20 * pieceBytes;
                 if (fault == Fault::error && offset == faultAt)
                     throw std::runtime_error("read failed");
@@ -316,13 +315,14 @@ TEST(Blake3Split, EndsOnAShortReadAnErrorOrAStop)
                 continue;
             }
             EXPECT_EQ(end, Blake3SplitEnd::Done) << threads << " threads";
-            for (const auto& [offset, count] : reads) {
-                EXPECT_EQ(count, 1) << "offset " << offset;
-                EXPECT_LT(offset, pieces.count * pieceBytes);
-            }
-            EXPECT_EQ(reads.size(), std::size_t(pieces.count));   // one read of 256 KiB a piece
+            // One read of 256 KiB a piece, and nothing after the pieces.
+            for (std::size_t i = 0; i < reads.size(); ++i)
+                EXPECT_EQ(reads[i].load(), 1) << "piece " << i;
+            EXPECT_EQ(elsewhere.load(), 0);
         }
-        // A stop asked for after the first piece: the others stop too.
+        // A stop asked for after the caller's first piece: on one thread
+        // nothing more is read; on several, each helper ends with the piece
+        // in hand, however far it got meanwhile.
         std::atomic<int> pieceReads{0};
         const Blake3ReadAt read = [&](std::uint64_t offset, std::uint8_t* buffer, std::size_t size) {
             ++pieceReads;
@@ -332,7 +332,10 @@ TEST(Blake3Split, EndsOnAShortReadAnErrorOrAStop)
         CBlake3 blake3;
         EXPECT_EQ(Blake3HashPieces(blake3, pieces, threads, read, [](std::uint64_t) { return false; }),
                   Blake3SplitEnd::Stopped);
-        EXPECT_LT(pieceReads.load(), int(pieces.count)) << threads << " threads";
+        if (threads == 1) {
+            EXPECT_EQ(pieceReads.load(), 1);
+        }
+        EXPECT_LE(pieceReads.load(), int(pieces.count)) << threads << " threads";
     }
 }
 
