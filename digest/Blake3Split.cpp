@@ -95,6 +95,30 @@ void Work(Shared& s, const Blake3Tick* tick)
     }
 }
 
+// Helper `index` of `count`: starts the two after it in a binary tree
+// (2 index + 1 and 2 index + 2), hashes pieces, and joins them. Started so,
+// the helpers are all running after a few thread starts in a row rather
+// than `count`, which on a busy machine the starting thread may wait for
+// one after another.
+void Helper(Shared& s, unsigned index, unsigned count)
+{
+    std::thread children[2];
+    for (unsigned c = 0; c < 2; ++c) {
+        const unsigned child = 2 * index + 1 + c;
+        if (child >= count)
+            break;
+        try {
+            children[c] = std::thread(Helper, std::ref(s), child, count);
+        } catch (const std::system_error&) {
+            break;   // no more threads to be had: the ones started do the work
+        }
+    }
+    Work(s, nullptr);
+    for (std::thread& child : children)
+        if (child.joinable())
+            child.join();
+}
+
 } // namespace
 
 Blake3Pieces Blake3PlanPieces(std::uint64_t size, std::uint64_t pieceBytes)
@@ -115,16 +139,14 @@ Blake3SplitEnd Blake3HashPieces(CBlake3& into, const Blake3Pieces& pieces, unsig
     const auto wanted = static_cast<unsigned>(
         std::min<std::uint64_t>(std::max(threads, 1u) - 1, pieces.count ? pieces.count - 1 : 0));
     const unsigned taken = TakeHelpers(wanted);
-    std::vector<std::thread> helpers;
-    helpers.reserve(taken);
-    for (unsigned h = 0; h < taken; ++h) {
+    std::thread first;
+    if (taken > 0) {
         try {
-            helpers.emplace_back(Work, std::ref(s), nullptr);
+            first = std::thread(Helper, std::ref(s), 0u, taken);
         } catch (const std::system_error&) {
-            break;   // no more threads to be had: the ones started do the work
+            // No thread to be had: this one does the work.
         }
     }
-    g_helpers.fetch_sub(taken - static_cast<unsigned>(helpers.size()), std::memory_order_relaxed);
     bool stopped = false;
     const Blake3Tick mine = [&](std::uint64_t done) {
         if (!tick(done)) {
@@ -134,9 +156,9 @@ Blake3SplitEnd Blake3HashPieces(CBlake3& into, const Blake3Pieces& pieces, unsig
         return !stopped;
     };
     Work(s, &mine);
-    for (std::thread& helper : helpers)
-        helper.join();
-    g_helpers.fetch_sub(static_cast<unsigned>(helpers.size()), std::memory_order_relaxed);
+    if (first.joinable())
+        first.join();   // after its own helpers
+    g_helpers.fetch_sub(taken, std::memory_order_relaxed);
     if (s.error)
         std::rethrow_exception(s.error);
     if (s.shortRead.load(std::memory_order_relaxed))
