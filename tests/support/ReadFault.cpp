@@ -95,13 +95,8 @@ PreadFn NextPread(const char* name)
     return reinterpret_cast<PreadFn>(::dlsym(RTLD_NEXT, name));
 }
 
-} // namespace
-
-// The reads of a long BLAKE3 file's pieces, at their offsets, from several
-// threads; by either of the C library's names for it.
-extern "C" ssize_t pread(int fd, void* buffer, size_t count, off_t offset)
+ssize_t FaultyPread(PreadFn next, int fd, void* buffer, size_t count, off_t offset)
 {
-    static const PreadFn next = NextPread("pread");
     if (!PassesFault(fd)) {
         errno = g_fault.error;
         return -1;
@@ -109,14 +104,20 @@ extern "C" ssize_t pread(int fd, void* buffer, size_t count, off_t offset)
     return next(fd, buffer, count, offset);
 }
 
+} // namespace
+
+// The reads of a long BLAKE3 file's pieces, at their offsets, from several
+// threads; by either of the C library's names for it.
+extern "C" ssize_t pread(int fd, void* buffer, size_t count, off_t offset)
+{
+    static const PreadFn next = NextPread("pread");
+    return FaultyPread(next, fd, buffer, count, offset);
+}
+
 extern "C" ssize_t pread64(int fd, void* buffer, size_t count, off_t offset)
 {
     static const PreadFn next = NextPread("pread64");
-    if (!PassesFault(fd)) {
-        errno = g_fault.error;
-        return -1;
-    }
-    return next(fd, buffer, count, offset);
+    return FaultyPread(next, fd, buffer, count, offset);
 }
 
 namespace readfault {
