@@ -298,10 +298,15 @@ std::optional<Algorithm> CCheckList::TryFirstFile()
                                            : FileName::Encode(m_list.GetItemText(row, checkrow::colVerifyMD5));
         const firsttrial::Outcome outcome
             = firsttrial::Try(m_list.GetItemText(row, checkrow::colFilePath), first, digits, digestAs);
-        if (m_trialStopped || outcome.verdict == firsttrial::Verdict::Decided)
+        if (m_trialStopped)
             return std::nullopt;
         if (outcome.verdict == firsttrial::Verdict::Unreadable)
             continue;   // the first file that can be read decides
+        // The run takes the digest in hand rather than read the file again.
+        if (outcome.digest)
+            m_trialDigest.emplace(row, *outcome.digest);
+        if (outcome.verdict == firsttrial::Verdict::Decided)
+            return std::nullopt;
         for (int r = 0; r < m_list.GetItemCount(); ++r)
             if (rowstate::AlgorithmOf(m_list, r) == first && rowstate::HasExpectation(m_list, r))
                 rowstate::SetAlgorithm(m_list, r, outcome.other);
@@ -328,6 +333,7 @@ void CCheckList::OnCheckAgain()
 void CCheckList::OnRunCheck()
 {
     QString note;
+    m_trialDigest.reset();
     if (m_doc.m_bVerifyPending && m_doc.m_bTryFirstFile) {
         m_doc.m_bTryFirstFile = false;
         const std::optional<Algorithm> found = TryFirstFile();
@@ -338,6 +344,9 @@ void CCheckList::OnRunCheck()
     }
     CVerificationRun run(m_list, m_doc, WorkerCount(), m_engine, COrderedRun::LookAheadFor(WorkerCount()),
                          m_algorithm, m_bKeepGoing);
+    if (m_trialDigest)
+        run.UseDigest(m_trialDigest->first, m_trialDigest->second);
+    m_trialDigest.reset();
     RunTask(run);
     if (run.Exception())
         std::rethrow_exception(run.Exception());

@@ -143,5 +143,6 @@ private:
     std::function<void(const RunSummary&)> m_runEnded;
     std::function<void(const Notice&)> m_notice;
     bool m_trialStopped = false;              // the last first-file trial was stopped
+    std::optional<std::pair<int, Digest>> m_trialDigest;   // the trial's digest of a row's file, for the run
     IProgressTask* m_pActiveTask = nullptr;   // the task under way, window's thread only
 };

@@ -176,6 +176,31 @@ void CDigestJob::Add(std::size_t id, QString path, Algorithm algorithm)
         StartWorker();
 }
 
+void CDigestJob::AddMany(std::vector<FeedFile>& files)
+{
+    if (files.empty())
+        return;
+    std::size_t start = 0;
+    {
+        std::lock_guard lock(m_mutex);
+        for (FeedFile& file : files) {
+            file.path.detach();
+            m_queue.push_back(std::move(file));
+        }
+        m_added += files.size();
+        const std::size_t wanted = std::min<std::size_t>({m_nWorkers, m_threadLimit, m_added});
+        start = wanted > m_threads.size() ? wanted - m_threads.size() : 0;
+    }
+    if (files.size() == 1)
+        m_workCv.notify_one();
+    else
+        m_workCv.notify_all();
+    m_lookAheadCv.notify_all();
+    files.clear();
+    for (; start > 0 && m_threads.size() < m_threadLimit; --start)
+        StartWorker();
+}
+
 void CDigestJob::EndInput()
 {
     {

@@ -76,6 +76,10 @@ public:
     // Queues one file to digest with `algorithm`; `id` comes back in its
     // result. Files are handed to the workers in the order they are added.
     void Add(std::size_t id, QString path, Algorithm algorithm = Algorithm::MD5);
+    // Queues `files` (emptied) as Add would one by one, under one lock and
+    // one wake-up of the workers: a list of small files is handed out faster
+    // than the workers take them.
+    void AddMany(std::vector<FeedFile>& files);
     // No more files will be added: workers end once the queue is empty.
     void EndInput();
     // Workers drop the files they hold and end, within a read or so; results

@@ -76,6 +76,8 @@ RunNext CVerificationRun::Next(RunItem& item)
         item.tag = static_cast<std::size_t>(row);
         item.path = m_list.GetItemText(row, checkrow::colFilePath);
         item.algorithm = expects ? rowstate::AlgorithmOf(m_list, row) : m_newDigests;
+        if (m_known && m_known->first == row && m_known->second.algorithm() == item.algorithm)
+            return RunNext::NoFile;   // Reached gives it the digest in hand
         return RunNext::File;
     }
     return RunNext::End;
@@ -85,6 +87,12 @@ void CVerificationRun::Digested(std::size_t row, const Digest& digest)
 {
     ApplyRow(static_cast<int>(row), digest);
     ++m_filesDone;
+}
+
+void CVerificationRun::Reached(std::size_t row)
+{
+    if (m_known && m_known->first == static_cast<int>(row))
+        Digested(row, m_known->second);
 }
 
 // A file that cannot be read ends the run at its row, unless the run keeps

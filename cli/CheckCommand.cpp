@@ -12,6 +12,7 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <utility>
@@ -73,6 +74,12 @@ struct ListAlgorithms {
 
     void Note(QByteArray line, const ListHints& hints)
     {
+        // After the first checksum line only tagged lines tell more, and a
+        // tag (after a leading backslash) is followed by " (" within the
+        // longest tag's length: the other lines are not parsed, which
+        // spares the pass over a long list most of its time.
+        if (first && !line.first(std::min(line.size(), LongestTag() + 3)).contains(" ("))
+            return;
         if (!StripLine(line, hints))
             return;
         const ListLine parsed = ParseListLine(line, hints);
@@ -103,6 +110,7 @@ struct Entry {
     QByteArray name;              // the file's name bytes
     Digest expected;
     QByteArray warning;           // for an improperly formatted line under --warn
+    std::optional<Digest> known;  // the file's digest made already (by the first-file trial)
 };
 
 // Checks one list; true when it verified. The run's source (the list's
@@ -215,7 +223,7 @@ private:
             if (!StripLine(m_line, m_hints))
                 continue;
             ListLine parsed = ParseListLine(m_line, m_hints);
-            TakeFirstFileAlgorithm(parsed);
+            std::optional<Digest> known = TakeFirstFileAlgorithm(parsed);
             // cksum -c names, in its messages, the algorithm of the last tagged
             // line it read.
             if (parsed.form == LineForm::Tagged || parsed.form == LineForm::TaggedEscaped)
@@ -242,40 +250,52 @@ private:
                                              ? windowsnames::FindListedFile({}, entry.name)
                                              : entry.name);
             item.algorithm = parsed.algorithm;
+            // A digest in hand is given in its turn; the file is not read again.
+            const bool inHand = known && known->algorithm() == item.algorithm;
+            if (inHand)
+                entry.known = known;
             m_entries.push_back(std::move(entry));
-            return RunNext::File;
+            return inHand ? RunNext::NoFile : RunNext::File;
         }
     }
 
     // A list whose digits alone gave its algorithm, where another has that
     // length too: its first file that can be read decides, as in the window,
-    // and the lines of that algorithm are read as the one found.
-    void TakeFirstFileAlgorithm(ListLine& parsed)
+    // and the lines of that algorithm are read as the one found. Returns
+    // that file's digest in the algorithm its line is now read as.
+    std::optional<Digest> TakeFirstFileAlgorithm(ListLine& parsed)
     {
         if (parsed.form != LineForm::Gnu && parsed.form != LineForm::GnuEscaped)
-            return;
+            return std::nullopt;
         if (m_foundAlgorithm) {
             if (parsed.algorithm == m_foundAlgorithm->first)
                 parsed.algorithm = m_foundAlgorithm->second;
-            return;
+            return std::nullopt;
         }
         if (m_trialDone || m_hints.named == parsed.algorithm || !m_checker.Accepts(parsed)
             || !SeveralAlgorithmsWithDigits(static_cast<std::size_t>(parsed.expectedSize)))
-            return;
+            return std::nullopt;
         const QByteArrayView name = parsed.Name(m_line);
         if (m_isStdin && name == "-")
-            return;
-        const firsttrial::Outcome outcome =
-            firsttrial::Try(FileName::Decode(name.toByteArray()), parsed.algorithm, parsed.Expected(m_line));
+            return std::nullopt;
+        // Looked up as the run would look it up, so that the digest in hand
+        // is of the file the run would have read.
+        const QByteArray bytes = name.toByteArray();
+        const firsttrial::Outcome outcome = firsttrial::Try(
+            FileName::Decode(bytes.contains('\\') || !FileName::IsAscii(bytes)
+                                 ? windowsnames::FindListedFile({}, bytes)
+                                 : bytes),
+            parsed.algorithm, parsed.Expected(m_line));
         if (outcome.verdict == firsttrial::Verdict::Unreadable)
-            return;
+            return std::nullopt;
         m_trialDone = true;
-        if (outcome.verdict != firsttrial::Verdict::Other)
-            return;
-        m_foundAlgorithm.emplace(parsed.algorithm, outcome.other);
-        if (m_checker.algorithm == parsed.algorithm)
-            m_checker.algorithm = outcome.other;
-        parsed.algorithm = outcome.other;
+        if (outcome.verdict == firsttrial::Verdict::Other) {
+            m_foundAlgorithm.emplace(parsed.algorithm, outcome.other);
+            if (m_checker.algorithm == parsed.algorithm)
+                m_checker.algorithm = outcome.other;
+            parsed.algorithm = outcome.other;
+        }
+        return outcome.digest;
     }
 
     QByteArray TypeName() const
@@ -284,8 +304,13 @@ private:
     }
 
     // The sink: each line's result, in list order.
-    void Reached(std::size_t) override
+    void Reached(std::size_t tag) override
     {
+        if (m_entries.front().known) {
+            const Digest digest = *m_entries.front().known;
+            Digested(tag, digest);
+            return;
+        }
         const Entry entry = TakeEntry();
         if (!entry.warning.isEmpty())
             terminal::Error(entry.warning);

@@ -155,6 +155,22 @@ std::optional<Algorithm> AlgorithmForTag(QByteArrayView tag)
     return std::nullopt;
 }
 
+qsizetype LongestTag()
+{
+    static const qsizetype longest = [] {
+        qsizetype n = 0;
+        for (const AlgorithmInfo& info : kAlgorithms) {
+            n = std::max(n, QByteArrayView(info.tag).size());
+            AnyName(info.aliases, [&n](const char* alias) {
+                n = std::max(n, QByteArrayView(alias).size());
+                return false;
+            });
+        }
+        return n;
+    }();
+    return longest;
+}
+
 std::optional<Algorithm> AlgorithmNamed(QByteArrayView name)
 {
     const auto same = [name](const char* candidate) {

@@ -54,6 +54,8 @@ const AlgorithmInfo& AlgorithmInfoOf(Algorithm algorithm);
 // SHA512, BLAKE2b), an xxhsum tag (XXH64, XXH3, XXH128), CRC32 or BLAKE3,
 // or one of their aliases (BLAKE2b-512), matched exactly. Nothing for others.
 std::optional<Algorithm> AlgorithmForTag(QByteArrayView tag);
+// The length of the longest name AlgorithmForTag knows.
+qsizetype LongestTag();
 // The algorithm a person names on the command line: its tag, display name
 // or an alias, in any case ("sha256", "SHA-256"). Nothing for others.
 std::optional<Algorithm> AlgorithmNamed(QByteArrayView name);

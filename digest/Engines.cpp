@@ -131,6 +131,7 @@ public:
     }
     // Many chunks a call, so that the paths compress whole groups of them.
     std::size_t PreferredRead() const override { return 256 * 1024; }
+    CBlake3* Blake3() override { return &m_blake3; }
 
 private:
     CBlake3 m_blake3;

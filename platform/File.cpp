@@ -271,6 +271,35 @@ bool CFile::ReadIfCached(void* buffer, uint32_t count, uint32_t& got)
     }
 }
 
+uint32_t CFile::ReadAt(void* buffer, uint32_t count, uint64_t offset) const
+{
+    auto* out = static_cast<unsigned char*>(buffer);
+    uint32_t done = 0;
+    while (m_hFile >= 0 && done < count) {
+        const ssize_t got = ::pread(m_hFile, out + done, count - done, static_cast<off_t>(offset + done));
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            throw CFileException::FromErrno(errno, m_strFileName);
+        }
+        if (got == 0)
+            break;
+        done += static_cast<uint32_t>(got);
+    }
+    return done;
+}
+
+void CFile::Seek(uint64_t offset)
+{
+    if (m_hFile < 0)
+        throw CFileException(CFileException::invalidFile, EBADF, m_strFileName);
+    if (::lseek(m_hFile, static_cast<off_t>(offset), SEEK_SET) < 0)
+        throw CFileException::FromErrno(errno, m_strFileName);
+    m_begin = m_end = 0;
+    m_nRead = offset;
+    m_eof = false;
+}
+
 void CFile::UseBuffer(unsigned char* buffer)
 {
     if (m_begin == m_end)

@@ -5,10 +5,14 @@
 // list's name or digits would have suggested.
 #include "Algorithms.h"
 #include "CheckTestSupport.h"
+#include "DigestFeed.h"
 #include "RowState.h"
 
 #include <QProcess>
 #include <QStandardPaths>
+
+#include <map>
+#include <mutex>
 
 using namespace checktest;
 
@@ -149,3 +153,90 @@ TEST_F(CheckFixture, AFileOfNoChecksumLineIsSaidSoAndASignatureNamesItsList)
 }
 
 } // namespace
+
+namespace {
+
+// Counts, by path, the files every digest of the commands is asked for
+// (the trial's and the run's go through the same engine).
+class CountingFeed final : public IDigestFeed
+{
+public:
+    CountingFeed(IDigestFeed& inner, std::map<QString, int>& counts, std::mutex& mutex)
+        : m_inner(inner), m_counts(counts), m_mutex(mutex) {}
+    FeedNext Next(FeedFile& file) override
+    {
+        const FeedNext next = m_inner.Next(file);
+        if (next == FeedNext::File) {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            ++m_counts[QFileInfo(file.path).fileName()];
+        }
+        return next;
+    }
+    void Opened(std::size_t id, std::uint64_t size) override { m_inner.Opened(id, size); }
+    void OnDisk() override { m_inner.OnDisk(); }
+    void Finished(std::size_t id, const Digest& digest) override { m_inner.Finished(id, digest); }
+    void Failed(std::size_t id, const CFileException& e) override { m_inner.Failed(id, e); }
+    void Read(std::uint64_t bytes) override { m_inner.Read(bytes); }
+    bool StopRequested() const override { return m_inner.StopRequested(); }
+
+private:
+    IDigestFeed& m_inner;
+    std::map<QString, int>& m_counts;
+    std::mutex& m_mutex;
+};
+
+} // namespace
+
+// The first-file trial digests the first file once for each algorithm it
+// tries, and the run takes the digest it ends with instead of reading that
+// file again: one extra digest of one file at most, none of any other; the
+// verdicts are those of a list under its own name.
+TEST_F(Md5sumListFormsMore, TheFirstFileTrialHandsItsDigestToTheRun)
+{
+    const struct {
+        const char* label;
+        const char* tool;
+        bool changeFirst;        // the first file changed after the list was written
+        Algorithm algorithm;     // what the rows are read as
+        int firstDigests;        // how often the first file is digested in all
+    } rows[] = {
+        {"found another", "b3sum", false, Algorithm::BLAKE3, 2},
+        {"first reading stands", "sha256sum", false, Algorithm::SHA256, 1},
+        {"none matches", "b3sum", true, Algorithm::SHA256, 2},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.label);
+        if (QStandardPaths::findExecutable(QString::fromLatin1(r.tool)).isEmpty())
+            GTEST_SKIP() << r.tool << " is not installed";
+        m_commands.OnDeleteAll();
+        for (const char* name : {"a", "b", "c"})
+            WriteFile(PathOf(QString::fromLatin1(name)), QByteArray("bytes of ") + name);
+        ASSERT_EQ(Shell(QString::fromLatin1(r.tool) + QStringLiteral(" a b c > sums.txt")), 0);
+        if (r.changeFirst)
+            WriteFile(PathOf("a"), "other bytes");
+        std::map<QString, int> counts;
+        std::mutex mutex;
+        m_commands.SetDigestEngine([&](IDigestFeed& feed) {
+            CountingFeed counting(feed, counts, mutex);
+            RunDigestFeed(counting);
+        });
+        std::vector<CCheckList::RunSummary> runs;
+        m_commands.SetRunEndedHandler([&](const CCheckList::RunSummary& run) { runs.push_back(run); });
+        m_ui.AnswerFileDialog(PathOf("sums.txt"));
+        m_commands.OnOpenListFile();
+        ASSERT_EQ(m_list.GetItemCount(), 3);
+        m_commands.OnRunCheck();
+        ASSERT_EQ(runs.size(), 1u);
+        EXPECT_EQ(runs[0].files, 3);   // the row digested by the trial counted as the others
+        EXPECT_EQ(runs[0].passed, r.changeFirst ? 0 : 3);
+        EXPECT_EQ(counts[QStringLiteral("a")], r.firstDigests);
+        EXPECT_EQ(counts[QStringLiteral("b")], 1);
+        EXPECT_EQ(counts[QStringLiteral("c")], 1);
+        for (int row = 0; row < 3; ++row) {
+            EXPECT_EQ(rowstate::AlgorithmOf(m_list, row), r.algorithm) << row;
+            const bool changed = r.changeFirst;   // then every row is read as the wrong algorithm
+            EXPECT_EQ(rowstate::StateOf(m_list, row), changed ? RowState::Modified : RowState::Passed) << row;
+        }
+        EXPECT_TRUE(m_ui.boxes.empty());
+    }
+}

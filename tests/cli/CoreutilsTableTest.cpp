@@ -341,7 +341,8 @@ INSTANTIATE_TEST_SUITE_P(Table, Md5sumCli, ::testing::ValuesIn(Cases()),
 
 // velmora --digest --algorithm blake3 on every BLAKE3 path that
 // VELMORA_BLAKE3_ISA can force (a path the CPU lacks falls back to one it
-// has), on files around the chunk, group and window sizes, against b3sum.
+// has), on files around the chunk, group and window sizes and long enough
+// to be hashed in pieces on several threads, against b3sum.
 TEST(B3sumCli, EveryForcedPathPrintsB3sumsLines)
 {
     const QString b3sum = QStandardPaths::findExecutable(QStringLiteral("b3sum"));
@@ -351,7 +352,8 @@ TEST(B3sumCli, EveryForcedPathPrintsB3sumsLines)
     ASSERT_TRUE(dir.isValid());
     QStringList names;
     for (const int size : {0, 1, 1024, 1025, 8 * 1024 + 1, 16 * 1024 + 1, 17 * 1024, 256 * 1024 + 1,
-                           1024 * 1024 + 1, 3 * 1024 * 1024 + 5 * 1024 + 3}) {
+                           1024 * 1024 + 1, 3 * 1024 * 1024 + 5 * 1024 + 3, 4 * 1024 * 1024,
+                           16 * 1024 * 1024 + 1025}) {
         QByteArray bytes(size, Qt::Uninitialized);
         for (int i = 0; i < size; ++i)
             bytes[i] = char(i * 31 + i / 1024);

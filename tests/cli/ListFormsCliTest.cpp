@@ -112,4 +112,49 @@ TEST(Md5sumSfvListCli, CommentsSayNothing)
     EXPECT_EQ(ours.status, 0);
 }
 
+// The first-file trial on the command line: the first file is opened once
+// for each algorithm tried and then not again, as the run takes the digest
+// in hand; every other file once. Opens counted with strace.
+TEST(Md5sumFirstFileTrialCli, OpensTheFirstFileOnceForEachAlgorithmTried)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("strace")).isEmpty())
+        GTEST_SKIP() << "strace is not installed";
+    const struct {
+        const char* label;
+        const char* tool;
+        bool changeFirst;
+        const char* out;      // what velmora prints
+        int firstOpens;
+    } rows[] = {
+        {"found another", "b3sum", false, "a: OK\nb: OK\nc: OK\n", 2},
+        {"first reading stands", "sha256sum", false, "a: OK\nb: OK\nc: OK\n", 1},
+        {"none matches", "b3sum", true, "a: FAILED\nb: FAILED\nc: FAILED\n", 2},
+        {"found another, 32 digits", "xxhsum", false, "a: OK\nb: OK\nc: OK\n", 2},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.label);
+        if (QStandardPaths::findExecutable(QString::fromLatin1(r.tool)).isEmpty())
+            continue;
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString make = QString::fromLatin1(r.tool) + (QByteArray(r.tool) == "xxhsum" ? " -H2" : "")
+                             + QStringLiteral(" a b c > sums 2>/dev/null");
+        ASSERT_EQ(Shell(dir.path(), QStringLiteral("printf 1 > a && printf 2 > b && printf 3 > c && ") + make
+                                        + (r.changeFirst ? QStringLiteral(" && printf 4 > a") : QString()))
+                      .status,
+                  0);
+        const Outcome traced = Shell(dir.path(), QStringLiteral("strace -f -qq -e trace=openat -o trace \"$VELMORA\" --check sums"
+                                                                " 2>/dev/null"));
+        if (Shell(dir.path(), QStringLiteral("test -s trace")).status != 0)
+            GTEST_SKIP() << "strace cannot trace here";
+        EXPECT_EQ(traced.out.toStdString(), r.out);
+        const auto opens = [&](const char* name) {
+            return Shell(dir.path(), QStringLiteral("grep -c '\"%1\"' trace").arg(QLatin1String(name))).out.trimmed().toInt();
+        };
+        EXPECT_EQ(opens("a"), r.firstOpens);
+        EXPECT_EQ(opens("b"), 1);
+        EXPECT_EQ(opens("c"), 1);
+    }
+}
+
 } // namespace

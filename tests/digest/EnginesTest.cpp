@@ -240,10 +240,11 @@ public:
         digests[id] = digest.Hex();
     }
     void Failed(std::size_t id, const CFileException&) override { failed.push_back(id); }
-    void Read(std::uint64_t) override {}
+    void Read(std::uint64_t bytes) override { read += bytes; }
     bool StopRequested() const override { return false; }
 
     std::map<std::size_t, QString> digests;
+    std::uint64_t read = 0;   // bytes reported read
     std::vector<std::size_t> failed;
 
 private:
@@ -253,15 +254,20 @@ private:
 };
 
 // Whole files the way the run reads them (first read, then the engine's
-// pieces), both feed loops, against the engine on the bytes in memory.
+// pieces), both feed loops, against the engine on the bytes in memory; a
+// BLAKE3 file of 4 MiB or more is hashed in pieces on several threads, so
+// the sizes go past that edge too. Each byte is reported read once.
 TEST(EnginesTest, WholeFilesThroughTheFeed)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     std::vector<QByteArray> contents;
     QStringList paths;
+    std::uint64_t total = 0;
     for (const qsizetype size : {qsizetype(0), qsizetype(1), 64 * KiB, 64 * KiB + 1, 1024 * KiB + 1,
-                                 3 * 1024 * KiB + 777}) {
+                                 3 * 1024 * KiB + 777, 4 * 1024 * KiB - 1, 4 * 1024 * KiB, 4 * 1024 * KiB + 1,
+                                 16 * 1024 * KiB + 1025}) {
+        total += std::uint64_t(size);
         contents.push_back(RandomBytes(size, unsigned(size) * 3 + 1));
         paths << dir.filePath(QString::number(size));
         testfiles::Write(paths.back(), contents.back());
@@ -271,6 +277,7 @@ TEST(EnginesTest, WholeFilesThroughTheFeed)
             ListFeed feed(paths, algorithm);
             run(feed);
             EXPECT_TRUE(feed.failed.empty());
+            EXPECT_EQ(feed.read, total) << TagName(algorithm).toStdString();
             ASSERT_EQ(feed.digests.size(), contents.size());
             for (std::size_t i = 0; i < contents.size(); ++i)
                 EXPECT_EQ(feed.digests[i], HexOf(algorithm, contents[i]))
