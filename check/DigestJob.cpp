@@ -1,5 +1,7 @@
 #include "DigestJob.h"
 
+#include "Descriptors.h"
+
 #include <algorithm>
 #include <system_error>
 
@@ -36,6 +38,7 @@ public:
     }
     void Read(std::uint64_t bytes) override { m_bytesRead.fetch_add(bytes, std::memory_order_relaxed); }
     bool StopRequested() const override { return m_job.m_cancel.load(std::memory_order_relaxed); }
+    FeedLimits Limits() const override { return m_job.m_limits; }
 
     std::size_t m_held = 0;   // handed out and neither finished nor failed; this worker's thread only
     std::uint64_t m_onDisk = 0; // files found on the disk; this worker's thread only
@@ -57,8 +60,20 @@ unsigned CDigestJob::MaxWorkers()
     return kMaxWorkersPerCpu * DefaultWorkers();
 }
 
-CDigestJob::CDigestJob(unsigned workers, Engine engine, LookUp lookUp)
-    : m_nWorkers(std::max(1u, workers))
+CDigestJob::Share CDigestJob::ShareOut(unsigned workers, std::size_t spare)
+{
+    // What the rest of the process keeps, and never more than half.
+    const std::size_t usable = spare - std::min(kDescriptorsKept, spare / 2);
+    // Each worker needs one descriptor at least: the file it reads.
+    const auto n = static_cast<unsigned>(
+        std::clamp<std::size_t>(usable, 1, std::max(1u, workers)));
+    return Share{n, FeedLimits::Within(usable / n)};
+}
+
+CDigestJob::CDigestJob(unsigned workers, Engine engine, LookUp lookUp, std::optional<std::size_t> spare)
+    : m_share(ShareOut(workers, spare ? *spare : descriptors::Spare()))
+    , m_nWorkers(m_share.workers)
+    , m_limits(m_share.limits)
     , m_engine(std::move(engine))
     , m_batch(1)
     , m_lookUp(std::move(lookUp))

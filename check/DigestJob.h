@@ -62,12 +62,26 @@ public:
     // or a page's flags); a cold disk has nearly every one.
     static constexpr unsigned kLookAheadAfter = 32;
 
+    // Descriptors a job leaves to the rest of the process, when it can: the
+    // list being read, the standard streams, a folder walker's folder, and
+    // what the window opens while a run goes on (fonts as it paints).
+    static constexpr std::size_t kDescriptorsKept = 16;
+
     // Up to `workers` threads (at least one), started as files come in.
+    // The descriptors the process has to spare when the job is made
+    // (`spare`; by default counted then) are shared out among the workers
+    // (FeedLimits), so that files are never failed for want of one; a
+    // process with fewer to spare than workers gets fewer workers.
     // A thread the system will not start leaves the job with fewer workers;
     // Add throws std::system_error ("cannot start a worker thread: ...")
     // only when not even the first one starts.
     explicit CDigestJob(unsigned workers, Engine engine = RunDigestFeed,
-                        LookUp lookUp = CFile::LookUp);
+                        LookUp lookUp = CFile::LookUp, std::optional<std::size_t> spare = std::nullopt);
+
+    // The workers the job may have, within its descriptors, and what each
+    // may hold open.
+    unsigned Workers() const { return m_nWorkers; }
+    const FeedLimits& Limits() const { return m_limits; }
     // Cancels what is left and waits for every worker.
     ~CDigestJob();
     CDigestJob(const CDigestJob&) = delete;
@@ -129,7 +143,16 @@ private:
     // With m_mutex held: asks for the window's attention.
     void WakeLocked(std::unique_lock<std::mutex>& lock);
 
+    struct Share {
+        unsigned workers;
+        FeedLimits limits;
+    };
+    // `workers` asked for, `spare` descriptors: the workers and each one's limits.
+    static Share ShareOut(unsigned workers, std::size_t spare);
+
+    const Share m_share;
     const unsigned m_nWorkers;
+    const FeedLimits m_limits;
     const Engine m_engine;
 
     mutable std::mutex m_mutex;

@@ -23,6 +23,19 @@ constexpr std::size_t kMaxPiece = 256 * 1024;
 
 } // namespace
 
+FeedLimits FeedLimits::Within(std::size_t descriptors)
+{
+    const FeedLimits all;
+    if (descriptors >= all.Descriptors())
+        return all;
+    FeedLimits limits;
+    limits.reading = std::clamp<std::size_t>(descriptors / 2, 1, all.reading);
+    const std::size_t rest = descriptors > limits.reading ? descriptors - limits.reading : 0;
+    limits.aside = std::min(rest / 2, all.aside);
+    limits.folders = std::min(rest - limits.aside, all.folders);
+    return limits;
+}
+
 CHashEngines::CHashEngines() = default;
 CHashEngines::~CHashEngines() = default;
 
@@ -102,8 +115,11 @@ void RunDigestFeedScalar(IDigestFeed& feed)
     const std::unique_ptr<unsigned char[]> fileBuffer(new unsigned char[CFile::kBufferSize]);
     const std::unique_ptr<unsigned char[]> first(new unsigned char[kFeedFirstRead]);
     CHashEngines engines;
-    CFolderCache folders;
-    CFilesAside aside;
+    // One file is read at a time: the descriptors of the files a lane
+    // driver would read wait aside here instead.
+    const FeedLimits limits = feed.Limits();
+    CFolderCache folders(limits.folders);
+    CFilesAside aside(limits.aside + std::max<std::size_t>(limits.reading, 1) - 1);
     bool idle = false;   // the feed said NotNow or End
     FeedFile item;
     while (!feed.StopRequested()) {

@@ -6,6 +6,7 @@
 #include "FolderCache.h"
 #include "MD5LaneManager.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -30,11 +31,14 @@ struct Lane {
 class LaneDriver
 {
 public:
-    LaneDriver(IDigestFeed& feed, const MD5LanesEngine& engine)
+    LaneDriver(IDigestFeed& feed, const MD5LanesEngine& engine, const FeedLimits& limits)
         : m_feed(feed), m_manager(engine),
+          m_slots(static_cast<int>(std::clamp<std::size_t>(limits.reading, 1, std::size_t(engine.width)))),
           m_memory(new unsigned char[size_t(engine.width) * (kLaneRead + kMD5LanePadRoom)]()),
           m_fileMemory(new unsigned char[size_t(engine.width) * CFile::kBufferSize]),
-          m_lanes(size_t(engine.width))
+          m_lanes(size_t(engine.width)),
+          m_folders(limits.folders),
+          m_aside(limits.aside)
     {
         for (size_t i = 0; i < m_lanes.size(); ++i) {
             m_lanes[i].buf = m_memory.get() + i * (kLaneRead + kMD5LanePadRoom);
@@ -50,7 +54,7 @@ public:
             // A feed that had nothing a moment ago may have more now: the
             // slots ask again each step until it says the input has ended.
             m_notNow = false;
-            for (int i = 0; i < m_manager.Slots(); ++i)
+            for (int i = 0; i < m_slots; ++i)
                 if (!Supply(i))
                     return;
             if (m_manager.Busy() == 0)
@@ -220,6 +224,7 @@ private:
 
     IDigestFeed& m_feed;
     CMD5LaneManager m_manager;                 // digests the bytes the slots read
+    const int m_slots;                         // the slots used: one open file each, within the feed's limits
     std::unique_ptr<unsigned char[]> m_memory; // every slot's buffer, side by side
     std::unique_ptr<unsigned char[]> m_fileMemory; // the file layer's buffer of every slot
     std::vector<Lane> m_lanes;                 // by slot
@@ -235,7 +240,7 @@ private:
 
 void RunDigestFeedLanes(IDigestFeed& feed, const MD5LanesEngine& engine)
 {
-    LaneDriver(feed, engine).Run();
+    LaneDriver(feed, engine, feed.Limits()).Run();
 }
 
 void RunDigestFeedLanes(IDigestFeed& feed)

@@ -3,13 +3,19 @@
 // exception, files larger than the read buffer included, and a stop gives up
 // the files in hand.
 #include "Algorithms.h"
+#include "Descriptors.h"
 #include "DigestFeed.h"
 #include "HashEngine.h"
 #include "File.h"
 #include "MD5Checksum.h"
 #include "TestFiles.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <map>
 #include <optional>
@@ -26,6 +32,7 @@ public:
 
     FeedNext Next(FeedFile& file) override
     {
+        NoteDescriptors();
         if (m_next >= static_cast<std::size_t>(m_paths.size()))
             return FeedNext::End;
         file.id = m_next++;
@@ -33,7 +40,11 @@ public:
         file.algorithm = algorithm;
         return FeedNext::File;
     }
-    void Opened(std::size_t id, std::uint64_t size) override { opened[id] = size; }
+    void Opened(std::size_t id, std::uint64_t size) override
+    {
+        opened[id] = size;
+        NoteDescriptors();
+    }
     void Finished(std::size_t id, const Digest& digest) override { digests[id] = digest.Hex(); }
     void Failed(std::size_t id, const CFileException& e) override { failures.emplace(id, e.m_cause); }
     void Read(std::uint64_t bytes) override
@@ -43,7 +54,19 @@ public:
             stop = true;
     }
     bool StopRequested() const override { return stop; }
+    FeedLimits Limits() const override { return limits; }
 
+    // With `countDescriptors`, the most descriptors the process had open at
+    // a call to Next or Opened (when every file and folder in hand is open).
+    void NoteDescriptors()
+    {
+        if (countDescriptors)
+            mostOpen = std::max(mostOpen, descriptors::OpenNow());
+    }
+
+    FeedLimits limits;
+    bool countDescriptors = false;
+    std::size_t mostOpen = 0;
     Algorithm algorithm = Algorithm::MD5;   // of every file handed out
     std::map<std::size_t, QString> digests;
     std::map<std::size_t, int> failures;
@@ -144,6 +167,79 @@ TEST_P(EngineLoops, FilesStillOnTheDiskAreDigestedOnceEach)
             EXPECT_EQ(feed.digests[id], engine->Final().Hex()) << "file " << id;
         }
         EXPECT_EQ(feed.bytesRead, total);
+    }
+}
+
+// A worker given few descriptors keeps within them, whatever waits on the
+// disk (every file is in a folder of its own, and dropped from memory): the
+// files it reads, those aside and the folders it holds together never pass
+// its limits, and every file is still digested.
+TEST_P(EngineLoops, AWorkerHoldsNoMoreDescriptorsThanItsLimits)
+{
+    QTemporaryDir tmp;
+    QStringList paths;
+    std::vector<QByteArray> contents;
+    for (int k = 0; k < 60; ++k) {
+        const QByteArray bytes(k % 4 == 0 ? 150000 + k : 10 * k, char('a' + k % 26));
+        paths << tmp.path() + QString("/d%1/f").arg(k);
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(paths.back()).path()));
+        testfiles::Write(paths.back(), bytes);
+        contents.push_back(bytes);
+    }
+    for (const std::size_t budget : {std::size_t(1), std::size_t(2), std::size_t(5), std::size_t(24)}) {
+        for (const Algorithm algorithm : {Algorithm::MD5, Algorithm::SHA256}) {
+            SCOPED_TRACE(testing::Message() << budget << " descriptors, " << TagName(algorithm).toStdString());
+            for (const QString& path : paths)
+                if (!testfiles::DropFromMemory(path))
+                    GTEST_SKIP() << "this file system keeps files in memory";
+            ListFeed feed(paths);
+            feed.algorithm = algorithm;
+            feed.limits = FeedLimits::Within(budget);
+            feed.countDescriptors = true;
+            const std::size_t before = descriptors::OpenNow();
+            GetParam().run(feed);
+            EXPECT_LE(feed.mostOpen, before + budget);
+            EXPECT_TRUE(feed.failures.empty());
+            ASSERT_EQ(feed.digests.size(), std::size_t(paths.size()));
+            const std::unique_ptr<IHashEngine> engine = MakeHashEngine(algorithm);
+            for (std::size_t id = 0; id < contents.size(); ++id) {
+                engine->Reset();
+                engine->Update(reinterpret_cast<const std::uint8_t*>(contents[id].constData()),
+                               std::size_t(contents[id].size()));
+                EXPECT_EQ(feed.digests[id], engine->Final().Hex()) << "file " << id;
+            }
+        }
+    }
+}
+
+// A worker's descriptors shared out: all it may use when there are enough,
+// else at least the one file it reads, then the files aside and the folders,
+// never more in all than it is given.
+TEST(FeedLimits, ShareAWorkersDescriptorsAndNeverPassThem)
+{
+    const FeedLimits all;
+    EXPECT_EQ(all.Descriptors(), std::size_t(kMD5MaxLanes) + kFeedFilesAside + CFolderCache::kCapacity);
+    struct Row {
+        std::size_t descriptors;
+        FeedLimits want;
+    };
+    const Row rows[] = {
+        {0, {1, 0, 0}},   // one file is read whatever is said
+        {1, {1, 0, 0}},
+        {2, {1, 0, 1}},
+        {3, {1, 1, 1}},
+        {8, {4, 2, 2}},
+        {22, {11, 5, 6}},
+        {100, {32, 32, 36}},
+        {all.Descriptors() - 1, {32, 32, 255}},
+        {all.Descriptors(), all},
+        {100000, all},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.descriptors);
+        const FeedLimits got = FeedLimits::Within(row.descriptors);
+        EXPECT_EQ(got, row.want) << got.reading << " " << got.aside << " " << got.folders;
+        EXPECT_LE(got.Descriptors(), std::max<std::size_t>(row.descriptors, 1));
     }
 }
 
