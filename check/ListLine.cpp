@@ -21,14 +21,16 @@ qsizetype HexRun(QByteArrayView text)
 }
 
 // The algorithm whose digest has `digits` hex digits in a GNU line: the
-// one the list's name says when it has that length, else the usual one.
+// one the list's name says when it has that length (or one of its lengths
+// does), else the usual one.
 std::optional<Algorithm> AlgorithmOfLength(qsizetype digits, const ListHints& hints)
 {
     if (digits <= 0)
         return std::nullopt;
     const auto length = static_cast<std::size_t>(digits);
-    if (hints.named && AlgorithmInfoOf(*hints.named).HexDigits() == length)
-        return hints.named;
+    if (hints.named)
+        if (const std::optional<Algorithm> named = FamilyMemberWithDigits(*hints.named, length))
+            return named;
     const std::vector<Algorithm> candidates = AlgorithmsWithDigits(length);
     if (candidates.empty() || !AlgorithmInfoOf(candidates.front()).usualForLength)
         return std::nullopt;
