@@ -71,7 +71,9 @@ public:
     // The descriptors the process has to spare when the job is made
     // (`spare`; by default counted then) are shared out among the workers
     // (FeedLimits), so that files are never failed for want of one; a
-    // process with fewer to spare than workers gets fewer workers.
+    // process with fewer to spare than workers gets fewer workers. A worker
+    // that meets "too many open files" all the same (the process opened
+    // more meanwhile) gives the file back and ends, while another remains.
     // A thread the system will not start leaves the job with fewer workers;
     // Add throws std::system_error ("cannot start a worker thread: ...")
     // only when not even the first one starts.
@@ -140,6 +142,9 @@ private:
     // Called by a feed on its worker's thread.
     FeedNext NextFor(Feed& feed, FeedFile& file);
     void Complete(Result result);
+    // A worker's file it could not open for want of descriptors: queued first
+    // again and the worker retires, unless it is the last one taking files.
+    bool GiveBack(Feed& feed, const FeedFile& file);
     // With m_mutex held: asks for the window's attention.
     void WakeLocked(std::unique_lock<std::mutex>& lock);
 
@@ -166,6 +171,7 @@ private:
     bool m_inputEnded = false;
     std::size_t m_started = 0;            // workers started
     std::size_t m_ended = 0;              // workers ended
+    std::size_t m_retired = 0;            // workers that gave a file back and have not yet ended
     bool m_wakePending = false;           // the window was woken and has not taken results since
     // The id, not the path, of the file handed out last: a QString shared
     // between threads is released inside Qt, where ThreadSanitizer cannot

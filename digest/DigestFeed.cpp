@@ -60,10 +60,14 @@ OpenedFeedFile OpenFeedFile(IDigestFeed& feed, const FeedFile& item, unsigned ch
         if (!opened.ready)
             feed.OnDisk();
     } catch (const CFileException& e) {
-        // After a stop nothing more is reported.
-        if (!feed.StopRequested())
-            feed.Failed(item.id, e);
         opened.file.reset();
+        // After a stop nothing more is reported.
+        if (feed.StopRequested())
+            return opened;
+        if (e.m_cause == CFileException::tooManyOpenFiles && feed.GiveBack(item))
+            opened.givenBack = true;
+        else
+            feed.Failed(item.id, e);
     }
     return opened;
 }
@@ -136,6 +140,10 @@ void RunDigestFeedScalar(IDigestFeed& feed)
             continue;
         }
         OpenedFeedFile opened = OpenFeedFile(feed, item, fileBuffer.get(), &folders, first.get());
+        if (opened.givenBack) {
+            idle = true;   // the files aside, then no more
+            continue;
+        }
         if (!opened.file)
             continue;
         if (!opened.ready) {

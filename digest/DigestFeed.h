@@ -91,6 +91,16 @@ public:
     virtual bool StopRequested() const = 0;
     // What this worker may hold open; asked once, when it starts.
     virtual FeedLimits Limits() const { return {}; }
+    // A file handed out by Next could not be opened for want of descriptors,
+    // though every folder cache had let go. True when the run takes it back
+    // for another worker: this one then finishes the files it holds, takes
+    // no more and returns, and the run goes on with fewer workers. False
+    // (the last worker, or a feed of one) has it reported failed.
+    virtual bool GiveBack(const FeedFile& file)
+    {
+        (void)file;
+        return false;
+    }
 };
 
 // Digests the feed's files until Next returns false or a stop is requested,
@@ -163,11 +173,13 @@ private:
 
 // A file of the feed opened, and its first read if its bytes were in memory.
 struct OpenedFeedFile {
-    std::unique_ptr<CFile> file;   // null when it failed to open or read (reported)
+    std::unique_ptr<CFile> file;   // null when it failed to open or read (reported), or was given back
+    bool givenBack = false;        // too many files open: the feed took it back (GiveBack)
     bool ready = false;            // its first read was made: `got` bytes
     std::uint32_t got = 0;
 };
-// Opens the feed's file, reports it opened (or failed), and reads up to
+// Opens the feed's file, reports it opened (or failed, or gives it back to
+// a feed that takes it when descriptors ran out), and reads up to
 // kFeedFirstRead bytes into `first` if they are in memory; otherwise starts
 // their reading and leaves the file unread (not ready).
 OpenedFeedFile OpenFeedFile(IDigestFeed& feed, const FeedFile& item, unsigned char* fileBuffer,

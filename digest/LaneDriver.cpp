@@ -115,6 +115,10 @@ private:
                 continue;   // the files aside, if any, come back now
             }
             OpenedFeedFile opened = OpenFeedFile(m_feed, item, lane.fileBuf, &m_folders, lane.buf);
+            if (opened.givenBack) {
+                m_ended = true;   // the lanes' files and those aside, then no more
+                continue;
+            }
             if (!opened.file)
                 continue;   // reported failed
             if (!opened.ready) {

@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <latch>
+#include <map>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -197,6 +200,46 @@ TEST(DigestJobDescriptors, AreSharedOutAmongFewerWorkersWhenTheyAreFew)
         for (const FeedLimits& limits : seen)
             EXPECT_EQ(limits, job.Limits());
     }
+}
+
+} // namespace
+
+namespace {
+
+// Workers that meet "too many open files" give their file back and end
+// while another still takes files: every file is done once, by the workers
+// left, and the last of them keeps its file (it is failed, not lost).
+TEST(DigestJobDescriptors, AWorkerShortOfDescriptorsGivesItsFileBackAndEnds)
+{
+    constexpr unsigned kWorkers = 4;
+    std::latch allStarted(kWorkers);
+    std::mutex mutex;
+    std::map<std::thread::id, std::size_t> doneBy;
+    std::atomic<unsigned> givenBack{0}, kept{0};
+    CDigestJob job(kWorkers, [&](IDigestFeed& feed) {
+        allStarted.arrive_and_wait();
+        FeedFile file;
+        bool tried = false;
+        while (feed.Next(file) == FeedNext::File) {
+            if (!tried) {
+                tried = true;
+                if (feed.GiveBack(file)) {
+                    ++givenBack;
+                    return;   // as a driver does, holding nothing else
+                }
+                ++kept;
+            }
+            const unsigned char bytes[16] = {};
+            feed.Finished(file.id, Digest(Algorithm::MD5, bytes, sizeof bytes));
+            std::lock_guard lock(mutex);
+            ++doneBy[std::this_thread::get_id()];
+        }
+    }, CFile::LookUp, std::size_t(100000));
+    EXPECT_EQ(RunToTheEnd(job, 400), 400u);
+    EXPECT_EQ(givenBack.load(), kWorkers - 1);
+    EXPECT_EQ(kept.load(), 1u);
+    ASSERT_EQ(doneBy.size(), 1u) << "one worker left did every file";
+    EXPECT_EQ(doneBy.begin()->second, 400u);
 }
 
 } // namespace

@@ -16,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <map>
 #include <optional>
@@ -55,6 +57,13 @@ public:
     }
     bool StopRequested() const override { return stop; }
     FeedLimits Limits() const override { return limits; }
+    bool GiveBack(const FeedFile& file) override
+    {
+        if (!takesBack)
+            return false;
+        givenBack.push_back(file.id);
+        return true;
+    }
 
     // With `countDescriptors`, the most descriptors the process had open at
     // a call to Next or Opened (when every file and folder in hand is open).
@@ -65,6 +74,8 @@ public:
     }
 
     FeedLimits limits;
+    bool takesBack = false;                 // GiveBack takes files back
+    std::vector<std::size_t> givenBack;
     bool countDescriptors = false;
     std::size_t mostOpen = 0;
     Algorithm algorithm = Algorithm::MD5;   // of every file handed out
@@ -208,6 +219,46 @@ TEST_P(EngineLoops, AWorkerHoldsNoMoreDescriptorsThanItsLimits)
                                std::size_t(contents[id].size()));
                 EXPECT_EQ(feed.digests[id], engine->Final().Hex()) << "file " << id;
             }
+        }
+    }
+}
+
+// Out of descriptors with nothing to let go: the file is given back to a
+// feed that takes it, and the worker takes no more; a feed that will not
+// take it back hears it failed with "too many open files".
+TEST_P(EngineLoops, AFileThatFindsNoDescriptorIsGivenBackOrFailed)
+{
+    QTemporaryDir tmp;
+    QStringList paths;
+    for (int k = 0; k < 3; ++k) {
+        paths << tmp.path() + QString("/f%1").arg(k);
+        testfiles::Write(paths.back(), "abc");
+    }
+    for (const bool takesBack : {true, false}) {
+        SCOPED_TRACE(takesBack ? "taken back" : "not taken back");
+        ListFeed feed(paths);
+        feed.takesBack = takesBack;
+        feed.limits = FeedLimits::Within(1);   // no folder held to let go
+        rlimit saved {};
+        ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+        // Below the lowest free number: the next open fails.
+        const int lowestFree = ::dup(0);
+        ASSERT_GE(lowestFree, 0);
+        ::close(lowestFree);
+        rlimit none = saved;
+        none.rlim_cur = rlim_t(lowestFree);
+        ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &none), 0);
+        GetParam().run(feed);
+        ::setrlimit(RLIMIT_NOFILE, &saved);
+        if (takesBack) {
+            EXPECT_EQ(feed.givenBack, std::vector<std::size_t>{0});
+            EXPECT_TRUE(feed.failures.empty());
+            EXPECT_TRUE(feed.digests.empty()) << "no file after the one given back";
+        } else {
+            EXPECT_TRUE(feed.givenBack.empty());
+            EXPECT_EQ(feed.failures, (std::map<std::size_t, int>{{0, CFileException::tooManyOpenFiles},
+                                                                 {1, CFileException::tooManyOpenFiles},
+                                                                 {2, CFileException::tooManyOpenFiles}}));
         }
     }
 }

@@ -42,6 +42,7 @@ public:
     void Read(std::uint64_t bytes) override { m_inner.Read(bytes); }
     bool StopRequested() const override { return m_inner.StopRequested(); }
     FeedLimits Limits() const override { return m_inner.Limits(); }
+    bool GiveBack(const FeedFile& file) override { return m_inner.GiveBack(file); }
 private:
     IDigestFeed& m_inner;
     std::function<int(std::size_t)> m_delayMs;
