@@ -31,10 +31,7 @@ std::optional<Algorithm> AlgorithmOfLength(qsizetype digits, const ListHints& hi
     if (hints.named)
         if (const std::optional<Algorithm> named = FamilyMemberWithDigits(*hints.named, length))
             return named;
-    const std::vector<Algorithm> candidates = AlgorithmsWithDigits(length);
-    if (candidates.empty() || !AlgorithmInfoOf(candidates.front()).usualForLength)
-        return std::nullopt;
-    return candidates.front();
+    return UsualAlgorithmWithDigits(length);
 }
 
 // Undoes md5sum's escapes; nothing for a backslash followed by anything else.

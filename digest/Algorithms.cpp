@@ -202,9 +202,22 @@ const AlgorithmInfo& AlgorithmInfoOf(Algorithm algorithm)
 
 std::optional<Algorithm> AlgorithmForTag(QByteArrayView tag)
 {
+    // "BLAKE2b-N" by its number, so a tagged line is not matched against
+    // every length in turn.
+    constexpr QByteArrayView kBlake2b("BLAKE2b-");
+    if (tag.startsWith(kBlake2b) && tag.size() > kBlake2b.size() && tag.size() <= kBlake2b.size() + 3) {
+        std::size_t bits = 0;
+        for (const char c : tag.sliced(kBlake2b.size()))
+            bits = c >= '0' && c <= '9' ? 10 * bits + std::size_t(c - '0') : 0;
+        const std::optional<Algorithm> length
+            = bits % 8 == 0 ? FamilyMemberWithDigits(Algorithm::BLAKE2b, bits / 4) : std::nullopt;
+        if (length && tag == QByteArrayView(AlgorithmInfoOf(*length).tag))
+            return length;
+    }
     for (const AlgorithmInfo& info : Table())
-        if (tag == QByteArrayView(info.tag)
-            || AnyName(info.aliases, [tag](const char* alias) { return tag == QByteArrayView(alias); }))
+        if (!info.lengthOf
+            && (tag == QByteArrayView(info.tag)
+                || AnyName(info.aliases, [tag](const char* alias) { return tag == QByteArrayView(alias); })))
             return info.id;
     return std::nullopt;
 }
@@ -233,6 +246,19 @@ std::optional<Algorithm> FamilyMemberWithDigits(Algorithm family, std::size_t di
     if (AlgorithmInfoOf(family).HexDigits() == digits)
         return family;
     return std::nullopt;
+}
+
+std::optional<Algorithm> UsualAlgorithmWithDigits(std::size_t digits)
+{
+    // Found once: the list loader asks for every line.
+    static const auto usual = [] {
+        std::array<std::optional<Algorithm>, 2 * kMaxDigestBytes + 1> u{};
+        for (const AlgorithmInfo& info : Table())
+            if (info.usualForLength)
+                u[info.HexDigits()] = info.id;
+        return u;
+    }();
+    return digits < usual.size() ? usual[digits] : std::nullopt;
 }
 
 std::vector<Algorithm> AlgorithmsWithDigits(std::size_t digits)

@@ -75,6 +75,10 @@ std::optional<Algorithm> FamilyMemberWithDigits(Algorithm family, std::size_t di
 // it: the lengths of another algorithm are said once, as "blake2b-N".
 inline bool NamedInLists(Algorithm algorithm);
 
+// The algorithm a bare run of `digits` hex digits means when nothing else
+// says (32: MD5, 64: SHA-256 ...); nothing for a length no algorithm is
+// the usual one of.
+std::optional<Algorithm> UsualAlgorithmWithDigits(std::size_t digits);
 // The algorithms whose digests are `digits` hex digits long, the usual one
 // for that length first; empty for a length no algorithm has.
 std::vector<Algorithm> AlgorithmsWithDigits(std::size_t digits);
