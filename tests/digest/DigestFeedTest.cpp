@@ -234,6 +234,16 @@ TEST_P(EngineLoops, AFileThatFindsNoDescriptorIsGivenBackOrFailed)
         paths << tmp.path() + QString("/f%1").arg(k);
         testfiles::Write(paths.back(), "abc");
     }
+    {
+        // Every path once with descriptors to spare, a missing file among
+        // them: UBSan's check of a dynamic type needs a descriptor the first
+        // time it meets the type.
+        ListFeed warm(paths + QStringList{tmp.path() + "/missing"});
+        warm.takesBack = true;
+        GetParam().run(warm);
+        (void)warm.GiveBack(FeedFile{});
+        ASSERT_EQ(warm.digests.size(), 3u);
+    }
     for (const bool takesBack : {true, false}) {
         SCOPED_TRACE(takesBack ? "taken back" : "not taken back");
         ListFeed feed(paths);
