@@ -63,7 +63,7 @@ QByteArray AlgorithmChoices()
             names += ", ";
         names += QByteArray(info.tag).toLower();
         if (info.lengthsTag)
-            names += ", " + QByteArray(info.lengthsTag).toLower();
+            names += ", " + LengthsName(info.id).toLatin1();
     }
     return names;
 }

@@ -110,5 +110,16 @@ inline bool NamedInLists(Algorithm algorithm)
 {
     return !AlgorithmInfoOf(algorithm).lengthOf;
 }
+// How a list of names in lower case says the lengths of `algorithm`
+// ("blake2b-N"); empty when it has one length.
+inline QString LengthsName(Algorithm algorithm)
+{
+    const AlgorithmInfo& info = AlgorithmInfoOf(algorithm);
+    if (!info.lengthsTag)
+        return QString();
+    const QString tag = QString::fromLatin1(info.tag);
+    const QString all = QString::fromLatin1(info.lengthsTag);
+    return all.startsWith(tag) ? tag.toLower() + all.mid(tag.size()) : all;
+}
 // A new engine for `algorithm`.
 std::unique_ptr<IHashEngine> MakeHashEngine(Algorithm algorithm);

@@ -151,7 +151,7 @@ QString AlgorithmHelp()
                     fewest = std::min(fewest, length.size);
                     most = std::max(most, length.size);
                 }
-            words << QString::fromLatin1(all[i].lengthsTag).toLower()
+            words << LengthsName(all[i].id)
                   << QStringLiteral("(N bits, %1 to %2 in steps of 8),")
                          .arg(8 * fewest)
                          .arg(8 * most)

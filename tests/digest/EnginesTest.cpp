@@ -284,6 +284,8 @@ TEST(EnginesTest, Blake2bLengthRows)
     EXPECT_EQ(AlgorithmNamed("blake2b-512"), Algorithm::BLAKE2b);
     EXPECT_TRUE(NamedInLists(Algorithm::BLAKE2b));
     EXPECT_STREQ(AlgorithmInfoOf(Algorithm::BLAKE2b).lengthsTag, "BLAKE2b-N");
+    EXPECT_EQ(LengthsName(Algorithm::BLAKE2b), QStringLiteral("blake2b-N"));
+    EXPECT_TRUE(LengthsName(Algorithm::SHA256).isEmpty());
     for (const std::size_t digits : std::initializer_list<std::size_t>{0, 1, 3, 127, 130, 256})
         EXPECT_FALSE(FamilyMemberWithDigits(Algorithm::BLAKE2b, digits)) << digits;
     for (const char* tag : {"BLAKE2b-0", "BLAKE2b-7", "BLAKE2b-12", "BLAKE2b-520", "BLAKE2b-08", "blake2b-256"})
