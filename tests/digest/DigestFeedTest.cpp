@@ -91,6 +91,19 @@ private:
     std::size_t m_next = 0;
 };
 
+// Every file of the feed finished, file k with the digest of contents[k].
+void ExpectDigestsOf(ListFeed& feed, const std::vector<QByteArray>& contents, Algorithm algorithm)
+{
+    ASSERT_EQ(feed.digests.size(), contents.size());
+    const std::unique_ptr<IHashEngine> engine = MakeHashEngine(algorithm);
+    for (std::size_t id = 0; id < contents.size(); ++id) {
+        engine->Reset();
+        engine->Update(reinterpret_cast<const std::uint8_t*>(contents[id].constData()),
+                       std::size_t(contents[id].size()));
+        EXPECT_EQ(feed.digests[id], engine->Final().Hex()) << "file " << id;
+    }
+}
+
 struct FeedEngine {
     const char* name;
     void (*run)(IDigestFeed&);
@@ -169,14 +182,7 @@ TEST_P(EngineLoops, FilesStillOnTheDiskAreDigestedOnceEach)
         feed.algorithm = algorithm;
         GetParam().run(feed);
         EXPECT_TRUE(feed.failures.empty());
-        ASSERT_EQ(feed.digests.size(), std::size_t(paths.size()));
-        const std::unique_ptr<IHashEngine> engine = MakeHashEngine(algorithm);
-        for (std::size_t id = 0; id < contents.size(); ++id) {
-            engine->Reset();
-            engine->Update(reinterpret_cast<const std::uint8_t*>(contents[id].constData()),
-                           std::size_t(contents[id].size()));
-            EXPECT_EQ(feed.digests[id], engine->Final().Hex()) << "file " << id;
-        }
+        ExpectDigestsOf(feed, contents, algorithm);
         EXPECT_EQ(feed.bytesRead, total);
     }
 }
@@ -211,14 +217,7 @@ TEST_P(EngineLoops, AWorkerHoldsNoMoreDescriptorsThanItsLimits)
             GetParam().run(feed);
             EXPECT_LE(feed.mostOpen, before + budget);
             EXPECT_TRUE(feed.failures.empty());
-            ASSERT_EQ(feed.digests.size(), std::size_t(paths.size()));
-            const std::unique_ptr<IHashEngine> engine = MakeHashEngine(algorithm);
-            for (std::size_t id = 0; id < contents.size(); ++id) {
-                engine->Reset();
-                engine->Update(reinterpret_cast<const std::uint8_t*>(contents[id].constData()),
-                               std::size_t(contents[id].size()));
-                EXPECT_EQ(feed.digests[id], engine->Final().Hex()) << "file " << id;
-            }
+            ExpectDigestsOf(feed, contents, algorithm);
         }
     }
 }
