@@ -48,7 +48,7 @@ IHashEngine& CHashEngines::For(Algorithm algorithm)
 }
 
 OpenedFeedFile OpenFeedFile(IDigestFeed& feed, const FeedFile& item, unsigned char* fileBuffer,
-                            CFolderCache* folders, unsigned char* first)
+                            CFolderCache* folders, unsigned char* first, bool filesAside)
 {
     OpenedFeedFile opened;
     try {
@@ -64,7 +64,11 @@ OpenedFeedFile OpenFeedFile(IDigestFeed& feed, const FeedFile& item, unsigned ch
         // After a stop nothing more is reported.
         if (feed.StopRequested())
             return opened;
-        if (e.m_cause == CFileException::tooManyOpenFiles && feed.GiveBack(item))
+        // Out of descriptors: the worker's own files aside give theirs back
+        // first, then the worker itself.
+        if (e.m_cause == CFileException::tooManyOpenFiles && filesAside)
+            opened.waits = true;
+        else if (e.m_cause == CFileException::tooManyOpenFiles && feed.GiveBack(item))
             opened.givenBack = true;
         else
             feed.Failed(item.id, e);
@@ -125,21 +129,33 @@ void RunDigestFeedScalar(IDigestFeed& feed)
     CFolderCache folders(limits.folders);
     CFilesAside aside(limits.aside + std::max<std::size_t>(limits.reading, 1) - 1);
     bool idle = false;   // the feed said NotNow or End
+    // A file that found no descriptor while others waited aside: tried
+    // again once none waits.
+    std::optional<FeedFile> again;
     FeedFile item;
     while (!feed.StopRequested()) {
-        if (std::optional<FeedAside> back = aside.Due(idle, fileBuffer.get())) {
+        if (std::optional<FeedAside> back = aside.Due(idle || again, fileBuffer.get())) {
             if (DigestOpenFile(feed, back->id, *back->file, engines.For(back->algorithm), nullptr, 0)
                 == FileOutcome::Stopped)
                 return;
             continue;
         }
-        if (idle)
-            return;
-        if (feed.Next(item) != FeedNext::File) {
-            idle = true;
+        if (again) {
+            item = std::move(*again);
+            again.reset();
+        } else {
+            if (idle)
+                return;
+            if (feed.Next(item) != FeedNext::File) {
+                idle = true;
+                continue;
+            }
+        }
+        OpenedFeedFile opened = OpenFeedFile(feed, item, fileBuffer.get(), &folders, first.get(), !aside.Empty());
+        if (opened.waits) {
+            again = std::move(item);
             continue;
         }
-        OpenedFeedFile opened = OpenFeedFile(feed, item, fileBuffer.get(), &folders, first.get());
         if (opened.givenBack) {
             idle = true;   // the files aside, then no more
             continue;

@@ -173,17 +173,20 @@ private:
 
 // A file of the feed opened, and its first read if its bytes were in memory.
 struct OpenedFeedFile {
-    std::unique_ptr<CFile> file;   // null when it failed to open or read (reported), or was given back
+    std::unique_ptr<CFile> file;   // null when it failed to open or read (reported), waits, or was given back
+    bool waits = false;            // too many files open: to be tried again once the files aside are done
     bool givenBack = false;        // too many files open: the feed took it back (GiveBack)
     bool ready = false;            // its first read was made: `got` bytes
     std::uint32_t got = 0;
 };
-// Opens the feed's file, reports it opened (or failed, or gives it back to
-// a feed that takes it when descriptors ran out), and reads up to
+// Opens the feed's file, reports it opened (or failed), and reads up to
 // kFeedFirstRead bytes into `first` if they are in memory; otherwise starts
-// their reading and leaves the file unread (not ready).
+// their reading and leaves the file unread (not ready). When descriptors
+// run out, a caller with files aside (`filesAside`) is told to come back to
+// it once they are done (waits), and one with none gives it back to the
+// feed (GiveBack); only when the feed will not take it is it failed.
 OpenedFeedFile OpenFeedFile(IDigestFeed& feed, const FeedFile& item, unsigned char* fileBuffer,
-                            CFolderCache* folders, unsigned char* first);
+                            CFolderCache* folders, unsigned char* first, bool filesAside = false);
 // Reads the rest of an open file into `engine`, after the `firstBytes`
 // bytes of it already read into `first`, reporting to the feed (Read, then
 // Finished or Failed); Stopped when a stop came first, in which case

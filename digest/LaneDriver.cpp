@@ -73,7 +73,7 @@ private:
         Lane& lane = m_lanes[size_t(i)];
         for (;;) {
             const MD5Job state = m_manager.State(i);
-            if (state == MD5Job::Idle && ((FeedIdle() && m_aside.Empty()) || !Take(lane, i)))
+            if (state == MD5Job::Idle && ((FeedIdle() && m_aside.Empty() && !m_again) || !Take(lane, i)))
                 return !m_stopped;
             if (m_manager.State(i) == MD5Job::Ready)
                 return true;
@@ -98,7 +98,7 @@ private:
     {
         FeedFile item;
         while (!Stopping()) {
-            if (std::optional<FeedAside> back = m_aside.Due(FeedIdle(), lane.fileBuf)) {
+            if (std::optional<FeedAside> back = m_aside.Due(FeedIdle() || m_again, lane.fileBuf)) {
                 if (back->algorithm == Algorithm::MD5) {
                     Start(lane, i, back->id, std::move(back->file));
                     return true;
@@ -107,14 +107,23 @@ private:
                     return false;
                 continue;
             }
-            if (FeedIdle())
-                return false;
-            const FeedNext next = m_feed.Next(item);
-            if (next != FeedNext::File) {
-                (next == FeedNext::End ? m_ended : m_notNow) = true;
-                continue;   // the files aside, if any, come back now
+            if (m_again) {
+                item = std::move(*m_again);
+                m_again.reset();
+            } else {
+                if (FeedIdle())
+                    return false;
+                const FeedNext next = m_feed.Next(item);
+                if (next != FeedNext::File) {
+                    (next == FeedNext::End ? m_ended : m_notNow) = true;
+                    continue;   // the files aside, if any, come back now
+                }
             }
-            OpenedFeedFile opened = OpenFeedFile(m_feed, item, lane.fileBuf, &m_folders, lane.buf);
+            OpenedFeedFile opened = OpenFeedFile(m_feed, item, lane.fileBuf, &m_folders, lane.buf, !m_aside.Empty());
+            if (opened.waits) {
+                m_again = std::move(item);   // tried again once no file waits aside
+                continue;
+            }
             if (opened.givenBack) {
                 m_ended = true;   // the lanes' files and those aside, then no more
                 continue;
@@ -235,6 +244,7 @@ private:
     CHashEngines m_engines;                    // for the files of other algorithms
     CFolderCache m_folders;                    // the folders of recent files, held open
     CFilesAside m_aside;                       // files whose bytes are on their way in
+    std::optional<FeedFile> m_again;           // found no descriptor while files waited aside
     bool m_ended = false;                      // the feed said End: no file will come
     bool m_notNow = false;                     // the feed said NotNow in this step
     bool m_stopped = false;                    // a stop was seen while reporting

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -37,6 +38,8 @@ public:
         NoteDescriptors();
         if (m_next >= static_cast<std::size_t>(m_paths.size()))
             return FeedNext::End;
+        if (onNext)
+            onNext(m_next);
         file.id = m_next++;
         file.path = m_paths[static_cast<qsizetype>(file.id)];
         file.algorithm = algorithm;
@@ -47,7 +50,12 @@ public:
         opened[id] = size;
         NoteDescriptors();
     }
-    void Finished(std::size_t id, const Digest& digest) override { digests[id] = digest.Hex(); }
+    void Finished(std::size_t id, const Digest& digest) override
+    {
+        digests[id] = digest.Hex();
+        if (onFinished)
+            onFinished(id);
+    }
     void Failed(std::size_t id, const CFileException& e) override { failures.emplace(id, e.m_cause); }
     void Read(std::uint64_t bytes) override
     {
@@ -74,6 +82,8 @@ public:
     }
 
     FeedLimits limits;
+    std::function<void(std::size_t)> onNext;       // before file k is handed out
+    std::function<void(std::size_t)> onFinished;   // after file k is finished
     bool takesBack = false;                 // GiveBack takes files back
     std::vector<std::size_t> givenBack;
     bool countDescriptors = false;
@@ -270,6 +280,51 @@ TEST_P(EngineLoops, AFileThatFindsNoDescriptorIsGivenBackOrFailed)
                                                                  {2, CFileException::tooManyOpenFiles}}));
         }
     }
+}
+
+// Out of descriptors while files wait aside for the disk: they are done
+// first, giving their descriptors back, and the file is opened then, not
+// failed nor given back.
+TEST_P(EngineLoops, AFileThatFindsNoDescriptorWaitsForTheFilesAside)
+{
+    QTemporaryDir tmp;
+    QStringList paths;
+    std::vector<QByteArray> contents;
+    for (int k = 0; k < 8; ++k) {
+        contents.push_back(QByteArray(100 + k, char('k' + k)));
+        paths << tmp.path() + QString("/f%1").arg(k);
+        testfiles::Write(paths.back(), contents.back());
+    }
+    {
+        ListFeed warm(paths);   // see AFileThatFindsNoDescriptorIsGivenBackOrFailed
+        GetParam().run(warm);
+    }
+    // The first four wait aside; the limit falls before the fifth opens and
+    // comes back once one of them is done.
+    for (int k = 0; k < 4; ++k)
+        if (!testfiles::DropFromMemory(paths[k]))
+            GTEST_SKIP() << "this file system keeps files in memory";
+    rlimit saved {};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+    bool lowered = false;
+    ListFeed feed(paths);
+    feed.limits = FeedLimits{1, 8, 0};   // no folder held, to let go instead
+    feed.onNext = [&](std::size_t k) {
+        if (k != 4)
+            return;
+        const int lowestFree = ::dup(0);
+        ::close(lowestFree);
+        rlimit none = saved;
+        none.rlim_cur = rlim_t(lowestFree);
+        lowered = ::setrlimit(RLIMIT_NOFILE, &none) == 0;
+    };
+    feed.onFinished = [&](std::size_t) { ::setrlimit(RLIMIT_NOFILE, &saved); };
+    GetParam().run(feed);
+    ::setrlimit(RLIMIT_NOFILE, &saved);
+    ASSERT_TRUE(lowered);
+    EXPECT_TRUE(feed.failures.empty());
+    EXPECT_TRUE(feed.givenBack.empty());
+    ExpectDigestsOf(feed, contents, Algorithm::MD5);
 }
 
 // A worker's descriptors shared out: all it may use when there are enough,
