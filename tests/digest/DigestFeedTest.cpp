@@ -296,7 +296,8 @@ TEST_P(EngineLoops, AFileThatFindsNoDescriptorWaitsForTheFilesAside)
         testfiles::Write(paths.back(), contents.back());
     }
     {
-        ListFeed warm(paths);   // see AFileThatFindsNoDescriptorIsGivenBackOrFailed
+        // See AFileThatFindsNoDescriptorIsGivenBackOrFailed.
+        ListFeed warm(paths + QStringList{tmp.path() + "/missing"});
         GetParam().run(warm);
     }
     // The first four wait aside; the limit falls before the fifth opens and
