@@ -294,10 +294,13 @@ TEST_F(CFileTest, FoldersHeldOpenMakeWayForTheFileWhenDescriptorsRunOut)
         }
         rlimit saved {};
         ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
-        // Room for the descriptors open now and five more; none more when
-        // another worker's folders take the room.
+        // Room for five descriptors more; none when another worker's
+        // folders take the room (the limit at the lowest number free).
+        const int lowestFree = ::dup(0);
+        ASSERT_GE(lowestFree, 0);
+        ::close(lowestFree);
         rlimit low = saved;
-        low.rlim_cur = rlim_t(testfiles::OpenDescriptors().size()) + (another ? 0 : 5);
+        low.rlim_cur = rlim_t(lowestFree) + (another ? 0 : 5);
         ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
         std::vector<QString> failed;
         for (const QString& path : paths) {
