@@ -123,11 +123,11 @@ void RunDigestFeedScalar(IDigestFeed& feed)
     const std::unique_ptr<unsigned char[]> fileBuffer(new unsigned char[CFile::kBufferSize]);
     const std::unique_ptr<unsigned char[]> first(new unsigned char[kFeedFirstRead]);
     CHashEngines engines;
-    // One file is read at a time: the descriptors of the files a lane
-    // driver would read wait aside here instead.
+    // One file is read at a time: under a tight limit, the descriptors of
+    // the files a lane driver would read may wait aside here instead.
     const FeedLimits limits = feed.Limits();
     CFolderCache folders(limits.folders);
-    CFilesAside aside(limits.aside + std::max<std::size_t>(limits.reading, 1) - 1);
+    CFilesAside aside(std::min(kFeedFilesAside, limits.aside + std::max<std::size_t>(limits.reading, 1) - 1));
     bool idle = false;   // the feed said NotNow or End
     // A file that found no descriptor while others waited aside: tried
     // again once none waits.
