@@ -118,7 +118,8 @@ bool CCheckList::LoadListFile(const QString& listPath)
 namespace {
 
 // The name a save proposes: the list name of the one algorithm of the rows
-// that hold a digest (MD5SUMS when there are none), CHECKSUMS when they mix.
+// that hold a digest (MD5SUMS when there are none; B2SUMS for any lengths of
+// BLAKE2b), CHECKSUMS when they mix.
 struct SaveShape {
     QString fileName;
     bool mixed = false;
@@ -132,7 +133,8 @@ SaveShape ShapeOfSave(const CListCtrl& list)
     for (int row = 0; row < count && !mixed; ++row) {
         if (rowstate::NeedsDigest(rowstate::StateOf(list, row)))
             continue;
-        const Algorithm a = rowstate::AlgorithmOf(list, row);
+        // The lengths of BLAKE2b share B2SUMS, which b2sum reads line by line.
+        const Algorithm a = FamilyOf(rowstate::AlgorithmOf(list, row));
         if (only && *only != a)
             mixed = true;
         only = a;
