@@ -226,7 +226,7 @@ qsizetype LongestTag()
 {
     static const qsizetype longest = [] {
         qsizetype n = 0;
-        for (const AlgorithmInfo& info : kAlgorithms) {
+        for (const AlgorithmInfo& info : Table()) {
             n = std::max(n, QByteArrayView(info.tag).size());
             AnyName(info.aliases, [&n](const char* alias) {
                 n = std::max(n, QByteArrayView(alias).size());

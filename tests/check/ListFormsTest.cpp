@@ -255,9 +255,11 @@ TEST_F(Md5sumListFormsMore, TheFirstFileTrialHandsItsDigestToTheRun)
         Algorithm algorithm;     // what the rows are read as
         int firstDigests;        // how often the first file is digested in all
     } rows[] = {
-        {"found another", "b3sum", false, Algorithm::BLAKE3, 2},
+        // 64 digits are SHA-256, BLAKE3 or BLAKE2b-256: the first reading,
+        // then each other.
+        {"found another", "b3sum", false, Algorithm::BLAKE3, 3},
         {"first reading stands", "sha256sum", false, Algorithm::SHA256, 1},
-        {"none matches", "b3sum", true, Algorithm::SHA256, 2},
+        {"none matches", "b3sum", true, Algorithm::SHA256, 3},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.label);

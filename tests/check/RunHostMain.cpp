@@ -6,6 +6,7 @@
 // PENDING" for one the run did not reach), NAME relative to the list's folder; every box shown goes to
 // standard error. Exit status 0, or 2 for bad arguments.
 #include "CheckList.h"
+#include "CheckRow.h"
 #include "ListCtrl.h"
 #include "ListModel.h"
 #include "ScriptedUiServices.h"
@@ -43,11 +44,11 @@ int main(int argc, char* argv[])
             name.remove(0, folder.size());
         const QString verdict = rows.GetItemText(row, 2);
         const char* said = ": PENDING\n";
-        if (verdict.startsWith(CCheckList::PassedText(QString())))
+        if (verdict.startsWith(checkrow::PassedText(QString())))
             said = ": OK\n";
-        else if (verdict == CCheckList::ModifiedText())
+        else if (verdict == checkrow::ModifiedText())
             said = ": FAILED\n";
-        else if (verdict == CCheckList::MissingText() || verdict == CCheckList::UnreadableText())
+        else if (verdict == checkrow::MissingText() || verdict == checkrow::UnreadableText())
             said = ": FAILED open or read\n";
         out += name.toLocal8Bit() + said;
     }

@@ -143,10 +143,12 @@ TEST(Md5sumFirstFileTrialCli, OpensTheFirstFileOnceForEachAlgorithmTried)
         const char* out;      // what velmora prints
         int firstOpens;
     } rows[] = {
-        {"found another", "b3sum", false, "a: OK\nb: OK\nc: OK\n", 2},
+        // 64 digits are SHA-256, BLAKE3 or BLAKE2b-256, 32 MD5, XXH128 or
+        // BLAKE2b-128: once as the first reading, once for each other.
+        {"found another", "b3sum", false, "a: OK\nb: OK\nc: OK\n", 3},
         {"first reading stands", "sha256sum", false, "a: OK\nb: OK\nc: OK\n", 1},
-        {"none matches", "b3sum", true, "a: FAILED\nb: FAILED\nc: FAILED\n", 2},
-        {"found another, 32 digits", "xxhsum", false, "a: OK\nb: OK\nc: OK\n", 2},
+        {"none matches", "b3sum", true, "a: FAILED\nb: FAILED\nc: FAILED\n", 3},
+        {"found another, 32 digits", "xxhsum", false, "a: OK\nb: OK\nc: OK\n", 3},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.label);
