@@ -1,7 +1,10 @@
 #include "ListLoad.h"
 
 #include "Algorithms.h"
+#include "ByteStream.h"
 #include "CheckRow.h"
+#include "File.h"
+#include "FileException.h"
 #include "FileName.h"
 #include "ListFile.h"
 #include "ListLine.h"
@@ -9,6 +12,8 @@
 #include "WindowsNames.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -27,7 +32,7 @@ void Publish(ListReadProgress& progress, std::int64_t lines, const CListFileRead
 } // namespace
 
 bool ReadListRows(CListFileReader& reader, const QString& listPath, CListCtrl& rows, ListCounts& counts,
-                  const std::atomic<bool>& stop, ListReadProgress& progress)
+                  const std::atomic<bool>& stop, ListReadProgress& progress, AtClearSigned atClearSigned)
 {
     // The folder comes from the chosen path itself, with its trailing '/'.
     const qsizetype slash = listPath.lastIndexOf(QLatin1Char('/'));
@@ -54,6 +59,10 @@ bool ReadListRows(CListFileReader& reader, const QString& listPath, CListCtrl& r
         if (++lines % kProgressEvery == 0)
             Publish(progress, lines, reader);
         const QByteArrayView bytes(line);
+        if (atClearSigned == AtClearSigned::Stop && bytes == signatures::kClearSignedHeader) {
+            counts.clearSigned = true;
+            return true;
+        }
         const ListLine parsed = ParseListLine(bytes, hints);
         if (parsed.form != LineForm::Plain) {
             ++counts.checksumLines;
@@ -138,10 +147,12 @@ bool ReadListRows(CListFileReader& reader, const QString& listPath, CListCtrl& r
     return true;
 }
 
-CListLoad::CListLoad(std::unique_ptr<CListFileReader> reader, const QString& listPath)
+CListLoad::CListLoad(std::unique_ptr<CListFileReader> reader, const QString& listPath,
+                     ISignatureService* signatures)
     : m_listPath(listPath)
     , m_size(reader->Size())
     , m_reader(std::move(reader))
+    , m_signatures(signatures)
 {
     // Opened here, on the window's thread, and closed there once joined: the
     // reading thread then only adds rows, which no view hears of.
@@ -150,7 +161,7 @@ CListLoad::CListLoad(std::unique_ptr<CListFileReader> reader, const QString& lis
         std::exception_ptr failure;
         bool all = false;
         try {
-            all = ReadListRows(*m_reader, m_listPath, m_rows, m_counts, m_stop, m_progress);
+            all = Read();
         } catch (...) {
             failure = std::current_exception();
         }
@@ -164,6 +175,105 @@ CListLoad::CListLoad(std::unique_ptr<CListFileReader> reader, const QString& lis
         if (m_wake)
             m_wake();
     });
+}
+
+namespace {
+
+// A check that could not start: the signature file could not be read.
+SignatureCheck CouldNotRead(const CFileException& e)
+{
+    SignatureCheck check;
+    check.verdict = SignatureCheck::Verdict::NotChecked;
+    check.reason = e.GetErrorMessage();
+    return check;
+}
+
+// Reads a file for the signature service: -1 for a read error.
+long long ReadFor(CFile& file, char* buffer, std::size_t count)
+{
+    try {
+        return file.Read(buffer, static_cast<uint32_t>(std::min<std::size_t>(count, UINT32_MAX)));
+    } catch (const CFileException&) {
+        return -1;
+    }
+}
+
+} // namespace
+
+bool CListLoad::Read()
+{
+    if (!m_signatures)
+        return ReadListRows(*m_reader, m_listPath, m_rows, m_counts, m_stop, m_progress);
+    if (const std::optional<QString> detached = signatures::DetachedSignatureOf(m_listPath))
+        return ReadWithDetached(*detached);
+    // A list with no signature beside it may be a clear-signed message,
+    // whose header may come after lines of anything (they are no part of it).
+    if (!ReadListRows(*m_reader, m_listPath, m_rows, m_counts, m_stop, m_progress, AtClearSigned::Stop))
+        return false;
+    return m_counts.clearSigned ? ReadClearSigned() : true;
+}
+
+bool CListLoad::ReadWithDetached(const QString& signaturePath)
+{
+    // The bytes the rows are read from go to the check as they are read: what
+    // is checked is what is shown, even if the file is replaced meanwhile.
+    CByteStream text;
+    m_reader->SetTap([&text](const char* bytes, std::size_t count) { text.Write(bytes, count); });
+    std::thread check([this, &text, &signaturePath] {
+        try {
+            CFile signature(signaturePath);
+            m_signature = m_signatures->VerifyDetached(
+                [&signature](char* buffer, std::size_t count) { return ReadFor(signature, buffer, count); },
+                [&text](char* buffer, std::size_t count) { return static_cast<long long>(text.Read(buffer, count)); });
+        } catch (const CFileException& e) {
+            m_signature = CouldNotRead(e);
+        }
+        text.CloseRead();   // a check that ended early takes no more
+    });
+    struct Finish {
+        CByteStream& text;
+        std::thread& check;
+        ~Finish()
+        {
+            text.CloseWrite();   // the end of the list, however the reading ended
+            check.join();
+        }
+    } finish{text, check};
+    return ReadListRows(*m_reader, m_listPath, m_rows, m_counts, m_stop, m_progress);
+}
+
+bool CListLoad::ReadClearSigned()
+{
+    // The lines read before the header are thrown away: the rows come from
+    // the signed text alone, as the check hands it over.
+    m_reader.reset();
+    m_rows.DeleteAllItems();
+    m_counts = ListCounts{};
+    CByteStream plain;
+    std::thread check([this, &plain] {
+        try {
+            CFile message(m_listPath);
+            m_signature = m_signatures->VerifyClearSigned(
+                [&message](char* buffer, std::size_t count) { return ReadFor(message, buffer, count); },
+                [&plain](const char* bytes, std::size_t count) { return plain.Write(bytes, count); });
+        } catch (const CFileException& e) {
+            m_signature = CouldNotRead(e);
+        }
+        plain.CloseWrite();
+    });
+    struct Finish {
+        CByteStream& plain;
+        std::thread& check;
+        ~Finish()
+        {
+            plain.CloseRead();   // a reading that ended early stops the check
+            check.join();
+        }
+    } finish{plain, check};
+    CListFileReader lines([&plain](char* buffer, std::size_t count) { return plain.Read(buffer, count); });
+    const bool all = ReadListRows(lines, m_listPath, m_rows, m_counts, m_stop, m_progress);
+    m_counts.clearSigned = true;
+    return all;
 }
 
 CListLoad::~CListLoad()

@@ -84,6 +84,7 @@ void CvelmoraApp::OnFrameCreated(CMainFrame& frame)
     frame.SetAppTarget(this);
     CCheckList& checkList = frame.GetActiveView()->GetCheckList();
     checkList.SetWorkerCount(WorkerCount());
+    checkList.SetSignatureService(&SystemSignatures());
     checkList.SetAlgorithm(ChosenAlgorithm());
     frame.SetAlgorithmChoice(checkList.GetAlgorithm(), [this](Algorithm chosen) {
         if (CProfileSettings* settings = GetProfileSettings())

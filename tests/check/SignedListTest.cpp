@@ -1,0 +1,319 @@
+// Signed lists: the signature beside a list, or around it, checked as the list loads, with keyrings made here.
+#include "ByteStream.h"
+#include "CheckTestSupport.h"
+#include "Signatures.h"
+#include "TestKeyring.h"
+
+#include <QCryptographicHash>
+
+#include <memory>
+#include <thread>
+
+using namespace checktest;
+
+namespace {
+
+using Verdict = SignatureCheck::Verdict;
+
+// The program's keyring (the signer's), and a key it does not hold.
+class SignedList : public CheckFixture
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_signer = std::make_unique<testkeys::Keyring>(QStringLiteral("Signer <signer@example.org>"));
+        s_stranger = std::make_unique<testkeys::Keyring>(QStringLiteral("Stranger <stranger@example.org>"));
+        s_signer->Use();
+    }
+    static void TearDownTestSuite()
+    {
+        s_signer.reset();
+        s_stranger.reset();
+    }
+
+    void SetUp() override
+    {
+        CheckFixture::SetUp();
+        ASSERT_TRUE(s_signer->Ok() && s_stranger->Ok()) << "gpg could not make the test keys";
+        m_commands.SetSignatureService(&SystemSignatures());
+        m_commands.SetSignatureHandler([this](const SignatureCheck& check) { m_told.push_back(check); });
+    }
+
+    // Files a, b, c and a SHA256SUMS naming them.
+    QByteArray MakeFiles()
+    {
+        QByteArray list;
+        for (const char* name : {"a", "b", "c"}) {
+            WriteFile(PathOf(QLatin1String(name)), QByteArray("bytes of ") + name);
+            list += QCryptographicHash::hash(QByteArray("bytes of ") + name, QCryptographicHash::Sha256).toHex()
+                    + "  " + name + "\n";
+        }
+        return list;
+    }
+
+    bool Load(const QString& name)
+    {
+        m_told.clear();
+        return m_commands.LoadListFile(PathOf(name));
+    }
+
+    QStringList Names() const
+    {
+        QStringList names;
+        for (int row = 0; row < m_list.GetItemCount(); ++row)
+            names << m_list.GetItemText(row, CCheckList::colFileName);
+        return names;
+    }
+
+    static inline std::unique_ptr<testkeys::Keyring> s_signer;
+    static inline std::unique_ptr<testkeys::Keyring> s_stranger;
+    std::vector<SignatureCheck> m_told;   // what the signature handler was told, load by load
+};
+
+QString Good(const testkeys::Keyring& key)
+{
+    return QStringLiteral("Good signature from ") + key.UserId() + QStringLiteral(" (key ")
+           + signatures::GroupsOfFour(key.Fingerprint()) + QStringLiteral(").");
+}
+
+TEST(SignatureTexts, AFingerprintIsShownInGroupsOfFour)
+{
+    EXPECT_EQ(signatures::GroupsOfFour("5cdca6cc4eb99df23761e84042863fd172c8ffbb"),
+              QStringLiteral("5CDC A6CC 4EB9 9DF2 3761 E840 4286 3FD1 72C8 FFBB"));
+    EXPECT_EQ(signatures::GroupsOfFour("42863FD172C8FFBB"), QStringLiteral("4286 3FD1 72C8 FFBB"));
+    SignatureCheck failed;
+    failed.verdict = Verdict::NotChecked;
+    failed.reason = QStringLiteral("No such file or directory.");
+    EXPECT_EQ(CCheckList::SignatureText(failed, QStringLiteral("/x/SHA256SUMS")),
+              QStringLiteral("The signature of SHA256SUMS could not be checked: No such file or directory."));
+    EXPECT_TRUE(CCheckList::SignatureText(SignatureCheck{}, QStringLiteral("/x/SHA256SUMS")).isEmpty());
+}
+
+// Detached signatures of each kind beside a list: what the message bar is
+// told, while the rows are the list's lines whatever the signature says.
+TEST_F(SignedList, ADetachedSignatureIsCheckedAsTheListLoads)
+{
+    struct Case {
+        const char* name;
+        const char* ending;         // of the signature beside the list
+        bool byStranger;            // signed by a key the keyring does not hold
+        bool changedAfter;          // the list changed after it was signed
+        Verdict verdict;
+    };
+    const Case cases[] = {
+        {"binary, good", ".sig", false, false, Verdict::Good},
+        {"armoured, good", ".asc", false, false, Verdict::Good},
+        {"binary, list changed", ".sig", false, true, Verdict::Bad},
+        {"armoured, list changed", ".asc", false, true, Verdict::Bad},
+        {"unknown key", ".sig", true, false, Verdict::UnknownKey},
+    };
+    const QByteArray list = MakeFiles();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* ending : {".gpg", ".asc", ".sig"})
+            QFile::remove(PathOf(QStringLiteral("SHA256SUMS")) + QLatin1String(ending));
+        WriteFile(PathOf("SHA256SUMS"), list);
+        const testkeys::Keyring& key = c.byStranger ? *s_stranger : *s_signer;
+        ASSERT_TRUE(key.SignDetached(PathOf("SHA256SUMS"), QByteArrayView(c.ending) == ".asc"));
+        if (c.changedAfter)
+            WriteFile(PathOf("SHA256SUMS"), QByteArray(list).replace(" b\n", " B\n"));
+
+        ASSERT_TRUE(Load("SHA256SUMS"));
+        EXPECT_EQ(m_list.GetItemCount(), 3);
+        ASSERT_EQ(m_told.size(), 1u);
+        EXPECT_EQ(m_told[0].verdict, c.verdict);
+        EXPECT_EQ(m_doc.m_signature.verdict, c.verdict);
+        const QString text = CCheckList::SignatureText(m_doc.m_signature, m_doc.m_strListPath);
+        switch (c.verdict) {
+        case Verdict::Good:
+            EXPECT_EQ(text, Good(*s_signer));
+            break;
+        case Verdict::Bad:
+            EXPECT_EQ(text, QStringLiteral("BAD signature: SHA256SUMS was changed after it was signed. "
+                                           "Do not trust its digests."));
+            break;
+        case Verdict::UnknownKey:
+            // The key id the signature names: the end of the key's fingerprint.
+            EXPECT_TRUE(text.startsWith(QStringLiteral("Signed by key "))) << text.toStdString();
+            EXPECT_TRUE(text.endsWith(signatures::GroupsOfFour(s_stranger->Fingerprint().right(16))
+                                      + QStringLiteral(", which is not in your keyring.")))
+                << text.toStdString();
+            break;
+        default:
+            ADD_FAILURE() << "no such case";
+        }
+    }
+}
+
+TEST_F(SignedList, AnUnsignedListSaysNothingAndASignatureThatIsNoneCouldNotBeChecked)
+{
+    WriteFile(PathOf("SHA256SUMS"), MakeFiles());
+    ASSERT_TRUE(Load("SHA256SUMS"));
+    EXPECT_TRUE(m_told.empty());
+    EXPECT_EQ(m_doc.m_signature.verdict, Verdict::Unsigned);
+
+    // Not a signature at all, and a signature file that cannot be read.
+    WriteFile(PathOf("SHA256SUMS.asc"), "this is no signature\n");
+    ASSERT_TRUE(Load("SHA256SUMS"));
+    ASSERT_EQ(m_told.size(), 1u);
+    EXPECT_EQ(m_told[0].verdict, Verdict::NotChecked);
+    EXPECT_FALSE(m_told[0].reason.isEmpty());
+    EXPECT_TRUE(CCheckList::SignatureText(m_told[0], m_doc.m_strListPath)
+                    .startsWith(QStringLiteral("The signature of SHA256SUMS could not be checked: ")));
+    EXPECT_EQ(m_list.GetItemCount(), 3);
+
+    ASSERT_EQ(::chmod(FileName::Encode(PathOf("SHA256SUMS.asc")).constData(), 0), 0);
+    if (::geteuid() != 0) {
+        ASSERT_TRUE(Load("SHA256SUMS"));
+        ASSERT_EQ(m_told.size(), 1u);
+        EXPECT_EQ(m_told[0].verdict, Verdict::NotChecked);
+    }
+}
+
+// A clear-signed list: the rows are the signed text's lines, and lines
+// before or after the signed message make no row, even checksum lines.
+TEST_F(SignedList, AClearSignedListGivesTheLinesOfItsSignedTextOnly)
+{
+    const QByteArray list = MakeFiles();
+    WriteFile(PathOf("plain"), list);
+    ASSERT_TRUE(s_signer->ClearSign(PathOf("plain"), PathOf("signed")));
+    const QByteArray signedBytes = ReadFile(PathOf("signed"));
+    const QByteArray outside = QCryptographicHash::hash("x", QCryptographicHash::Sha256).toHex();
+    const QByteArray wrapped = outside + "  before\n# a comment\n" + signedBytes + outside + "  after\n";
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        Verdict verdict;
+    };
+    const Case cases[] = {
+        {"good", signedBytes, Verdict::Good},
+        {"good, with lines before and after", wrapped, Verdict::Good},
+        {"changed inside the signed text", QByteArray(wrapped).replace("  b\n", "  B\n"), Verdict::Bad},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile(PathOf("CHECKSUM"), c.bytes);
+        ASSERT_TRUE(Load("CHECKSUM"));
+        ASSERT_EQ(m_told.size(), 1u);
+        EXPECT_EQ(m_told[0].verdict, c.verdict);
+        const QString second = c.verdict == Verdict::Bad ? QStringLiteral("B") : QStringLiteral("b");
+        EXPECT_EQ(Names(), (QStringList{"c", second, "a"}));
+        // The armour is no line of the list: nothing was skipped.
+        EXPECT_EQ(m_doc.m_nSkippedLines, 0);
+        EXPECT_EQ(m_doc.m_nFileCount, 3);
+    }
+    EXPECT_EQ(CCheckList::SignatureText(m_told[0], m_doc.m_strListPath),
+              QStringLiteral("BAD signature: CHECKSUM was changed after it was signed. Do not trust its digests."));
+}
+
+// The verdict stays with the rows: every later run's summary starts with
+// it, until the rows are gone.
+TEST_F(SignedList, EveryRunOfASignedListStartsWithItsSignature)
+{
+    WriteFile(PathOf("SHA256SUMS"), MakeFiles());
+    ASSERT_TRUE(s_signer->SignDetached(PathOf("SHA256SUMS")));
+    ASSERT_TRUE(Load("SHA256SUMS"));
+    std::vector<CCheckList::RunSummary> runs;
+    m_commands.SetRunEndedHandler([&](const CCheckList::RunSummary& run) { runs.push_back(run); });
+    m_commands.OnRunCheck();
+    m_commands.OnCheckAgain();
+    ASSERT_EQ(runs.size(), 2u);
+    for (const CCheckList::RunSummary& run : runs) {
+        EXPECT_EQ(run.signature, Verdict::Good);
+        EXPECT_EQ(run.signatureNote, Good(*s_signer));
+        EXPECT_EQ(run.passed, 3);
+    }
+    m_commands.OnDeleteAll();
+    EXPECT_EQ(m_doc.m_signature.verdict, Verdict::Unsigned);
+
+    // An unsigned list after it has no signature to speak of.
+    WriteFile(PathOf("MD5SUMS"), kDigestA.toLatin1() + "  a\n");
+    WriteFile(PathOf("a"), kA);
+    ASSERT_TRUE(Load("MD5SUMS"));
+    m_commands.OnRunCheck();
+    ASSERT_EQ(runs.size(), 3u);
+    EXPECT_EQ(runs[2].signature, Verdict::Unsigned);
+    EXPECT_TRUE(runs[2].signatureNote.isEmpty());
+}
+
+// Import Key: the box shows the key before anything is imported; No
+// imports nothing, Yes imports it and the list is checked again.
+TEST_F(SignedList, ImportingTheSigningKeyAsksFirstAndThenChecksAgain)
+{
+    const testkeys::Keyring newcomer(QStringLiteral("Newcomer <new@example.org>"));
+    ASSERT_TRUE(newcomer.Ok());
+    WriteFile(PathOf("SHA256SUMS"), MakeFiles());
+    ASSERT_TRUE(newcomer.SignDetached(PathOf("SHA256SUMS")));
+    ASSERT_TRUE(newcomer.ExportPublicKey(PathOf("newcomer.asc")));
+    ASSERT_TRUE(Load("SHA256SUMS"));
+    ASSERT_EQ(m_told.size(), 1u);
+    ASSERT_EQ(m_told[0].verdict, Verdict::UnknownKey);
+
+    // A file of no key says so, and asks nothing.
+    WriteFile(PathOf("notakey.asc"), "hello\n");
+    m_ui.AnswerFileDialog(PathOf("notakey.asc"));
+    m_told.clear();
+    m_commands.OnImportKey();
+    ASSERT_EQ(m_ui.boxes.size(), 1u);
+    EXPECT_TRUE(m_ui.boxes[0].text.startsWith(QStringLiteral("notakey.asc holds no OpenPGP key: ")))
+        << m_ui.boxes[0].text.toStdString();
+    EXPECT_TRUE(m_told.empty());
+
+    const QString expectedBox = QStringLiteral("Import this key into your keyring?\n\nKey: ")
+                                + signatures::GroupsOfFour(newcomer.Fingerprint())
+                                + QStringLiteral("\nUser id: Newcomer <new@example.org>");
+    m_ui.boxes.clear();
+    m_ui.AnswerFileDialog(PathOf("newcomer.asc"));
+    m_ui.boxAnswers.push_back(IDNO);
+    m_commands.OnImportKey();
+    ASSERT_EQ(m_ui.boxes.size(), 1u);
+    EXPECT_EQ(m_ui.boxes[0].text, expectedBox);
+    EXPECT_EQ(m_ui.boxes[0].type, MB_YESNO | MB_DEFBUTTON2 | MB_ICONQUESTION);
+    EXPECT_FALSE(s_signer->Holds(newcomer.Fingerprint()));
+    EXPECT_TRUE(m_told.empty());
+
+    m_ui.boxes.clear();
+    m_ui.AnswerFileDialog(PathOf("newcomer.asc"));
+    m_ui.boxAnswers.push_back(IDYES);
+    m_commands.OnImportKey();
+    ASSERT_EQ(m_ui.boxes.size(), 1u);
+    EXPECT_EQ(m_ui.boxes[0].text, expectedBox);
+    EXPECT_TRUE(s_signer->Holds(newcomer.Fingerprint()));
+    ASSERT_EQ(m_told.size(), 1u);
+    EXPECT_EQ(m_told[0].verdict, Verdict::Good);
+    EXPECT_EQ(CCheckList::SignatureText(m_told[0], m_doc.m_strListPath), Good(newcomer));
+    // The dialog offered key files, from the list's folder.
+    EXPECT_EQ(m_ui.dialogs.back().initialFolder, Dir());
+}
+
+// A stream whose reader has gone never holds its writer, however far
+// ahead the writer was.
+TEST(ByteStream, AWriterAheadOfAReaderThatGoesIsLetGo)
+{
+    CByteStream stream;
+    const std::vector<char> block(CByteStream::kMaxHeld, 'x');
+    ASSERT_TRUE(stream.Write(block.data(), block.size()));
+    bool second = true;
+    std::thread writer([&] { second = stream.Write(block.data(), block.size()); });
+    char buffer[16];
+    EXPECT_EQ(stream.Read(buffer, sizeof buffer), sizeof buffer);
+    stream.CloseRead();
+    writer.join();
+    // The second write either got in before the reader went, or failed.
+    stream.CloseWrite();
+    EXPECT_FALSE(stream.Write("y", 1));
+    (void)second;
+
+    // The reader gets what was held, in order, then the end.
+    CByteStream ordered;
+    ASSERT_TRUE(ordered.Write("abc", 3));
+    ASSERT_TRUE(ordered.Write("de", 2));
+    ordered.CloseWrite();
+    char out[8] = {};
+    EXPECT_EQ(ordered.Read(out, 4), 4u);
+    EXPECT_EQ(ordered.Read(out + 4, 4), 1u);
+    EXPECT_EQ(QByteArray(out, 5), QByteArray("abcde"));
+    EXPECT_EQ(ordered.Read(out, 4), 0u);
+}
+
+} // namespace
