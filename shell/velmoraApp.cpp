@@ -191,6 +191,8 @@ QString CvelmoraApp::HelpText()
         "        --strict           fail a list with improperly formatted lines\n"
         "        -w, --warn         warn about each improperly formatted line\n"
         "        --ignore-missing   pass over listed files that do not exist\n"
+        "        --require-signature  read the files only when each LIST's OpenPGP signature\n"
+        "                           (LIST.gpg, LIST.asc, LIST.sig, or clear-signed) is good\n"
         "        --threads N        read with N workers (0: one per CPU)\n"
         "  velmora --digest [--algorithm NAME] [--tag] [--threads N] [FILE]...\n")
            + AlgorithmHelp()

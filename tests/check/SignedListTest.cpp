@@ -133,11 +133,9 @@ TEST_F(SignedList, ADetachedSignatureIsCheckedAsTheListLoads)
                                            "Do not trust its digests."));
             break;
         case Verdict::UnknownKey:
-            // The key id the signature names: the end of the key's fingerprint.
-            EXPECT_TRUE(text.startsWith(QStringLiteral("Signed by key "))) << text.toStdString();
-            EXPECT_TRUE(text.endsWith(signatures::GroupsOfFour(s_stranger->Fingerprint().right(16))
-                                      + QStringLiteral(", which is not in your keyring.")))
-                << text.toStdString();
+            // The signature names its key by the whole fingerprint.
+            EXPECT_EQ(text, QStringLiteral("Signed by key ") + signatures::GroupsOfFour(s_stranger->Fingerprint())
+                                + QStringLiteral(", which is not in your keyring."));
             break;
         default:
             ADD_FAILURE() << "no such case";
