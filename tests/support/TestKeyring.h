@@ -8,8 +8,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <sys/stat.h>
 
