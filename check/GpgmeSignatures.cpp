@@ -64,7 +64,6 @@ Context NewContext(gpgme_error_t& err)
 // long as the data object.
 struct Callbacks {
     const ISignatureService::ReadBytes* read = nullptr;
-    const ISignatureService::WriteBytes* write = nullptr;
     gpgme_data_cbs cbs{};
 
     static ssize_t Read(void* handle, void* buffer, size_t size)
@@ -76,29 +75,12 @@ struct Callbacks {
         }
         return static_cast<ssize_t>(n);
     }
-    static ssize_t Write(void* handle, const void* buffer, size_t size)
-    {
-        if (!(*static_cast<Callbacks*>(handle)->write)(static_cast<const char*>(buffer), size)) {
-            errno = EPIPE;
-            return -1;
-        }
-        return static_cast<ssize_t>(size);
-    }
 };
 
 Data NewReadData(Callbacks& callbacks, const ISignatureService::ReadBytes& read, gpgme_error_t& err)
 {
     callbacks.read = &read;
     callbacks.cbs.read = &Callbacks::Read;
-    gpgme_data_t data = nullptr;
-    err = gpgme_data_new_from_cbs(&data, &callbacks.cbs, &callbacks);
-    return Data(err ? nullptr : data);
-}
-
-Data NewWriteData(Callbacks& callbacks, const ISignatureService::WriteBytes& write, gpgme_error_t& err)
-{
-    callbacks.write = &write;
-    callbacks.cbs.write = &Callbacks::Write;
     gpgme_data_t data = nullptr;
     err = gpgme_data_new_from_cbs(&data, &callbacks.cbs, &callbacks);
     return Data(err ? nullptr : data);
@@ -213,23 +195,6 @@ public:
         if (!text)
             return NotChecked(err);
         err = gpgme_op_verify(ctx.get(), sig.get(), text.get(), nullptr);
-        return Judge(ctx.get(), err);
-    }
-
-    SignatureCheck VerifyClearSigned(const ReadBytes& message, const WriteBytes& plaintext) override
-    {
-        gpgme_error_t err = 0;
-        const Context ctx = NewContext(err);
-        if (!ctx)
-            return NotChecked(err);
-        Callbacks inCallbacks, outCallbacks;
-        const Data in = NewReadData(inCallbacks, message, err);
-        if (!in)
-            return NotChecked(err);
-        const Data out = NewWriteData(outCallbacks, plaintext, err);
-        if (!out)
-            return NotChecked(err);
-        err = gpgme_op_verify(ctx.get(), in.get(), nullptr, out.get());
         return Judge(ctx.get(), err);
     }
 

@@ -3,6 +3,7 @@
 #include "Algorithms.h"
 #include "ByteStream.h"
 #include "CheckRow.h"
+#include "ClearSigned.h"
 #include "File.h"
 #include "FileException.h"
 #include "FileName.h"
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -245,33 +247,72 @@ bool CListLoad::ReadWithDetached(const QString& signaturePath)
 bool CListLoad::ReadClearSigned()
 {
     // The lines read before the header are thrown away: the rows come from
-    // the signed text alone, as the check hands it over.
+    // the signed text alone. The check reads the message twice, for its
+    // signature and then for its text, and hands the text to the rows as it
+    // gives it to the check: the rows are the very text that is checked.
     m_reader.reset();
     m_rows.DeleteAllItems();
     m_counts = ListCounts{};
-    CByteStream plain;
-    std::thread check([this, &plain] {
+    CByteStream text;
+    std::exception_ptr textFailure;   // what reading the text for the check threw
+    std::thread check([this, &text, &textFailure] {
         try {
-            CFile message(m_listPath);
-            m_signature = m_signatures->VerifyClearSigned(
-                [&message](char* buffer, std::size_t count) { return ReadFor(message, buffer, count); },
-                [&plain](const char* bytes, std::size_t count) { return plain.Write(bytes, count); });
+            QByteArray signature;
+            {
+                CListFileReader message(m_listPath);
+                signature = clearsigned::SignatureOf(message);
+            }
+            CListFileReader message(m_listPath);
+            clearsigned::CSignedText signedText(message);
+            qsizetype at = 0;
+            m_signature = m_signatures->VerifyDetached(
+                [&signature, &at](char* buffer, std::size_t count) -> long long {
+                    const qsizetype n = std::min<qsizetype>(signature.size() - at, static_cast<qsizetype>(count));
+                    std::memcpy(buffer, signature.constData() + at, static_cast<std::size_t>(n));
+                    at += n;
+                    return n;
+                },
+                [&](char* buffer, std::size_t count) -> long long {
+                    try {
+                        const std::size_t got = signedText.Read(buffer, count);
+                        if (got > 0 && !text.Write(buffer, got))
+                            return -1;
+                        return static_cast<long long>(got);
+                    } catch (...) {
+                        textFailure = std::current_exception();
+                        return -1;
+                    }
+                });
+            // A check that ended early (a signature it could not read) still
+            // leaves the whole text for the rows.
+            char rest[65536];
+            for (std::size_t got; !textFailure && (got = signedText.Read(rest, sizeof rest)) > 0;)
+                if (!text.Write(rest, got))
+                    break;
         } catch (const CFileException& e) {
             m_signature = CouldNotRead(e);
+        } catch (...) {
+            textFailure = std::current_exception();
         }
-        plain.CloseWrite();
+        text.CloseWrite();
     });
-    struct Finish {
-        CByteStream& plain;
-        std::thread& check;
-        ~Finish()
-        {
-            plain.CloseRead();   // a reading that ended early stops the check
-            check.join();
-        }
-    } finish{plain, check};
-    CListFileReader lines([&plain](char* buffer, std::size_t count) { return plain.Read(buffer, count); });
-    const bool all = ReadListRows(lines, m_listPath, m_rows, m_counts, m_stop, m_progress);
+    bool all = false;
+    {
+        struct Finish {
+            CByteStream& text;
+            std::thread& check;
+            ~Finish()
+            {
+                text.CloseRead();   // a reading that ended early stops the check
+                check.join();
+            }
+        } finish{text, check};
+        CListFileReader lines([&text](char* buffer, std::size_t count) { return text.Read(buffer, count); });
+        all = ReadListRows(lines, m_listPath, m_rows, m_counts, m_stop, m_progress);
+    }
+    // A line too long, or a list cut short while it was read, is the load's failure.
+    if (textFailure)
+        std::rethrow_exception(textFailure);
     m_counts.clearSigned = true;
     return all;
 }

@@ -40,19 +40,13 @@ public:
     // Fills up to `count` bytes of `buffer`; returns how many, 0 at the end,
     // -1 on a read error.
     using ReadBytes = std::function<long long(char* buffer, std::size_t count)>;
-    // Takes `count` bytes; false to stop the check (nobody reads them).
-    using WriteBytes = std::function<bool(const char* bytes, std::size_t count)>;
 
     virtual ~ISignatureService() = default;
 
     // Checks the detached signature that `signature` reads over the bytes
-    // `signedText` reads.
+    // `signedText` reads (a clear-signed list's signature too, over its
+    // signed text: see ClearSigned.h). The signature is read whole first.
     virtual SignatureCheck VerifyDetached(const ReadBytes& signature, const ReadBytes& signedText) = 0;
-    // Checks the clear-signed message `message` reads; the signed text goes
-    // to `plaintext` as it is checked, its lines with their trailing blanks
-    // and dash escapes removed, and nothing outside it (text before or after
-    // the armour is no part of what was signed).
-    virtual SignatureCheck VerifyClearSigned(const ReadBytes& message, const WriteBytes& plaintext) = 0;
     // The keys the file at `path` holds, without importing any; nothing and
     // `error` set when it cannot be read as keys.
     virtual std::vector<KeyInfo> KeysInFile(const QString& path, QString& error) = 0;

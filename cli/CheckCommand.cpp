@@ -1,9 +1,11 @@
 #include "CheckCommand.h"
 
 #include "Algorithms.h"
+#include "ClearSigned.h"
 #include "FileName.h"
 #include "FirstFileTrial.h"
 #include "LineReader.h"
+#include "ListFile.h"
 #include "ListLine.h"
 #include "OrderedRun.h"
 #include "ShellQuote.h"
@@ -465,11 +467,26 @@ bool CheckSignature(const QByteArray& list, ISignatureService& service, SignedLi
         out.check = service.VerifyDetached(ReaderOf(signature, sigAt), ReaderOf(bytes, at));
         out.lines = std::move(bytes);
     } else if (signatures::HoldsClearSignedHeader(bytes)) {
+        // Its signature over its signed text, as the window checks it: the
+        // lines checked are the very text the signature was checked over.
         out.signature = true;
+        qsizetype first = 0, second = 0;
+        CListFileReader forSignature(
+            [read = ReaderOf(bytes, first)](char* b, std::size_t n) { return static_cast<std::size_t>(read(b, n)); });
+        const QByteArray signature = clearsigned::SignatureOf(forSignature);
+        CListFileReader forText(
+            [read = ReaderOf(bytes, second)](char* b, std::size_t n) { return static_cast<std::size_t>(read(b, n)); });
+        clearsigned::CSignedText text(forText);
         QByteArray plain;
-        out.check = service.VerifyClearSigned(ReaderOf(bytes, at), [&plain](const char* p, std::size_t n) {
-            plain.append(p, static_cast<qsizetype>(n));
-            return true;
+        qsizetype sigAt = 0;
+        out.check = service.VerifyDetached(ReaderOf(signature, sigAt), [&text, &plain](char* b, std::size_t n) {
+            try {
+                const std::size_t got = text.Read(b, n);
+                plain.append(b, static_cast<qsizetype>(got));
+                return static_cast<long long>(got);
+            } catch (...) {
+                return -1LL;   // a line over 1 MiB: the check fails, and the list is refused
+            }
         });
         out.lines = std::move(plain);
     }

@@ -233,23 +233,25 @@ void CMainFrame::showSignature(const SignatureCheck& check)
 
 void CMainFrame::showRunResult(const CCheckList::RunSummary& run)
 {
-    // The signature of the list the rows came from is said first, and its
-    // concern colours the bar as much as the run's.
-    QString before;
-    for (const QString& part : {run.signatureNote, run.note})
-        if (!part.isEmpty())
-            before += part + QLatin1Char(' ');
-    const CMessageBar::Kind signature = KindOfSignature(run.signature);
-    if (run.modified == 0 && run.unread == 0) {
-        m_messageBar->ShowMessage(signature, before + res::AllPassedText(run.files));
-    } else {
-        m_messageBar->ShowMessage(std::max(signature, CMessageBar::Kind::Warning),
-                                  before + res::ProblemsFoundText(run.modified, run.unread, run.files),
-                                  res::ShowProblemsOnlyText(), [this] {
-                                      if (!m_pView->ProblemsOnly())
-                                          dispatch(res::ID_VIEW_PROBLEMS_ONLY, CommandSource::Program);
-                                  });
+    // The signature of the list the rows came from is said first, on a line
+    // of its own, and its concern colours the bar as much as the run's.
+    const QString before = run.note.isEmpty() ? QString() : run.note + QLatin1Char(' ');
+    const bool passed = run.modified == 0 && run.unread == 0;
+    const QString text = before + (passed ? res::AllPassedText(run.files)
+                                          : res::ProblemsFoundText(run.modified, run.unread, run.files));
+    std::vector<CMessageBar::Action> actions;
+    if (!passed)
+        actions.push_back({res::ShowProblemsOnlyText(), [this] {
+                               if (!m_pView->ProblemsOnly())
+                                   dispatch(res::ID_VIEW_PROBLEMS_ONLY, CommandSource::Program);
+                           }});
+    const CMessageBar::Kind kind = passed ? CMessageBar::Kind::Positive : CMessageBar::Kind::Warning;
+    if (run.signatureNote.isEmpty()) {
+        m_messageBar->ShowMessage(kind, text, std::move(actions));
+        return;
     }
+    m_messageBar->ShowMessage(KindOfSignature(run.signature), run.signatureNote);
+    m_messageBar->AddMessage(kind, text, std::move(actions));
 }
 
 void CMainFrame::closeMessageBar()

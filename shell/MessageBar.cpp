@@ -39,6 +39,9 @@ CMessageBar::CMessageBar(QWidget* parent)
     m_text = new QLabel(this);
     m_text->setObjectName(QStringLiteral("messageBarText"));
     m_text->setTextFormat(Qt::PlainText);
+    // A long message (a signature's fingerprint) wraps rather than pushing
+    // the close button out of the window.
+    m_text->setWordWrap(true);
     m_text->setFocusPolicy(Qt::NoFocus);
     layout->addWidget(m_text, 1);
     m_close = new QToolButton(this);
@@ -59,6 +62,11 @@ void CMessageBar::ShowMessage(Kind kind, const QString& text, const QString& act
     std::vector<Action> actions;
     if (!actionText.isEmpty())
         actions.push_back(Action{actionText, std::move(action)});
+    ShowMessage(kind, text, std::move(actions));
+}
+
+void CMessageBar::ShowMessage(Kind kind, const QString& text, std::vector<Action> actions)
+{
     m_open = false;   // replaced, not closed: the bar stays where it is
     AddMessage(kind, text, std::move(actions));
 }

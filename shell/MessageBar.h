@@ -33,6 +33,8 @@ public:
     // `actionText` is not empty (it calls `action`, then the bar closes).
     void ShowMessage(Kind kind, const QString& text, const QString& actionText = QString(),
                      std::function<void()> action = {});
+    // Shows `text` alone, in place of what the bar said, with `actions`.
+    void ShowMessage(Kind kind, const QString& text, std::vector<Action> actions);
     // Adds a message on a line of its own below those shown, with its
     // buttons after theirs; the bar takes the colours of the most concerning
     // kind. On a closed bar it is the only message.

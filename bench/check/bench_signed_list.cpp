@@ -9,7 +9,9 @@
 
 #include "BenchClock.h"
 #include "CheckList.h"
+#include "ClearSigned.h"
 #include "ListCtrl.h"
+#include "ListFile.h"
 #include "ScriptedUiServices.h"
 #include "Signatures.h"
 #include "TestKeyring.h"
@@ -21,6 +23,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -116,19 +119,27 @@ int main(int argc, char** argv)
                 k.wall.push_back(wall);
         }
     }
-    // The check alone, for what it costs beside the reading: the clear-signed
-    // message through GPGME with its signed text thrown away.
+    // The check alone, for what it costs beside the reading: the
+    // clear-signed list's signature over its signed text.
     std::vector<double> alone;
     for (int r = 0; r < repeat; ++r) {
-        QFile f(clearList);
-        if (!f.open(QIODevice::ReadOnly))
-            return 1;
         alone.push_back(bench::Measure([&] {
-                            SystemSignatures().VerifyClearSigned(
-                                [&f](char* buffer, std::size_t count) {
-                                    return static_cast<long long>(f.read(buffer, static_cast<qint64>(count)));
+                            CListFileReader forSignature(clearList);
+                            const QByteArray signature = clearsigned::SignatureOf(forSignature);
+                            CListFileReader forText(clearList);
+                            clearsigned::CSignedText text(forText);
+                            qsizetype at = 0;
+                            SystemSignatures().VerifyDetached(
+                                [&](char* buffer, std::size_t count) {
+                                    const qsizetype n = std::min<qsizetype>(signature.size() - at,
+                                                                            static_cast<qsizetype>(count));
+                                    std::memcpy(buffer, signature.constData() + at, static_cast<std::size_t>(n));
+                                    at += n;
+                                    return static_cast<long long>(n);
                                 },
-                                [](const char*, std::size_t) { return true; });
+                                [&](char* buffer, std::size_t count) {
+                                    return static_cast<long long>(text.Read(buffer, count));
+                                });
                         }).wall);
     }
     const double reference = Median(kinds[0].wall);
@@ -141,7 +152,7 @@ int main(int argc, char** argv)
                     added);
         ok = ok && added <= 50.0;
     }
-    std::printf("  (the clear-signed check alone, its text thrown away: %.1f ms)\n", Median(alone) * 1e3);
+    std::printf("  (the clear-signed list's check alone: %.1f ms)\n", Median(alone) * 1e3);
     std::printf("goal: a signature adds at most 50 ms: %s\n", ok ? "met" : "NOT met");
     return 0;
 }

@@ -204,6 +204,51 @@ TEST_F(SignedList, AClearSignedListGivesTheLinesOfItsSignedTextOnly)
               QStringLiteral("BAD signature: CHECKSUM was changed after it was signed. Do not trust its digests."));
 }
 
+// The signed text as the framework has it, checked against what gpg
+// signed: escapes undone, trailing blanks dropped, CR LF lines, blank lines,
+// and a second message after the first (no part of the list).
+TEST_F(SignedList, AClearSignedListsTextIsTheTextGpgSigned)
+{
+    const QByteArray a = QCryptographicHash::hash("bytes of a", QCryptographicHash::Sha256).toHex();
+    const QByteArray b = QCryptographicHash::hash("bytes of b", QCryptographicHash::Sha256).toHex();
+    MakeFiles();
+    struct Case {
+        const char* name;
+        QByteArray plain;            // what is clear-signed
+        bool secondMessage;          // another signed message follows
+        QStringList names;           // the rows, top down
+    };
+    const Case cases[] = {
+        {"dash-escaped lines", "-- made by hand\n" + a + "  a\n-\n" + b + "  b\n", false, {"b", "a"}},
+        {"trailing blanks", a + "  a \t \n" + b + "  b\n", false, {"b", "a"}},
+        {"CR LF lines", a + "  a\r\n" + b + "  b\r\n", false, {"b", "a"}},
+        {"blank lines and no line end at the end", "\n" + a + "  a\n\n\n" + b + "  b", false, {"b", "a"}},
+        {"a second message after it", a + "  a\n", true, {"a"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile(PathOf("plain"), c.plain);
+        ASSERT_TRUE(s_signer->ClearSign(PathOf("plain"), PathOf("CHECKSUM")));
+        if (c.secondMessage) {
+            WriteFile(PathOf("other"), b + "  b\n");
+            ASSERT_TRUE(s_signer->ClearSign(PathOf("other"), PathOf("second")));
+            WriteFile(PathOf("CHECKSUM"), ReadFile(PathOf("CHECKSUM")) + ReadFile(PathOf("second")));
+        }
+        ASSERT_TRUE(Load("CHECKSUM"));
+        ASSERT_EQ(m_told.size(), 1u);
+        EXPECT_EQ(m_told[0].verdict, Verdict::Good) << m_told[0].reason.toStdString();
+        EXPECT_EQ(Names(), c.names);
+    }
+
+    // A message whose signature was cut off cannot be checked; its rows still come.
+    const QByteArray whole = ReadFile(PathOf("CHECKSUM"));
+    WriteFile(PathOf("CHECKSUM"), whole.left(whole.indexOf("-----BEGIN PGP SIGNATURE-----")));
+    ASSERT_TRUE(Load("CHECKSUM"));
+    ASSERT_EQ(m_told.size(), 1u);
+    EXPECT_EQ(m_told[0].verdict, Verdict::NotChecked);
+    EXPECT_EQ(Names(), (QStringList{"a"}));
+}
+
 // The verdict stays with the rows: every later run's summary starts with
 // it, until the rows are gone.
 TEST_F(SignedList, EveryRunOfASignedListStartsWithItsSignature)

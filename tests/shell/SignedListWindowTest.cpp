@@ -105,7 +105,7 @@ TEST_F(SignedListWindow, TheBarSaysTheSignatureAtLoadAndAtTheStartOfEveryRun)
         }
         command(res::ID_MD5_RUN);
         ASSERT_TRUE(bar()->IsOpen());
-        const QString before = c.loadText.isEmpty() ? QString() : c.loadText + QLatin1Char(' ');
+        const QString before = c.loadText.isEmpty() ? QString() : c.loadText + QLatin1Char('\n');
         EXPECT_EQ(bar()->Text(), before + QStringLiteral("All 2 files passed"));
         EXPECT_EQ(bar()->CurrentKind(), c.runKind);
     }
