@@ -233,14 +233,16 @@ bool CListLoad::ReadWithDetached(const QString& signaturePath)
         text.CloseRead();   // a check that ended early takes no more
     });
     struct Finish {
+        CListFileReader& reader;
         CByteStream& text;
         std::thread& check;
         ~Finish()
         {
+            reader.SetTap({});
             text.CloseWrite();   // the end of the list, however the reading ended
             check.join();
         }
-    } finish{text, check};
+    } finish{*m_reader, text, check};
     return ReadListRows(*m_reader, m_listPath, m_rows, m_counts, m_stop, m_progress);
 }
 

@@ -6,6 +6,8 @@
 
 #include <QCryptographicHash>
 
+#include <atomic>
+#include <chrono>
 #include <memory>
 #include <thread>
 
@@ -15,8 +17,11 @@ namespace {
 
 using Verdict = SignatureCheck::Verdict;
 
-// The program's keyring (the signer's), and a key it does not hold.
-class SignedList : public CheckFixture
+// The program's keyring (the signer's), and a key it does not hold. These
+// run gpg through GPGME, which forks it from the check's thread: they stay
+// out of the ThreadSanitizer run, and SignedListThreads below covers the
+// same threads with a service that runs nothing.
+class GpgSignedList : public CheckFixture
 {
 protected:
     static void SetUpTestSuite()
@@ -91,7 +96,7 @@ TEST(SignatureTexts, AFingerprintIsShownInGroupsOfFour)
 
 // Detached signatures of each kind beside a list: what the message bar is
 // told, while the rows are the list's lines whatever the signature says.
-TEST_F(SignedList, ADetachedSignatureIsCheckedAsTheListLoads)
+TEST_F(GpgSignedList, ADetachedSignatureIsCheckedAsTheListLoads)
 {
     struct Case {
         const char* name;
@@ -143,7 +148,7 @@ TEST_F(SignedList, ADetachedSignatureIsCheckedAsTheListLoads)
     }
 }
 
-TEST_F(SignedList, AnUnsignedListSaysNothingAndASignatureThatIsNoneCouldNotBeChecked)
+TEST_F(GpgSignedList, AnUnsignedListSaysNothingAndASignatureThatIsNoneCouldNotBeChecked)
 {
     WriteFile(PathOf("SHA256SUMS"), MakeFiles());
     ASSERT_TRUE(Load("SHA256SUMS"));
@@ -170,7 +175,7 @@ TEST_F(SignedList, AnUnsignedListSaysNothingAndASignatureThatIsNoneCouldNotBeChe
 
 // A clear-signed list: the rows are the signed text's lines, and lines
 // before or after the signed message make no row, even checksum lines.
-TEST_F(SignedList, AClearSignedListGivesTheLinesOfItsSignedTextOnly)
+TEST_F(GpgSignedList, AClearSignedListGivesTheLinesOfItsSignedTextOnly)
 {
     const QByteArray list = MakeFiles();
     WriteFile(PathOf("plain"), list);
@@ -207,7 +212,7 @@ TEST_F(SignedList, AClearSignedListGivesTheLinesOfItsSignedTextOnly)
 // The signed text as the framework has it, checked against what gpg
 // signed: escapes undone, trailing blanks dropped, CR LF lines, blank lines,
 // and a second message after the first (no part of the list).
-TEST_F(SignedList, AClearSignedListsTextIsTheTextGpgSigned)
+TEST_F(GpgSignedList, AClearSignedListsTextIsTheTextGpgSigned)
 {
     const QByteArray a = QCryptographicHash::hash("bytes of a", QCryptographicHash::Sha256).toHex();
     const QByteArray b = QCryptographicHash::hash("bytes of b", QCryptographicHash::Sha256).toHex();
@@ -251,7 +256,7 @@ TEST_F(SignedList, AClearSignedListsTextIsTheTextGpgSigned)
 
 // The verdict stays with the rows: every later run's summary starts with
 // it, until the rows are gone.
-TEST_F(SignedList, EveryRunOfASignedListStartsWithItsSignature)
+TEST_F(GpgSignedList, EveryRunOfASignedListStartsWithItsSignature)
 {
     WriteFile(PathOf("SHA256SUMS"), MakeFiles());
     ASSERT_TRUE(s_signer->SignDetached(PathOf("SHA256SUMS")));
@@ -281,7 +286,7 @@ TEST_F(SignedList, EveryRunOfASignedListStartsWithItsSignature)
 
 // Import Key: the box shows the key before anything is imported; No
 // imports nothing, Yes imports it and the list is checked again.
-TEST_F(SignedList, ImportingTheSigningKeyAsksFirstAndThenChecksAgain)
+TEST_F(GpgSignedList, ImportingTheSigningKeyAsksFirstAndThenChecksAgain)
 {
     const testkeys::Keyring newcomer(QStringLiteral("Newcomer <new@example.org>"));
     ASSERT_TRUE(newcomer.Ok());
@@ -357,6 +362,148 @@ TEST(ByteStream, AWriterAheadOfAReaderThatGoesIsLetGo)
     EXPECT_EQ(ordered.Read(out + 4, 4), 1u);
     EXPECT_EQ(QByteArray(out, 5), QByteArray("abcde"));
     EXPECT_EQ(ordered.Read(out, 4), 0u);
+}
+
+// A stand-in service that checks in-process: a "signature" is the SHA-256
+// of the text it signs, in hex, read in small pieces so that the two
+// threads hand the bytes over many times. It can give up without reading
+// the text, as GPGME does with a signature it cannot read.
+class FakeSignatures final : public ISignatureService
+{
+public:
+    bool giveUp = false;              // return before reading any of the text
+    std::atomic<bool> hold{false};    // wait before reading the text while set
+
+    SignatureCheck VerifyDetached(const ReadBytes& signature, const ReadBytes& signedText) override
+    {
+        const QByteArray expected = ReadAll(signature).trimmed();
+        SignatureCheck check;
+        if (giveUp) {
+            check.verdict = Verdict::NotChecked;
+            check.reason = QStringLiteral("Bad data");
+            return check;
+        }
+        while (hold)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        QCryptographicHash hash(QCryptographicHash::Sha256);
+        hash.addData(ReadAll(signedText));
+        const bool good = hash.result().toHex() == Unarmoured(expected);
+        check.verdict = good ? Verdict::Good : Verdict::Bad;
+        check.userId = QStringLiteral("Fake <fake@example.org>");
+        check.fingerprint = "00112233445566778899AABBCCDDEEFF00112233";
+        return check;
+    }
+    std::vector<KeyInfo> KeysInFile(const QString&, QString& error) override
+    {
+        error = QStringLiteral("No public key");
+        return {};
+    }
+    bool ImportKeys(const QString&, QString&) override { return false; }
+
+    static QByteArray ReadAll(const ReadBytes& read)
+    {
+        QByteArray all;
+        char piece[1000];
+        for (long long n; (n = read(piece, sizeof piece)) > 0;)
+            all.append(piece, static_cast<qsizetype>(n));
+        return all;
+    }
+    // The hex between a clear-signed message's signature lines, or all of it.
+    static QByteArray Unarmoured(const QByteArray& signature)
+    {
+        const QList<QByteArray> lines = signature.split('\n');
+        return lines.size() >= 3 ? lines[1].trimmed() : signature;
+    }
+};
+
+class SignedListThreads : public CheckFixture
+{
+protected:
+    void SetUp() override
+    {
+        CheckFixture::SetUp();
+        m_commands.SetSignatureService(&m_fake);
+        m_commands.SetSignatureHandler([this](const SignatureCheck& check) { m_told.push_back(check); });
+    }
+    // A list longer than the pipe between the threads holds.
+    static QByteArray LongList()
+    {
+        QByteArray list;
+        for (int i = 0; i < 70000; ++i)
+            list += QCryptographicHash::hash(QByteArray::number(i), QCryptographicHash::Sha256).toHex() + "  f"
+                    + QByteArray::number(i) + "\n";
+        return list;
+    }
+    static QByteArray Sha256Hex(const QByteArray& bytes)
+    {
+        return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
+    }
+
+    FakeSignatures m_fake;
+    std::vector<SignatureCheck> m_told;
+};
+
+TEST_F(SignedListThreads, BothThreadsHandTheListOverWholeAndNeitherWaitsForTheOther)
+{
+    const QByteArray list = LongList();
+    ASSERT_GT(list.size(), static_cast<qsizetype>(CByteStream::kMaxHeld));
+    // The signed text of a clear-signed list has no line end before its signature.
+    const QByteArray text = list.chopped(1);
+    const QByteArray clear = "# before\n-----BEGIN PGP SIGNED MESSAGE-----\nHash: SHA256\n\n" + text
+                             + "\n-----BEGIN PGP SIGNATURE-----\n" + Sha256Hex(text)
+                             + "\n-----END PGP SIGNATURE-----\nafter\n";
+    struct Case {
+        const char* name;
+        QByteArray list, signature;   // no signature file for an empty one
+        bool giveUp;
+        Verdict verdict;
+    };
+    const Case cases[] = {
+        {"detached, good", list, Sha256Hex(list), false, Verdict::Good},
+        {"detached, changed", list, Sha256Hex(list + "x"), false, Verdict::Bad},
+        {"detached, the check gives up", list, Sha256Hex(list), true, Verdict::NotChecked},
+        {"clear-signed, good", clear, QByteArray(), false, Verdict::Good},
+        {"clear-signed, the check gives up", clear, QByteArray(), true, Verdict::NotChecked},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(PathOf("SHA256SUMS.sig"));
+        WriteFile(PathOf("SHA256SUMS"), c.list);
+        if (!c.signature.isEmpty())
+            WriteFile(PathOf("SHA256SUMS.sig"), c.signature + "\n");
+        m_fake.giveUp = c.giveUp;
+        m_told.clear();
+        ASSERT_TRUE(m_commands.LoadListFile(PathOf("SHA256SUMS")));
+        EXPECT_EQ(m_list.GetItemCount(), 70000);
+        EXPECT_EQ(m_list.GetItemText(0, CCheckList::colFileName), QStringLiteral("f69999"));
+        ASSERT_EQ(m_told.size(), 1u);
+        EXPECT_EQ(m_told[0].verdict, c.verdict);
+    }
+
+    // A stop part way ends both threads and changes nothing: the check is
+    // held until the stop is asked, so the reading cannot end first.
+    m_fake.giveUp = false;
+    m_ui.onPump = [this](const ProgressInfo&) {
+        if (m_ui.stopsRequested > 0)
+            m_fake.hold = false;
+    };
+    for (const char* signature : {"detached", "clear-signed"}) {
+        SCOPED_TRACE(signature);
+        const bool detached = QByteArrayView(signature) == "detached";
+        WriteFile(PathOf("SHA256SUMS"), detached ? list : clear);
+        if (detached)
+            WriteFile(PathOf("SHA256SUMS.sig"), Sha256Hex(list) + "\n");
+        else
+            QFile::remove(PathOf("SHA256SUMS.sig"));
+        m_told.clear();
+        m_fake.hold = true;
+        m_ui.stopsRequested = 0;
+        m_ui.stopLoadAfterLines = 0;
+        EXPECT_FALSE(m_commands.LoadListFile(PathOf("SHA256SUMS")));
+        m_ui.stopLoadAfterLines.reset();
+        EXPECT_EQ(m_list.GetItemCount(), 70000);   // the last load's rows, untouched
+        EXPECT_TRUE(m_told.empty());
+    }
 }
 
 } // namespace

@@ -72,7 +72,9 @@ protected:
     Outcome Velmora(const QString& args, bool* openedListed = nullptr) const
     {
         const bool trace = openedListed && !QStandardPaths::findExecutable(QStringLiteral("strace")).isEmpty();
-        const Outcome o = Shell((trace ? QStringLiteral("strace -f -qq -e trace=open,openat -o trace.txt ")
+        // LeakSanitizer cannot run under ptrace: the traced run goes without it.
+        const Outcome o = Shell((trace ? QStringLiteral("ASAN_OPTIONS=detect_leaks=0 strace -f -qq -e trace=open,openat "
+                                                        "-o trace.txt ")
                                        : QString())
                                 + QStringLiteral("\"$VELMORA\" --check ") + args);
         if (openedListed) {
