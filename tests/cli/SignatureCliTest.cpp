@@ -187,6 +187,14 @@ TEST_F(Md5sumSignatureCli, AGoodListIsCheckedAsCoreutilsChecksItsSignedLines)
     EXPECT_EQ(clear.out.toStdString(), "a: OK\nb: OK\nc: OK\n");
     EXPECT_TRUE(clear.err.isEmpty()) << clear.err.toStdString();
     EXPECT_EQ(clear.status, 0);
+    // From standard input too, which can only be clear-signed.
+    const Outcome piped = Velmora(QStringLiteral("--require-signature - < CHECKSUM"));
+    EXPECT_EQ(piped.out.toStdString(), "a: OK\nb: OK\nc: OK\n");
+    EXPECT_EQ(piped.status, 0);
+    const Outcome unsignedPipe = Velmora(QStringLiteral("--require-signature - < plain"));
+    EXPECT_EQ(unsignedPipe.err.toStdString(), "velmora: 'standard input': no signature\n");
+    EXPECT_TRUE(unsignedPipe.out.isEmpty());
+    EXPECT_EQ(unsignedPipe.status, 1);
 
     // Without the option a clear-signed list is what it is to sha256sum -c:
     // its armour improperly formatted, the lines outside checked too.
