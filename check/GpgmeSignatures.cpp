@@ -178,6 +178,34 @@ std::optional<QByteArray> ReadKeyFile(const QString& path, QString& error)
     }
 }
 
+// A key file made ready for GPGME: its bytes, a context and a data object
+// over the bytes; nothing and `error` set when any of them fails.
+struct KeyFile {
+    QByteArray bytes;   // outlives `data`, which reads them in place
+    Context ctx;
+    Data data;
+};
+
+std::unique_ptr<KeyFile> OpenKeyFile(const QString& path, QString& error)
+{
+    std::optional<QByteArray> bytes = ReadKeyFile(path, error);
+    if (!bytes)
+        return nullptr;
+    auto file = std::make_unique<KeyFile>();
+    file->bytes = std::move(*bytes);
+    gpgme_error_t err = 0;
+    file->ctx = NewContext(err);
+    gpgme_data_t raw = nullptr;
+    if (file->ctx)
+        err = gpgme_data_new_from_mem(&raw, file->bytes.constData(), static_cast<size_t>(file->bytes.size()), 0);
+    file->data.reset(raw);
+    if (!file->ctx || err) {
+        error = ReasonOf(err);
+        return nullptr;
+    }
+    return file;
+}
+
 class CGpgmeSignatures final : public ISignatureService
 {
 public:
@@ -201,20 +229,14 @@ public:
     std::vector<KeyInfo> KeysInFile(const QString& path, QString& error) override
     {
         std::vector<KeyInfo> keys;
-        const std::optional<QByteArray> bytes = ReadKeyFile(path, error);
-        if (!bytes)
+        const std::unique_ptr<KeyFile> file = OpenKeyFile(path, error);
+        if (!file)
             return keys;
-        gpgme_error_t err = 0;
-        const Context ctx = NewContext(err);
-        gpgme_data_t raw = nullptr;
-        if (ctx)
-            err = gpgme_data_new_from_mem(&raw, bytes->constData(), static_cast<size_t>(bytes->size()), 0);
-        const Data data(raw);
-        if (ctx && !err)
-            err = gpgme_op_keylist_from_data_start(ctx.get(), data.get(), 0);
-        while (ctx && !err) {
+        gpgme_ctx_t ctx = file->ctx.get();
+        gpgme_error_t err = gpgme_op_keylist_from_data_start(ctx, file->data.get(), 0);
+        while (!err) {
             gpgme_key_t key = nullptr;
-            err = gpgme_op_keylist_next(ctx.get(), &key);
+            err = gpgme_op_keylist_next(ctx, &key);
             if (err)
                 break;
             const Key owned(key);
@@ -224,8 +246,7 @@ public:
                 info.userId = QString::fromUtf8(key->uids->uid);
             keys.push_back(std::move(info));
         }
-        if (ctx)
-            gpgme_op_keylist_end(ctx.get());
+        gpgme_op_keylist_end(ctx);
         if (err && gpgme_err_code(err) != GPG_ERR_EOF) {
             error = ReasonOf(err);
             keys.clear();
@@ -237,22 +258,15 @@ public:
 
     bool ImportKeys(const QString& path, QString& error) override
     {
-        const std::optional<QByteArray> bytes = ReadKeyFile(path, error);
-        if (!bytes)
+        const std::unique_ptr<KeyFile> file = OpenKeyFile(path, error);
+        if (!file)
             return false;
-        gpgme_error_t err = 0;
-        const Context ctx = NewContext(err);
-        gpgme_data_t raw = nullptr;
-        if (ctx)
-            err = gpgme_data_new_from_mem(&raw, bytes->constData(), static_cast<size_t>(bytes->size()), 0);
-        const Data data(raw);
-        if (ctx && !err)
-            err = gpgme_op_import(ctx.get(), data.get());
-        if (!ctx || err) {
+        if (const gpgme_error_t err = gpgme_op_import(file->ctx.get(), file->data.get())) {
             error = ReasonOf(err);
             return false;
         }
-        const gpgme_import_result_t result = gpgme_op_import_result(ctx.get());
+        const gpgme_ctx_t ctx = file->ctx.get();
+        const gpgme_import_result_t result = gpgme_op_import_result(ctx);
         if (!result || result->imported + result->unchanged == 0) {
             error = ReasonOf(gpg_error(GPG_ERR_NO_PUBKEY));
             return false;
