@@ -17,6 +17,19 @@ QString SignatureNotListText(const QString& signatureName, const QString& listNa
 // The message bar's button that opens the list a signature signs.
 QString OpenSignedListText();
 
+// Standard error's line when a window was asked for and no display can be
+// opened; `reason` says why ("DISPLAY and WAYLAND_DISPLAY are not set").
+QString NoDisplayText(const QString& reason);
+
+// What a screen reader says of the window's parts (their accessible names
+// and descriptions); the toolbar buttons take their tooltips and prompts.
+QString CheckListAccessibleName();          // "Check list"
+QString CheckListAccessibleDescription();
+QString MessageBarAccessibleName();         // "Message"
+QString MessageBarCloseAccessibleName();    // "Close message"
+QString ProgressBarAccessibleName();        // "Progress"
+QString StopAccessibleDescription();
+
 // Signed lists: what the message bar, the key import and the command line
 // say of a list's OpenPGP signature.
 // "Good signature from %1 (key %2)." with the key's user id and its

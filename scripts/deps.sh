@@ -34,6 +34,6 @@ ensure_packages() {
 # signatures of lists (through the user's gpg); gnupg makes the tests' keys.
 BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libx11-dev libssl-dev
                 libxxhash-dev zlib1g-dev libgpgme-dev)
-TEST_PACKAGES=(libgtest-dev libbenchmark-dev coreutils python3 b3sum xxhash rhash strace ccache
+TEST_PACKAGES=(libgtest-dev libbenchmark-dev coreutils python3 b3sum xxhash rhash strace ccache parallel
                desktop-file-utils appstream shared-mime-info dpkg-dev file lintian
                clang libclang-rt-14-dev gnupg)
