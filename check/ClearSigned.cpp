@@ -25,7 +25,7 @@ QByteArrayView Trimmed(QByteArrayView line)
 bool SkipToHeader(CListFileReader& lines, QByteArray& line)
 {
     while (lines.ReadString(line))
-        if (Trimmed(line) == signatures::kClearSignedHeader)
+        if (signatures::IsClearSignedHeader(line))
             return true;
     return false;
 }

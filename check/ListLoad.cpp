@@ -61,7 +61,7 @@ bool ReadListRows(CListFileReader& reader, const QString& listPath, CListCtrl& r
         if (++lines % kProgressEvery == 0)
             Publish(progress, lines, reader);
         const QByteArrayView bytes(line);
-        if (atClearSigned == AtClearSigned::Stop && bytes == signatures::kClearSignedHeader) {
+        if (atClearSigned == AtClearSigned::Stop && signatures::IsClearSignedHeader(bytes)) {
             counts.clearSigned = true;
             return true;
         }

@@ -1,6 +1,7 @@
 #include "Signatures.h"
 
 #include "FileName.h"
+#include "ListFile.h"
 
 #include <sys/stat.h>
 
@@ -18,15 +19,29 @@ std::optional<QString> DetachedSignatureOf(const QString& listPath)
     return std::nullopt;
 }
 
+bool IsClearSignedHeader(QByteArrayView line)
+{
+    qsizetype n = line.size();
+    while (n > 0 && (line[n - 1] == ' ' || line[n - 1] == '\t'))
+        --n;
+    return line.first(n) == kClearSignedHeader;
+}
+
 bool HoldsClearSignedHeader(const QByteArray& bytes)
 {
     const QByteArrayView header(kClearSignedHeader);
     for (qsizetype at = bytes.indexOf(header); at >= 0; at = bytes.indexOf(header, at + 1)) {
-        if (at > 0 && bytes[at - 1] != '\n')
+        // At a line's start; the first line may begin with a byte-order mark.
+        const bool afterBom = at == 3 && bytes.startsWith(kUtf8Bom);
+        if (at > 0 && bytes[at - 1] != '\n' && !afterBom)
             continue;
-        const qsizetype end = at + header.size();
-        if (end == bytes.size() || bytes[end] == '\n' || (bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n')
-            || (bytes[end] == '\r' && end + 1 == bytes.size()))
+        qsizetype end = bytes.indexOf('\n', at);
+        if (end < 0)
+            end = bytes.size();
+        QByteArrayView line = QByteArrayView(bytes).sliced(at, end - at);
+        if (line.endsWith('\r'))
+            line.chop(1);
+        if (IsClearSignedHeader(line))
             return true;
     }
     return false;

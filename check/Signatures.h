@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 #include <cstddef>
@@ -67,6 +68,9 @@ inline constexpr char kClearSignedHeader[] = "-----BEGIN PGP SIGNED MESSAGE-----
 // or LIST.sig, the first of them that is a regular file; nothing for none.
 std::optional<QString> DetachedSignatureOf(const QString& listPath);
 
+// Whether `line` (without its line end) is the clear-signed header; spaces
+// and tabs after it do not count, as in the rest of the framework.
+bool IsClearSignedHeader(QByteArrayView line);
 // Whether `bytes` hold a line (LF or CR LF ended, or the last) that is the
 // clear-signed header.
 bool HoldsClearSignedHeader(const QByteArray& bytes);

@@ -1,6 +1,7 @@
 // Signed lists: the signature beside a list, or around it, checked as the list loads, with keyrings made here.
 #include "ByteStream.h"
 #include "CheckTestSupport.h"
+#include "ListFile.h"
 #include "Signatures.h"
 #include "TestKeyring.h"
 
@@ -79,6 +80,30 @@ QString Good(const testkeys::Keyring& key)
 {
     return QStringLiteral("Good signature from ") + key.UserId() + QStringLiteral(" (key ")
            + signatures::GroupsOfFour(key.Fingerprint()) + QStringLiteral(").");
+}
+
+TEST(SignatureTexts, AClearSignedHeaderIsALineOfItsOwn)
+{
+    const QByteArray header = signatures::kClearSignedHeader;
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        bool holds;
+    };
+    const Case cases[] = {
+        {"first line", header + "\nHash: SHA256\n", true},
+        {"after other lines, CR LF", "a\r\n" + header + "\r\n", true},
+        {"the last line, no line end", "a\n" + header, true},
+        {"trailing blanks", header + " \t\n", true},
+        {"after a byte-order mark", QByteArray(kUtf8Bom) + header + "\n", true},
+        {"inside a line", "x" + header + "\n", false},
+        {"more after it", header + "x\n", false},
+        {"a detached signature", "-----BEGIN PGP SIGNATURE-----\n", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(signatures::HoldsClearSignedHeader(c.bytes), c.holds);
+    }
 }
 
 TEST(SignatureTexts, AFingerprintIsShownInGroupsOfFour)
