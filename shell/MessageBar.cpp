@@ -2,6 +2,7 @@
 #include "Texts.h"
 
 #include <QHBoxLayout>
+#include <QResizeEvent>
 
 #include <algorithm>
 #include <QIcon>
@@ -91,6 +92,34 @@ void CMessageBar::AddMessage(Kind kind, const QString& text, std::vector<Action>
     applyColours();
     m_open = true;
     emit opened();
+}
+
+int CMessageBar::heightForCurrentWidth(int guess) const
+{
+    if (width() <= 0 || !layout() || !layout()->hasHeightForWidth())
+        return guess;
+    return layout()->totalHeightForWidth(width());
+}
+
+QSize CMessageBar::sizeHint() const
+{
+    QSize size = QFrame::sizeHint();
+    size.setHeight(heightForCurrentWidth(size.height()));
+    return size;
+}
+
+QSize CMessageBar::minimumSizeHint() const
+{
+    QSize size = QFrame::minimumSizeHint();
+    size.setHeight(heightForCurrentWidth(size.height()));
+    return size;
+}
+
+void CMessageBar::resizeEvent(QResizeEvent* event)
+{
+    QFrame::resizeEvent(event);
+    if (event->oldSize().width() != event->size().width())
+        updateGeometry();
 }
 
 void CMessageBar::showActions()

@@ -55,7 +55,18 @@ signals:
     // The bar was closed, by its × or its action or by CloseMessage.
     void closed();
 
+public:
+    // As tall as the text needs at the bar's width: the holder (a toolbar)
+    // asks for no height for a given width itself.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    // The hint's height for the bar's width, or the layout's own guess.
+    int heightForCurrentWidth(int guess) const;
     void applyColours();
     void applyIcon();
     // Shows the buttons of m_actions, making more when needed.
