@@ -19,6 +19,7 @@
 #include "velmoraDoc.h"
 
 #include <QFile>
+#include <QStringList>
 #include <QSet>
 #include <QStringList>
 
@@ -82,7 +83,7 @@ bool CCheckList::LoadListFile(const QString& listPath)
     // and replace the old ones only once the whole file has been read: a
     // stop, a file that turns out to be no list, or a read error, leaves the
     // rows and the document as they were.
-    CListLoad load(std::move(reader), listPath);
+    CListLoad load(std::move(reader), listPath, m_signatures);
     RunTask(load);
     switch (load.Outcome()) {
     case CListLoad::End::completed:
@@ -110,6 +111,9 @@ bool CCheckList::LoadListFile(const QString& listPath)
     m_doc.m_strListPath = listPath;
     m_doc.m_nListDigests = load.Counts().digests;
     m_doc.m_bTryFirstFile = load.Counts().algorithmFromLength;
+    m_doc.m_signature = load.Signature();
+    if (m_doc.m_signature.verdict != SignatureCheck::Verdict::Unsigned && m_signatureChecked)
+        m_signatureChecked(m_doc.m_signature);
     if (load.Counts().checksumLines == 0 && m_list.GetItemCount() > 0 && m_notice)
         m_notice(NoticeForNonList(listPath));
     return true;
@@ -354,7 +358,8 @@ void CCheckList::OnRunCheck()
         std::rethrow_exception(run.Exception());
     if (m_runEnded && run.Counts().files > 0) {
         const CVerificationRun::Tally& t = run.Counts();
-        m_runEnded(RunSummary{t.files, t.passed, t.modified, t.unread, note});
+        m_runEnded(RunSummary{t.files, t.passed, t.modified, t.unread, note, m_doc.m_signature.verdict,
+                              SignatureText(m_doc.m_signature, m_doc.m_strListPath)});
     }
     switch (run.Outcome()) {
     case CVerificationRun::End::completed:
@@ -500,4 +505,63 @@ void CCheckList::OnDeleteAll()
 {
     if (m_list.GetItemCount() > 0)
         m_list.DeleteAllItems();
+    // The signature's verdict went with the rows it was about.
+    m_doc.m_signature = SignatureCheck{};
+}
+
+QString CCheckList::SignatureText(const SignatureCheck& check, const QString& listPath)
+{
+    const QString list = NamePart(listPath);
+    switch (check.verdict) {
+    case SignatureCheck::Verdict::Unsigned:
+        break;
+    case SignatureCheck::Verdict::Good:
+        return res::text::GoodSignatureText(check.userId, signatures::GroupsOfFour(check.fingerprint));
+    case SignatureCheck::Verdict::Bad:
+        return res::text::BadSignatureText(list);
+    case SignatureCheck::Verdict::UnknownKey:
+        return res::text::UnknownKeyText(signatures::GroupsOfFour(check.fingerprint));
+    case SignatureCheck::Verdict::NotChecked:
+        return res::text::SignatureNotCheckedText(list, check.reason);
+    }
+    return QString();
+}
+
+void CCheckList::OnImportKey()
+{
+    if (!m_signatures)
+        return;
+    FileDialogRequest request;
+    request.bOpenFileDialog = true;
+    request.flags = OFN_HIDEREADONLY;
+    request.filter = res::text::KeyFileFilter();
+    if (!m_doc.m_strListPath.isEmpty())
+        request.initialFolder = m_doc.m_strListPath.left(m_doc.m_strListPath.lastIndexOf(QLatin1Char('/')) + 1);
+    const std::optional<FileDialogResult> chosen = m_ui.DoModalFileDialog(request);
+    if (!chosen)
+        return;
+    const QString& keyFile = chosen->pathName;
+    QString error;
+    const std::vector<KeyInfo> keys = m_signatures->KeysInFile(keyFile, error);
+    if (keys.empty()) {
+        m_ui.AfxMessageBox(res::text::NoKeyInFileText(NamePart(keyFile), error), MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    QStringList fingerprints, userIds;
+    for (const KeyInfo& key : keys) {
+        fingerprints << signatures::GroupsOfFour(key.fingerprint);
+        userIds << key.userId;
+    }
+    // No is the default: a key is trusted only once its fingerprint is compared.
+    if (m_ui.AfxMessageBox(res::text::ConfirmImportText(fingerprints, userIds),
+                           MB_YESNO | MB_DEFBUTTON2 | MB_ICONQUESTION) != IDYES)
+        return;
+    if (!m_signatures->ImportKeys(keyFile, error)) {
+        m_ui.AfxMessageBox(res::text::ImportFailedText(NamePart(keyFile), error), MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    // Loaded again, not just checked again: the rows and the verdict then
+    // come from the same reading of the list.
+    if (!m_doc.m_strListPath.isEmpty())
+        LoadListFile(m_doc.m_strListPath);
 }

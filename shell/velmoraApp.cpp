@@ -84,6 +84,7 @@ void CvelmoraApp::OnFrameCreated(CMainFrame& frame)
     frame.SetAppTarget(this);
     CCheckList& checkList = frame.GetActiveView()->GetCheckList();
     checkList.SetWorkerCount(WorkerCount());
+    checkList.SetSignatureService(&SystemSignatures());
     checkList.SetAlgorithm(ChosenAlgorithm());
     frame.SetAlgorithmChoice(checkList.GetAlgorithm(), [this](Algorithm chosen) {
         if (CProfileSettings* settings = GetProfileSettings())
@@ -206,6 +207,8 @@ QString CvelmoraApp::HelpText()
         "        --strict           fail a list with improperly formatted lines\n"
         "        -w, --warn         warn about each improperly formatted line\n"
         "        --ignore-missing   pass over listed files that do not exist\n"
+        "        --require-signature  read the files only when each LIST's OpenPGP signature\n"
+        "                           (LIST.gpg, LIST.asc, LIST.sig, or clear-signed) is good\n"
         "        --threads N        read with N workers (0: one per CPU)\n"
         "  velmora --digest [--algorithm NAME] [--tag] [--threads N] [FILE]...\n")
            + AlgorithmHelp()
