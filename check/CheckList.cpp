@@ -511,7 +511,7 @@ void CCheckList::OnDeleteAll()
 
 QString CCheckList::SignatureText(const SignatureCheck& check, const QString& listPath)
 {
-    const QString list = NamePart(listPath);
+    const QString list = checkrow::NamePart(listPath);
     switch (check.verdict) {
     case SignatureCheck::Verdict::Unsigned:
         break;
@@ -544,7 +544,7 @@ void CCheckList::OnImportKey()
     QString error;
     const std::vector<KeyInfo> keys = m_signatures->KeysInFile(keyFile, error);
     if (keys.empty()) {
-        m_ui.AfxMessageBox(res::text::NoKeyInFileText(NamePart(keyFile), error), MB_OK | MB_ICONEXCLAMATION);
+        m_ui.AfxMessageBox(res::text::NoKeyInFileText(checkrow::NamePart(keyFile), error), MB_OK | MB_ICONEXCLAMATION);
         return;
     }
     QStringList fingerprints, userIds;
@@ -557,7 +557,7 @@ void CCheckList::OnImportKey()
                            MB_YESNO | MB_DEFBUTTON2 | MB_ICONQUESTION) != IDYES)
         return;
     if (!m_signatures->ImportKeys(keyFile, error)) {
-        m_ui.AfxMessageBox(res::text::ImportFailedText(NamePart(keyFile), error), MB_OK | MB_ICONEXCLAMATION);
+        m_ui.AfxMessageBox(res::text::ImportFailedText(checkrow::NamePart(keyFile), error), MB_OK | MB_ICONEXCLAMATION);
         return;
     }
     // Loaded again, not just checked again: the rows and the verdict then

@@ -1,5 +1,6 @@
 // Signed lists: the signature beside a list, or around it, checked as the list loads, with keyrings made here.
 #include "ByteStream.h"
+#include "CheckRow.h"
 #include "CheckTestSupport.h"
 #include "ListFile.h"
 #include "Signatures.h"
@@ -67,7 +68,7 @@ protected:
     {
         QStringList names;
         for (int row = 0; row < m_list.GetItemCount(); ++row)
-            names << m_list.GetItemText(row, CCheckList::colFileName);
+            names << m_list.GetItemText(row, checkrow::colFileName);
         return names;
     }
 
@@ -500,7 +501,7 @@ TEST_F(SignedListThreads, BothThreadsHandTheListOverWholeAndNeitherWaitsForTheOt
         m_told.clear();
         ASSERT_TRUE(m_commands.LoadListFile(PathOf("SHA256SUMS")));
         EXPECT_EQ(m_list.GetItemCount(), 70000);
-        EXPECT_EQ(m_list.GetItemText(0, CCheckList::colFileName), QStringLiteral("f69999"));
+        EXPECT_EQ(m_list.GetItemText(0, checkrow::colFileName), QStringLiteral("f69999"));
         ASSERT_EQ(m_told.size(), 1u);
         EXPECT_EQ(m_told[0].verdict, c.verdict);
     }
