@@ -11,6 +11,20 @@ namespace {
 // The colours KMessageWidget mixes its frame from.
 const QColor kPositive(39, 174, 96);
 const QColor kWarning(246, 116, 0);
+const QColor kError(218, 68, 83);
+
+int Urgency(CMessageBar::Kind kind)
+{
+    switch (kind) {
+    case CMessageBar::Kind::Positive:
+        return 0;
+    case CMessageBar::Kind::Warning:
+        return 1;
+    case CMessageBar::Kind::Error:
+        return 2;
+    }
+    return 0;
+}
 
 QColor Mix(const QColor& a, const QColor& b, double t)
 {
@@ -63,22 +77,74 @@ CMessageBar::CMessageBar(QWidget* parent)
 void CMessageBar::ShowMessage(Kind kind, const QString& text, const QString& actionText,
                               std::function<void()> action)
 {
+    removeAddedActions();
     m_kind = kind;
     m_text->setText(text);
     m_onAction = std::move(action);
     m_action->setText(actionText);
     m_action->setVisible(!actionText.isEmpty());
-    const QStyle::StandardPixmap picture
-        = kind == Kind::Positive ? QStyle::SP_DialogApplyButton : QStyle::SP_MessageBoxWarning;
-    const int size = style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, this);
-    m_icon->setPixmap(style()->standardIcon(picture, nullptr, this).pixmap(size, size));
+    showIcon();
     applyColours();
     m_open = true;
     emit opened();
 }
 
+void CMessageBar::showIcon()
+{
+    const QStyle::StandardPixmap picture = m_kind == Kind::Positive ? QStyle::SP_DialogApplyButton
+                                           : m_kind == Kind::Warning ? QStyle::SP_MessageBoxWarning
+                                                                     : QStyle::SP_MessageBoxCritical;
+    const int size = style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, this);
+    m_icon->setPixmap(style()->standardIcon(picture, nullptr, this).pixmap(size, size));
+}
+
+void CMessageBar::AddMessage(Kind kind, const QString& text, const QString& actionText, std::function<void()> action)
+{
+    if (!m_open) {
+        ShowMessage(kind, text, actionText, std::move(action));
+        return;
+    }
+    if (!text.isEmpty())
+        m_text->setText(m_text->text().isEmpty() ? text : m_text->text() + QLatin1Char('\n') + text);
+    if (Urgency(kind) > Urgency(m_kind)) {
+        m_kind = kind;
+        showIcon();
+        applyColours();
+    }
+    if (actionText.isEmpty())
+        return;
+    if (m_action->isHidden()) {
+        m_action->setText(actionText);
+        m_action->setVisible(true);
+        m_onAction = std::move(action);
+        return;
+    }
+    auto* button = new QToolButton(this);
+    button->setObjectName(QStringLiteral("messageBarAction%1").arg(m_addedActions.size() + 2));
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    button->setText(actionText);
+    auto* row = static_cast<QHBoxLayout*>(layout());
+    row->insertWidget(row->indexOf(m_close), button);
+    m_addedActions.push_back(button);
+    connect(button, &QToolButton::clicked, this, [this, work = std::move(action)] {
+        const std::function<void()> run = work;   // the button goes with the close
+        CloseMessage();
+        if (run)
+            run();
+    });
+}
+
+void CMessageBar::removeAddedActions()
+{
+    for (QToolButton* button : m_addedActions)
+        button->deleteLater();
+    m_addedActions.clear();
+}
+
 void CMessageBar::CloseMessage()
 {
+    removeAddedActions();
     m_onAction = {};
     if (m_open) {
         m_open = false;
@@ -96,7 +162,7 @@ void CMessageBar::applyColours()
     // Tinted from the palette's own base, so light and dark themes both read.
     QPalette p = palette();
     const QColor base = p.color(QPalette::Active, QPalette::Base);
-    const QColor accent = m_kind == Kind::Positive ? kPositive : kWarning;
+    const QColor accent = m_kind == Kind::Positive ? kPositive : m_kind == Kind::Warning ? kWarning : kError;
     p.setColor(QPalette::Window, Mix(base, accent, 0.2));
     p.setColor(QPalette::WindowText, p.color(QPalette::Active, QPalette::Text));
     setPalette(p);

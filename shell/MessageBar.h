@@ -4,6 +4,7 @@
 #include <QFrame>
 
 #include <functional>
+#include <vector>
 
 class QLabel;
 class QToolButton;
@@ -15,7 +16,7 @@ class CMessageBar : public QFrame
 {
     Q_OBJECT
 public:
-    enum class Kind { Positive, Warning };
+    enum class Kind { Positive, Warning, Error };
 
     explicit CMessageBar(QWidget* parent = nullptr);
 
@@ -24,6 +25,12 @@ public:
     void ShowMessage(Kind kind, const QString& text, const QString& actionText = QString(),
                      std::function<void()> action = {});
     void CloseMessage();
+    // Adds a message under the one shown, or shows it when the bar is closed,
+    // so that several said during one command stand together: its text on a
+    // line of its own (none when empty), its button beside the others, and
+    // the more urgent colours of the two (Error over Warning over Positive).
+    void AddMessage(Kind kind, const QString& text, const QString& actionText = QString(),
+                    std::function<void()> action = {});
 
     QString Text() const;
     Kind CurrentKind() const { return m_kind; }
@@ -38,6 +45,9 @@ signals:
 
 private:
     void applyColours();
+    void showIcon();
+    // Takes away the buttons AddMessage added.
+    void removeAddedActions();
 
     QLabel* m_icon = nullptr;
     QLabel* m_text = nullptr;
@@ -46,4 +56,5 @@ private:
     Kind m_kind = Kind::Positive;
     bool m_open = false;
     std::function<void()> m_onAction;
+    std::vector<QToolButton*> m_addedActions;   // buttons of added messages, before m_close
 };
