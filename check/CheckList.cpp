@@ -439,6 +439,8 @@ void CCheckList::OnOpenSingleFile()
     const std::optional<beside::Expectation> expected = SearchBeside(path, stopped);
     if (stopped)
         return;   // the row stays pending, as after a stop of the digest
+    if (!expected)
+        m_besideVerdicts.remove(path);   // what a list said before is no more
     std::vector<Algorithm> algorithms{m_algorithm};
     if (expected && expected->algorithm != m_algorithm)
         algorithms.push_back(expected->algorithm);
@@ -606,6 +608,8 @@ void CCheckList::CompareBesideAfterRun()
             return;
         if (expected)
             JudgeBeside(row, *expected);
+        else
+            m_besideVerdicts.remove(path);
     }
 }
 

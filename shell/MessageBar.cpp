@@ -126,6 +126,7 @@ void CMessageBar::AddMessage(Kind kind, const QString& text, const QString& acti
     button->setText(actionText);
     auto* row = static_cast<QHBoxLayout*>(layout());
     row->insertWidget(row->indexOf(m_close), button);
+    button->show();
     m_addedActions.push_back(button);
     connect(button, &QToolButton::clicked, this, [this, work = std::move(action)] {
         const std::function<void()> run = work;   // the button goes with the close
@@ -137,8 +138,10 @@ void CMessageBar::AddMessage(Kind kind, const QString& text, const QString& acti
 
 void CMessageBar::removeAddedActions()
 {
-    for (QToolButton* button : m_addedActions)
+    for (QToolButton* button : m_addedActions) {
+        button->hide();
         button->deleteLater();
+    }
     m_addedActions.clear();
 }
 
