@@ -5,6 +5,7 @@
 #include "MD5Checksum.h"
 #include "DigestFeed.h"
 #include "MainFrm.h"
+#include "MessageBar.h"
 #include "Resources.h"
 #include "ScriptedUiServices.h"
 #include "velmoraApp.h"
@@ -459,6 +460,23 @@ TEST_F(AppTest, DroppingTheOpenFileAgainAddsNoRowAndKeepsTheRecentList)
     Drop({upper});
     EXPECT_EQ(Rows().value(0), upper);
     EXPECT_EQ(Rows().size(), 4);
+}
+
+TEST_F(AppTest, ADroppedFileIsComparedWithTheListBesideItWhenTheRunDigestsIt)
+{
+    StartEmpty();
+    const QString image = File("image.iso", "abc");
+    File("SHA256SUMS", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad  image.iso\n");
+    Drop({image});
+    ASSERT_EQ(Rows(), QStringList({image}));
+    auto* bar = Frame()->findChild<CMessageBar*>(QStringLiteral("messageBar"));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_FALSE(bar->IsOpen());   // nothing is read before the run
+    MenuAction(res::ID_MD5_RUN)->trigger();
+    Idle();
+    EXPECT_EQ(bar->Text(), QStringLiteral("All 1 files passed\nimage.iso matches the digest in SHA256SUMS."));
+    EXPECT_EQ(bar->CurrentKind(), CMessageBar::Kind::Positive);
+    EXPECT_TRUE(m_ui.boxes.empty());
 }
 
 TEST_F(AppTest, DroppingAFolderIsRefusedWithoutARowWhileTheOtherFilesOpen)
