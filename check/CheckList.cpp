@@ -691,8 +691,9 @@ void CCheckList::JudgeBeside(int row, const beside::Expectation& expected, const
     const std::optional<Algorithm> matched
         = Compare(expected.algorithm, expected.digits, expected.algorithmFromLength, trial,
                   [&](Algorithm a, std::optional<CFileException>& failure) { return DigestOfRow(row, path, a, failure); });
-    if (trial.stopped || !trial.Of(expected.algorithm))
-        return;   // nothing to say for certain
+    // Nothing to say for certain when a digest it needed is missing.
+    if (trial.stopped || !trial.Of(expected.algorithm) || (!matched && trial.failure))
+        return;
     const QString file = NamePart(path);
     const QString list = NamePart(expected.listPath);
     const QString text = matched ? res::text::BesideMatchText(file, list) : res::text::BesideMismatchText(file, list);
@@ -737,6 +738,8 @@ void CCheckList::CompareWithDigestText(int row, const QString& text)
     }
     if (trial.stopped)
         return;
+    if (!matched && trial.failure)
+        throw *trial.failure;   // another algorithm's digest could not be made
     const QString file = NamePart(path);
     Note(matched ? DigestNote::Tone::Matches : DigestNote::Tone::DoesNotMatch,
          matched ? res::text::ClipboardMatchText(file) : res::text::ClipboardMismatchText(file));
