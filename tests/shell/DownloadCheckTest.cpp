@@ -2,6 +2,7 @@
 // the clipboard, listed files that are not here, and the message bar that
 // carries several messages at once.
 #include "ShellFixture.h"
+#include "ListBeside.h"
 #include "MessageBar.h"
 #include "RowState.h"
 
@@ -232,6 +233,28 @@ TEST_F(DownloadCheckTest, TheBarAddsMessagesAndButtonsUntilANewMessageOrAClose)
     EXPECT_EQ(bar()->Text(), QStringLiteral("fresh"));
     EXPECT_EQ(bar()->CurrentKind(), CMessageBar::Kind::Positive);
     EXPECT_TRUE(barButtons().isEmpty());
+}
+
+// The search under the real progress loop: its thread wakes the loop, and
+// the loop ends with what it found.
+class BesideSearchLive : public LiveWindowTest {};
+
+TEST_F(BesideSearchLive, EndsUnderTheRealProgressLoopWithTheListFound)
+{
+    const QString dir = m_tmp.path() + QLatin1Char('/');
+    for (const auto& [name, bytes] : {std::pair<const char*, QByteArray>{"image.iso", "abc"},
+                                      {"SHA256SUMS", kSha256Abc + "  image.iso\n"}}) {
+        QFile f(dir + QLatin1String(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    CBesideSearch search(dir + QStringLiteral("image.iso"));
+    m_ui.RunProgress(search);
+    ASSERT_TRUE(search.Result().found.has_value());
+    EXPECT_EQ(search.Result().found->listPath, dir + QStringLiteral("SHA256SUMS"));
+    EXPECT_EQ(search.Result().found->algorithm, Algorithm::SHA256);
+    EXPECT_FALSE(search.Result().stopped);
+    EXPECT_EQ(search.Progress().linesRead, 1);
 }
 
 } // namespace
