@@ -31,11 +31,12 @@
 
 namespace {
 
-// MD5 lists first, as always; then the lists of every algorithm, then anything.
+// The lists of every algorithm first, so that the dialog shows a SHA256SUMS
+// or a B3SUMS at once; then MD5 lists, then anything.
 QString OpenListFilter()
 {
-    return QStringLiteral("MD5SUMS File (MD5SUM*.*)|MD5SUMS.*|Checksum lists|") + ListFilePatterns()
-           + QStringLiteral("|All files|*||");
+    return QStringLiteral("Checksum lists|") + ListFilePatterns()
+           + QStringLiteral("|MD5SUMS File (MD5SUM*.*)|MD5SUMS.*|All Files (*.*)|*.*||");
 }
 const QString kSaveListFilter =
     QStringLiteral("MD5SUMS Files (MD5SUM*.*)|MD5SUMS.*|AllFiles (*.*)|*.*||");

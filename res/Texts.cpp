@@ -22,6 +22,41 @@ QString OpenSignedListText()
     return QStringLiteral("Open the Signed List");
 }
 
+QString NoDisplayText(const QString& reason)
+{
+    return QStringLiteral("velmora: cannot open a display (%1); --check and --digest work without one").arg(reason);
+}
+
+QString CheckListAccessibleName()
+{
+    return QStringLiteral("Check list");
+}
+
+QString CheckListAccessibleDescription()
+{
+    return QStringLiteral("The files, their digests and whether each still matches its list");
+}
+
+QString MessageBarAccessibleName()
+{
+    return QStringLiteral("Message");
+}
+
+QString MessageBarCloseAccessibleName()
+{
+    return QStringLiteral("Close message");
+}
+
+QString ProgressBarAccessibleName()
+{
+    return QStringLiteral("Progress");
+}
+
+QString StopAccessibleDescription()
+{
+    return QStringLiteral("Stops the run; the rows not reached stay unchecked");
+}
+
 } // namespace res::text
 
 // The list beside a file, a digest from the clipboard, and listed files

@@ -15,6 +15,19 @@ QString SignatureNotListText(const QString& signatureName, const QString& listNa
 // The message bar's button that opens the list a signature signs.
 QString OpenSignedListText();
 
+// Standard error's line when a window was asked for and no display can be
+// opened; `reason` says why ("DISPLAY and WAYLAND_DISPLAY are not set").
+QString NoDisplayText(const QString& reason);
+
+// What a screen reader says of the window's parts (their accessible names
+// and descriptions); the toolbar buttons take their tooltips and prompts.
+QString CheckListAccessibleName();          // "Check list"
+QString CheckListAccessibleDescription();
+QString MessageBarAccessibleName();         // "Message"
+QString MessageBarCloseAccessibleName();    // "Close message"
+QString ProgressBarAccessibleName();        // "Progress"
+QString StopAccessibleDescription();
+
 } // namespace res::text
 
 // The list beside a file, a digest from the clipboard, and listed files

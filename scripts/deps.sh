@@ -33,6 +33,6 @@ ensure_packages() {
 # references for BLAKE3, xxHash and CRC-32.
 BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libx11-dev libssl-dev
                 libxxhash-dev zlib1g-dev)
-TEST_PACKAGES=(libgtest-dev libbenchmark-dev coreutils python3 b3sum xxhash rhash strace ccache
+TEST_PACKAGES=(libgtest-dev libbenchmark-dev coreutils python3 b3sum xxhash rhash strace ccache parallel
                desktop-file-utils appstream shared-mime-info dpkg-dev file lintian
                clang libclang-rt-14-dev)

@@ -1,4 +1,5 @@
 #include "MessageBar.h"
+#include "Texts.h"
 
 #include <QHBoxLayout>
 #include <QIcon>
@@ -38,6 +39,7 @@ CMessageBar::CMessageBar(QWidget* parent)
     : QFrame(parent)
 {
     setObjectName(QStringLiteral("messageBar"));
+    setAccessibleName(res::text::MessageBarAccessibleName());
     setFocusPolicy(Qt::NoFocus);
     setFrameShape(QFrame::StyledPanel);
     setAutoFillBackground(true);
@@ -63,6 +65,7 @@ CMessageBar::CMessageBar(QWidget* parent)
     m_close->setAutoRaise(true);
     m_close->setText(QStringLiteral("\u00D7"));
     m_close->setToolTip(QStringLiteral("Close"));
+    m_close->setAccessibleName(res::text::MessageBarCloseAccessibleName());
     layout->addWidget(m_close);
 
     connect(m_close, &QToolButton::clicked, this, &CMessageBar::CloseMessage);
