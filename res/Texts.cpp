@@ -199,3 +199,50 @@ QByteArray SignatureNotCheckedLine(const QString& reason)
 }
 
 } // namespace res::text
+
+// The list beside a file, a digest from the clipboard, and listed files
+// that are not here.
+namespace res::text {
+
+QString BesideMatchText(const QString& fileName, const QString& listName)
+{
+    return QStringLiteral("%1 matches the digest in %2.").arg(fileName, listName);
+}
+
+QString BesideMismatchText(const QString& fileName, const QString& listName)
+{
+    return QStringLiteral("%1 does NOT match the digest in %2.").arg(fileName, listName);
+}
+
+QString ClipboardMatchText(const QString& fileName)
+{
+    return QStringLiteral("The clipboard's digest matches %1.").arg(fileName);
+}
+
+QString ClipboardMismatchText(const QString& fileName)
+{
+    return QStringLiteral("The clipboard's digest does NOT match %1.").arg(fileName);
+}
+
+QString ClipboardNoDigestText()
+{
+    return QStringLiteral("The clipboard holds no digest: copy its hexadecimal digits or a whole checksum line.");
+}
+
+QString CompareNoRowText()
+{
+    return QStringLiteral("Select the file to compare with the clipboard's digest.");
+}
+
+QString NotHereText(long long files)
+{
+    return files == 1 ? QStringLiteral("1 listed file is not here.")
+                      : QStringLiteral("%1 listed files are not here.").arg(files);
+}
+
+QString SkipNotHereText()
+{
+    return QStringLiteral("Skip Files That Are Not Here");
+}
+
+} // namespace res::text
