@@ -400,7 +400,8 @@ void CCheckList::OnOpenSingleFile()
     // A list beside the file that names it is looked for first, so that a
     // list of another algorithm has the file digested for it in the same read.
     bool stopped = false;
-    const std::optional<beside::Expectation> expected = SearchBeside(path, stopped);
+    SignatureCheck signature;
+    const std::optional<beside::Expectation> expected = FindBeside(path, signature, stopped);
     if (stopped)
         return;   // the row stays pending, as after a stop of the digest
     if (!expected)
@@ -424,7 +425,7 @@ void CCheckList::OnOpenSingleFile()
             for (const std::optional<Digest>& d : digest.Results())
                 if (d)
                     known.push_back(*d);
-            JudgeBeside(0, *expected, known);
+            JudgeBeside(0, *expected, signature, known);
         }
     }
 }
@@ -598,10 +599,54 @@ void CCheckList::OnImportKey()
 
 // --- The list beside a file, a digest from the clipboard ---
 
-void CCheckList::Note(DigestNote::Tone tone, const QString& text, const QString& listPath)
+void CCheckList::Note(DigestNote::Tone tone, const QString& text, const QString& listPath,
+                      SignatureCheck::Verdict signature)
 {
     if (m_digestNote)
-        m_digestNote(DigestNote{tone, text, listPath});
+        m_digestNote(DigestNote{tone, text, listPath, signature});
+}
+
+std::optional<beside::Expectation> CCheckList::FindBeside(const QString& filePath, SignatureCheck& signature,
+                                                          bool& stopped)
+{
+    signature = SignatureCheck{};
+    std::optional<beside::Expectation> expected = SearchBeside(filePath, stopped);
+    if (!expected || !m_signatures
+        || (!expected->clearSigned && !signatures::DetachedSignatureOf(expected->listPath)))
+        return expected;
+    // Loaded aside as the list itself would be, its signature checked over
+    // the very bytes its rows come from.
+    std::unique_ptr<CListFileReader> reader;
+    try {
+        reader = std::make_unique<CListFileReader>(expected->listPath);
+    } catch (const CFileException&) {
+        return std::nullopt;
+    }
+    CListLoad load(std::move(reader), expected->listPath, m_signatures);
+    RunTask(load);
+    stopped = load.Outcome() == CListLoad::End::stopped;
+    if (load.Outcome() != CListLoad::End::completed)
+        return std::nullopt;
+    signature = load.Signature();
+    if (!expected->clearSigned)
+        return expected;
+    // The first line of the signed text that names the file (the list's
+    // first line is the bottom row).
+    const QString name = checkrow::NamePart(filePath);
+    CListCtrl& rows = load.Rows();
+    for (int row = rows.GetItemCount() - 1; row >= 0; --row) {
+        const QString listed = rows.GetItemText(row, checkrow::colFileName);
+        if (listed != name && listed != QStringLiteral("./") + name && listed != filePath)
+            continue;
+        const std::optional<Digest> digest = checkrow::ExpectedOf(rows, row);
+        if (!digest)
+            return std::nullopt;
+        expected->algorithm = digest->algorithm();
+        expected->digits = digest->Hex().toLatin1();
+        expected->algorithmFromLength = load.Counts().algorithmFromLength;
+        return expected;
+    }
+    return std::nullopt;
 }
 
 std::optional<beside::Expectation> CCheckList::SearchBeside(const QString& path, bool& stopped)
@@ -626,11 +671,12 @@ void CCheckList::CompareBesideAfterRun()
         const QString path = m_list.GetItemText(row, checkrow::colFilePath);
         m_besideWanted.remove(path);
         bool stopped = false;
-        const std::optional<beside::Expectation> expected = SearchBeside(path, stopped);
+        SignatureCheck signature;
+        const std::optional<beside::Expectation> expected = FindBeside(path, signature, stopped);
         if (stopped)
             return;
         if (expected)
-            JudgeBeside(row, *expected);
+            JudgeBeside(row, *expected, signature);
         else
             m_besideVerdicts.remove(path);
     }
@@ -704,7 +750,8 @@ std::optional<Algorithm> Compare(Algorithm first, QByteArrayView digits, bool ru
 
 } // namespace
 
-void CCheckList::JudgeBeside(int row, const beside::Expectation& expected, const std::vector<Digest>& known)
+void CCheckList::JudgeBeside(int row, const beside::Expectation& expected, const SignatureCheck& signature,
+                             const std::vector<Digest>& known)
 {
     if (!rowstate::ComputedDigestOf(m_list, row))
         return;
@@ -719,10 +766,14 @@ void CCheckList::JudgeBeside(int row, const beside::Expectation& expected, const
         return;
     const QString file = checkrow::NamePart(path);
     const QString list = checkrow::NamePart(expected.listPath);
-    const QString text = matched ? res::text::BesideMatchText(file, list) : res::text::BesideMismatchText(file, list);
+    QString text = matched ? res::text::BesideMatchText(file, list) : res::text::BesideMismatchText(file, list);
+    // A signed list's signature follows what it said.
+    if (signature.verdict != SignatureCheck::Verdict::Unsigned)
+        text += QLatin1Char(' ') + SignatureText(signature, expected.listPath);
     if (const std::optional<Digest> now = rowstate::ComputedDigestOf(m_list, row))
         m_besideVerdicts.insert(path, BesideVerdict{*now, text});
-    Note(matched ? DigestNote::Tone::Matches : DigestNote::Tone::DoesNotMatch, text, expected.listPath);
+    Note(matched ? DigestNote::Tone::Matches : DigestNote::Tone::DoesNotMatch, text, expected.listPath,
+         signature.verdict);
 }
 
 QString CCheckList::BesideNoteOf(int row) const

@@ -162,6 +162,8 @@ public:
         Tone tone = Tone::Notice;
         QString text;
         QString listPath;   // the list beside the file the digest came from; empty for others
+        // That list's signature, said after the comparison (Unsigned: nothing said).
+        SignatureCheck::Verdict signature = SignatureCheck::Verdict::Unsigned;
     };
     void SetDigestNoteHandler(std::function<void(const DigestNote&)> handler) { m_digestNote = std::move(handler); }
 
@@ -208,11 +210,19 @@ private:
     // when the list's digits alone chose it, with the other algorithms of
     // that length by the first-file rule. The row is left as it is; the note
     // is kept for its tooltip and told.
-    void JudgeBeside(int row, const beside::Expectation& expected, const std::vector<Digest>& known = {});
+    void JudgeBeside(int row, const beside::Expectation& expected, const SignatureCheck& signature,
+                     const std::vector<Digest>& known = {});
+    // The list beside the file at `filePath` that names it, and when that
+    // list is signed (and a signature service is set) its signature, read
+    // as a list load reads it: a clear-signed list speaks only through its
+    // signed text. Nothing when there is no such list or its signed text
+    // does not name the file; `stopped` tells a stop.
+    std::optional<beside::Expectation> FindBeside(const QString& filePath, SignatureCheck& signature, bool& stopped);
     // After a run: the files the open route added that it digested, each
     // compared with the list beside it, if one names it.
     void CompareBesideAfterRun();
-    void Note(CCheckList::DigestNote::Tone tone, const QString& text, const QString& listPath = QString());
+    void Note(CCheckList::DigestNote::Tone tone, const QString& text, const QString& listPath = QString(),
+              SignatureCheck::Verdict signature = SignatureCheck::Verdict::Unsigned);
 
     CListCtrl& m_list;
     CvelmoraDoc& m_doc;

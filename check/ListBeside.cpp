@@ -5,6 +5,7 @@
 #include "FileName.h"
 #include "ListFile.h"
 #include "ListLine.h"
+#include "Signatures.h"
 
 #include <QSet>
 
@@ -148,6 +149,16 @@ Search FindListBeside(const QString& filePath, const std::atomic<bool>* stop, st
         ++search.listsRead;
         const ListHints hints = HintsForListName(candidate);
         const bool own = ownLists.contains(candidate);
+        bool clearSigned = false;
+        // Once a line names the file, the rest of its list is read only to
+        // tell whether it is clear-signed.
+        const auto found = [&](Expectation expectation) {
+            while (!clearSigned && !stopped() && reader->ReadString(line))
+                clearSigned = signatures::IsClearSignedHeader(line);
+            expectation.clearSigned = clearSigned;
+            search.found = std::move(expectation);
+            return search;
+        };
         try {
             while (reader->ReadString(line)) {
                 if (stopped())
@@ -156,13 +167,13 @@ Search FindListBeside(const QString& filePath, const std::atomic<bool>* stop, st
                 if (lines)
                     lines->fetch_add(1, std::memory_order_relaxed);
                 const QByteArrayView bytes(line);
+                clearSigned = clearSigned || signatures::IsClearSignedHeader(bytes);
                 const ListLine parsed = ParseListLine(bytes, hints);
                 if (parsed.form == LineForm::Plain) {
                     const QByteArrayView digits = bytes.trimmed();
                     if (own && hints.named && AllHex(digits)
                         && static_cast<std::size_t>(digits.size()) == AlgorithmInfoOf(*hints.named).HexDigits()) {
-                        search.found = Expectation{listPath, *hints.named, digits.toByteArray(), false};
-                        return search;
+                        return found(Expectation{listPath, *hints.named, digits.toByteArray(), false});
                     }
                     continue;
                 }
@@ -170,10 +181,9 @@ Search FindListBeside(const QString& filePath, const std::atomic<bool>* stop, st
                     continue;
                 const QByteArrayView digits = parsed.Expected(bytes);
                 const bool gnu = parsed.form == LineForm::Gnu || parsed.form == LineForm::GnuEscaped;
-                search.found = Expectation{listPath, parsed.algorithm, digits.toByteArray(),
-                                           gnu && hints.named != parsed.algorithm
-                                               && SeveralAlgorithmsWithDigits(static_cast<std::size_t>(digits.size()))};
-                return search;
+                return found(Expectation{listPath, parsed.algorithm, digits.toByteArray(),
+                                         gnu && !hints.Names(parsed.algorithm)
+                                             && SeveralAlgorithmsWithDigits(static_cast<std::size_t>(digits.size()))});
             }
         } catch (const CFileException&) {
             // A read error part way: this list says nothing.

@@ -41,6 +41,9 @@ struct Expectation {
     // digests of that length too: a file that does not match is tried with
     // those as well, as the first file of such a list is.
     bool algorithmFromLength = false;
+    // The list holds a clear-signed message: only its signed text may speak
+    // for the file (the line found may lie outside it).
+    bool clearSigned = false;
 };
 
 struct Search {

@@ -310,6 +310,10 @@ void CMainFrame::OnSkipNotHere()
 
 void CMainFrame::showNotHere(const CCheckList::RunSummary& run)
 {
+    // A run that found every file it tried not here has no counts to give,
+    // but still starts with its list's signature.
+    if (run.files == 0 && run.notHere > 0 && !run.signatureNote.isEmpty())
+        m_messageBar->ShowMessage(KindOfSignature(run.signature), run.signatureNote);
     // Files passed over on purpose make no problem of a run whose files
     // here all passed; a run that checked nothing at all has not checked.
     if (run.notHere > 0)
@@ -327,7 +331,11 @@ void CMainFrame::showDigestNote(const CCheckList::DigestNote& note)
     const CMessageBar::Kind kind = note.tone == CCheckList::DigestNote::Tone::Matches      ? CMessageBar::Kind::Positive
                                    : note.tone == CCheckList::DigestNote::Tone::DoesNotMatch ? CMessageBar::Kind::Error
                                                                                              : CMessageBar::Kind::Warning;
-    m_messageBar->AddMessage(kind, note.text);
+    // The signature of the list the digest came from colours it as much.
+    m_messageBar->AddMessage(note.signature == SignatureCheck::Verdict::Unsigned
+                                 ? kind
+                                 : std::max(kind, KindOfSignature(note.signature)),
+                             note.text);
 }
 
 void CMainFrame::createStatusBar()

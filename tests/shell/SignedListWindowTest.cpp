@@ -169,3 +169,65 @@ TEST_F(SignedListWindow, TheBarHoldsSeveralMessagesAndButtons)
 }
 
 } // namespace
+
+namespace {
+
+// Skipping listed files that are not here: a run that found none of them
+// still starts with the signature, then says how many it passed over.
+TEST_F(SignedListWindow, ARunThatFindsNoListedFileHereStillStartsWithTheSignature)
+{
+    const QByteArray digits(64, '0');
+    write(QStringLiteral("SHA256SUMS"), digits + "  gone1\n" + digits + "  gone2\n");
+    ASSERT_TRUE(s_signer->SignDetached(path(QStringLiteral("SHA256SUMS"))));
+    view()->GetCheckList().SetSkipNotHere(true);
+    open(QStringLiteral("SHA256SUMS"));
+    command(res::ID_MD5_RUN);
+    ASSERT_TRUE(bar()->IsOpen());
+    EXPECT_EQ(bar()->Text(), good(*s_signer) + QStringLiteral("\n2 listed files are not here."));
+    EXPECT_EQ(bar()->CurrentKind(), Kind::Warning);
+    EXPECT_TRUE(ui.boxes.empty());
+}
+
+// The list beside a file says its signature after what it expects; a
+// clear-signed one speaks only through its signed text.
+TEST_F(SignedListWindow, TheListBesideAFileSaysItsSignatureAfterTheComparison)
+{
+    const QString bad = QStringLiteral("BAD signature: SHA256SUMS was changed after it was signed. "
+                                       "Do not trust its digests.");
+    const QByteArray forged = QByteArray(64, '0') + "  a\n";
+    struct Case {
+        const char* name;
+        bool clear, changeAfter;
+        QString signatureText;
+        Kind kind;
+    };
+    const Case cases[] = {
+        {"a good detached signature", false, false, good(*s_signer), Kind::Positive},
+        {"a list changed after it was signed", false, true, bad, Kind::Error},
+        // A line naming the file before the signed text is no part of the list.
+        {"a clear-signed list after a forged line", true, false, good(*s_signer), Kind::Positive},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(path(QStringLiteral("SHA256SUMS.sig")));
+        write(QStringLiteral("SHA256SUMS"), m_list);
+        if (c.clear) {
+            ASSERT_TRUE(s_signer->ClearSign(path(QStringLiteral("SHA256SUMS")), path(QStringLiteral("signed"))));
+            QFile signedFile(path(QStringLiteral("signed")));
+            ASSERT_TRUE(signedFile.open(QIODevice::ReadOnly));
+            write(QStringLiteral("SHA256SUMS"), forged + signedFile.readAll());
+        } else {
+            ASSERT_TRUE(s_signer->SignDetached(path(QStringLiteral("SHA256SUMS"))));
+        }
+        if (c.changeAfter)
+            write(QStringLiteral("SHA256SUMS"), m_list + "# changed\n");
+        ui.AnswerFileDialog(path(QStringLiteral("a")));
+        command(res::ID_FILE_NEW);
+        ASSERT_TRUE(bar()->IsOpen());
+        EXPECT_EQ(bar()->Text(), QStringLiteral("a matches the digest in SHA256SUMS. ") + c.signatureText);
+        EXPECT_EQ(bar()->CurrentKind(), c.kind);
+    }
+    EXPECT_TRUE(ui.boxes.empty());
+}
+
+} // namespace
