@@ -164,6 +164,24 @@ TEST_F(BesideSearch, ReadsAtMostSixteenListsAndPassesOverWhatIsNoList)
     EXPECT_EQ(search.listsRead, 16);
 }
 
+TEST_F(BesideSearch, SaysWhetherTheListFoundHoldsAClearSignedMessage)
+{
+    WriteFile(PathOf("image.iso"), kAbc);
+    // The header after the line found counts as much as one before it.
+    for (const QByteArray& list :
+         {kSha256Abc + "  image.iso\n-----BEGIN PGP SIGNED MESSAGE-----\nHash: SHA256\n\n" + kSha256Abc + "  image.iso\n",
+          "-----BEGIN PGP SIGNED MESSAGE-----\nHash: SHA256\n\n" + kSha256Abc + "  image.iso\n"}) {
+        WriteFile(PathOf("SHA256SUMS"), list);
+        const beside::Search search = Find();
+        ASSERT_TRUE(search.found.has_value());
+        EXPECT_TRUE(search.found->clearSigned);
+    }
+    WriteFile(PathOf("SHA256SUMS"), kSha256Abc + "  image.iso\n# -----BEGIN PGP SIGNED MESSAGE-----\n");
+    const beside::Search search = Find();
+    ASSERT_TRUE(search.found.has_value());
+    EXPECT_FALSE(search.found->clearSigned);
+}
+
 TEST_F(BesideSearch, AStopEndsTheSearchWithNothingFound)
 {
     WriteFile(PathOf("image.iso"), kAbc);
