@@ -1,6 +1,7 @@
 #include "CheckList.h"
 
 #include "Algorithms.h"
+#include "CheckRow.h"
 #include "FileException.h"
 #include "FileName.h"
 #include "FirstFileTrial.h"
@@ -19,6 +20,7 @@
 
 #include <QFile>
 #include <QSet>
+#include <QStringList>
 
 #include <algorithm>
 #include <memory>
@@ -39,72 +41,17 @@ QString OpenListFilter()
 }
 const QString kSaveListFilter =
     QStringLiteral("MD5SUMS Files (MD5SUM*.*)|MD5SUMS.*|AllFiles (*.*)|*.*||");
-const QString kCantOpen = QStringLiteral("Can't Open File Please Check it");
+// Each file's reason, as the boxes name it ("File name too long").
+QStringList ReasonTexts(const std::vector<CFileException>& errors)
+{
+    QStringList texts;
+    texts.reserve(static_cast<qsizetype>(errors.size()));
+    for (const CFileException& e : errors)
+        texts << rowstate::ReasonText(e);
+    return texts;
+}
 
 } // namespace
-
-QString CCheckList::NotAListText(const QString& path, int64_t line)
-{
-    return path + QStringLiteral(" is not a checksum list: line ") + QString::number(line)
-           + QStringLiteral(" is longer than 1 MiB.");
-}
-
-QString CCheckList::ChangedWhileReadText(const QString& path)
-{
-    return path + QStringLiteral(" changed while it was being read.");
-}
-
-QString CCheckList::NamePart(const QString& path)
-{
-    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
-    return slash < 0 ? path : path.mid(slash + 1);
-}
-
-QString CCheckList::PassedText(const QString& digest)
-{
-    return checkrow::PassedText(digest);
-}
-
-QString CCheckList::ModifiedText()
-{
-    return checkrow::ModifiedText();
-}
-
-QString CCheckList::MissingText()
-{
-    return checkrow::MissingText();
-}
-
-QString CCheckList::UnreadableText()
-{
-    return checkrow::UnreadableText();
-}
-
-QString CCheckList::UnreadBoxText(std::int64_t count, const std::vector<CFileException>& first)
-{
-    QString text = count == 1 ? QStringLiteral("1 file could not be read:")
-                              : QString::number(count) + QStringLiteral(" files could not be read:");
-    text += QLatin1Char('\n');
-    for (const CFileException& e : first)
-        text += QLatin1Char('\n') + rowstate::ReasonText(e);
-    if (count > static_cast<std::int64_t>(first.size()))
-        text += QStringLiteral("\n... and ") + QString::number(count - static_cast<std::int64_t>(first.size()))
-                + QStringLiteral(" more.");
-    return text;
-}
-
-QString CCheckList::UnreadFoldersText(std::int64_t count, const std::vector<CFileException>& first)
-{
-    QString text = count == 1 ? QStringLiteral("1 folder could not be read:")
-                              : QString::number(count) + QStringLiteral(" folders could not be read:");
-    text += QLatin1Char('\n');
-    for (const CFileException& folder : first)
-        text += QLatin1Char('\n') + rowstate::ReasonText(folder);
-    if (count > static_cast<std::int64_t>(first.size()))
-        text += QStringLiteral("\n... and ") + QString::number(count - static_cast<std::int64_t>(first.size()))
-                + QStringLiteral(" more.");
-    return text;
-}
 
 void CCheckList::OnOpenListFile()
 {
@@ -144,9 +91,9 @@ bool CCheckList::LoadListFile(const QString& listPath)
         try {
             std::rethrow_exception(load.Failure());
         } catch (const CListLineTooLong& e) {
-            m_ui.AfxMessageBox(NotAListText(listPath, e.m_nLine), MB_OK | MB_ICONEXCLAMATION);
+            m_ui.AfxMessageBox(res::text::NotAListText(listPath, e.m_nLine), MB_OK | MB_ICONEXCLAMATION);
         } catch (const CListChangedWhileRead&) {
-            m_ui.AfxMessageBox(ChangedWhileReadText(listPath), MB_OK | MB_ICONEXCLAMATION);
+            m_ui.AfxMessageBox(res::text::ChangedWhileReadText(listPath), MB_OK | MB_ICONEXCLAMATION);
         }
         // Anything else (a read error part way) has left for the caller's box.
         return false;
@@ -171,7 +118,8 @@ bool CCheckList::LoadListFile(const QString& listPath)
 namespace {
 
 // The name a save proposes: the list name of the one algorithm of the rows
-// that hold a digest (MD5SUMS when there are none), CHECKSUMS when they mix.
+// that hold a digest (MD5SUMS when there are none; B2SUMS for any lengths of
+// BLAKE2b), CHECKSUMS when they mix.
 struct SaveShape {
     QString fileName;
     bool mixed = false;
@@ -185,7 +133,8 @@ SaveShape ShapeOfSave(const CListCtrl& list)
     for (int row = 0; row < count && !mixed; ++row) {
         if (rowstate::NeedsDigest(rowstate::StateOf(list, row)))
             continue;
-        const Algorithm a = rowstate::AlgorithmOf(list, row);
+        // The lengths of BLAKE2b share B2SUMS, which b2sum reads line by line.
+        const Algorithm a = FamilyOf(rowstate::AlgorithmOf(list, row));
         if (only && *only != a)
             mixed = true;
         only = a;
@@ -252,7 +201,7 @@ void CCheckList::OnSaveListFile()
         CListFileWriter writer(chosen->pathName);
         const int count = m_list.GetItemCount();
         for (int row = 0; row < count; ++row) {
-            const QByteArray name = FileName::Encode(m_list.GetItemText(row, colFileName));
+            const QByteArray name = FileName::Encode(m_list.GetItemText(row, checkrow::colFileName));
             const std::optional<Digest> digest = rowstate::ComputedDigestOf(m_list, row);
             // A name is written as the cell holds it; only a line feed, which
             // would break the line, takes md5sum's escaped form.
@@ -261,7 +210,7 @@ void CCheckList::OnSaveListFile()
                 // An SFV list holds digests only: the one computed, else the one expected.
                 line = FormatListLine(LineForm::Sfv, Algorithm::CRC32,
                                       digest ? digest->Hex().toLatin1()
-                                             : FileName::Encode(m_list.GetItemText(row, colVerifyMD5)),
+                                             : FileName::Encode(m_list.GetItemText(row, checkrow::colVerifyMD5)),
                                       name, EscapeWhen::LineFeed);
             else if (shape.mixed && digest && rowstate::StateOf(m_list, row) == RowState::Digested)
                 // Lists of mixed algorithms say each line's algorithm.
@@ -269,7 +218,7 @@ void CCheckList::OnSaveListFile()
                                       EscapeWhen::LineFeed);
             else
                 line = FormatListLine(LineForm::Plain, Algorithm::MD5,
-                                      FileName::Encode(m_list.GetItemText(row, colMD5)), name, EscapeWhen::LineFeed);
+                                      FileName::Encode(m_list.GetItemText(row, checkrow::colMD5)), name, EscapeWhen::LineFeed);
             line += "\r\n";
             writer.WriteBytes(line);
         }
@@ -306,7 +255,7 @@ void CCheckList::RunTask(IProgressTask& task)
 
 CCheckList::Notice CCheckList::NoticeForNonList(const QString& path)
 {
-    const QString name = NamePart(path);
+    const QString name = checkrow::NamePart(path);
     // An OpenPGP signature, armoured or binary (an old- or new-format packet of tag 2).
     QFile file(path);
     QByteArray head;
@@ -318,7 +267,7 @@ CCheckList::Notice CCheckList::NoticeForNonList(const QString& path)
     for (const char* ending : {".gpg", ".asc", ".sig"}) {
         if ((armoured || binary) && path.endsWith(QLatin1String(ending))) {
             const QString list = path.chopped(4);
-            return {res::text::SignatureNotListText(name, NamePart(list)), res::text::OpenSignedListText(), list};
+            return {res::text::SignatureNotListText(name, checkrow::NamePart(list)), res::text::OpenSignedListText(), list};
         }
     }
     return {res::text::NotAChecksumListText(name), QString(), QString()};
@@ -348,9 +297,9 @@ std::optional<Algorithm> CCheckList::TryFirstFile()
         // no digest is tried as the text it is (and matches nothing).
         const std::optional<Digest> expected = checkrow::ExpectedOf(m_list, row);
         const QByteArray digits = expected ? expected->Hex().toLatin1()
-                                           : FileName::Encode(m_list.GetItemText(row, colVerifyMD5));
+                                           : FileName::Encode(m_list.GetItemText(row, checkrow::colVerifyMD5));
         const firsttrial::Outcome outcome
-            = firsttrial::Try(m_list.GetItemText(row, colFilePath), first, digits, digestAs);
+            = firsttrial::Try(m_list.GetItemText(row, checkrow::colFilePath), first, digits, digestAs);
         if (m_trialStopped)
             return std::nullopt;
         if (outcome.verdict == firsttrial::Verdict::Unreadable)
@@ -411,11 +360,11 @@ void CCheckList::OnRunCheck()
     case CVerificationRun::End::completed:
         m_doc.m_bVerifyPending = false;
         if (run.Counts().unread > 0)
-            m_ui.AfxMessageBox(UnreadBoxText(run.Counts().unread, run.Unread()), MB_OK);
+            m_ui.AfxMessageBox(res::text::UnreadFilesText(run.Counts().unread, ReasonTexts(run.Unread())), MB_OK);
         break;
     case CVerificationRun::End::failed:
         // The next run resumes with the failing row.
-        m_ui.AfxMessageBox(run.Failure().m_strFileName + kCantOpen, MB_OK);
+        m_ui.AfxMessageBox(res::text::CantOpenText(run.Failure().m_strFileName), MB_OK);
         break;
     case CVerificationRun::End::none:       // never left so by the progress loop
     case CVerificationRun::End::stopped:
@@ -435,7 +384,7 @@ void CCheckList::OnOpenSingleFile()
         return;
     const QString& path = chosen->pathName;
     m_list.InsertItem(0, path);
-    m_list.SetItemText(0, colFileName, NamePart(path));
+    m_list.SetItemText(0, checkrow::colFileName, checkrow::NamePart(path));
     rowstate::SetAlgorithm(m_list, 0, m_algorithm);
 
     CSingleFileDigest digest(path, m_algorithm, m_engine);
@@ -464,7 +413,7 @@ void CCheckList::OnAddFolder()
     const int count = m_list.GetItemCount();
     listed.reserve(count);
     for (int row = 0; row < count; ++row)
-        listed.insert(m_list.GetItemText(row, colFilePath));
+        listed.insert(m_list.GetItemText(row, checkrow::colFilePath));
 
     CFolderAdd add(folder == QLatin1String("/") ? QString() : folder, m_algorithm, WorkerCount(), m_engine,
                    COrderedRun::LookAheadFor(WorkerCount()),
@@ -506,7 +455,7 @@ void CCheckList::OnAddFolder()
     if (!bad.empty() && !add.Stopped()) {
         constexpr std::size_t kNamed = 5;
         const std::vector<CFileException> first(bad.begin(), bad.begin() + static_cast<std::ptrdiff_t>(std::min(kNamed, bad.size())));
-        m_ui.AfxMessageBox(UnreadFoldersText(static_cast<std::int64_t>(bad.size()), first), MB_OK);
+        m_ui.AfxMessageBox(res::text::UnreadFoldersText(static_cast<std::int64_t>(bad.size()), ReasonTexts(first)), MB_OK);
     }
 }
 
@@ -516,7 +465,7 @@ void CCheckList::OnInitialUpdate()
     m_list.InsertItem(0, path);
     rowstate::SetAlgorithm(m_list, 0, m_algorithm);
     if (path.contains(QLatin1Char('/')))
-        m_list.SetItemText(0, colFileName, NamePart(path));
+        m_list.SetItemText(0, checkrow::colFileName, checkrow::NamePart(path));
     if (!m_doc.m_bFirstUpdateDone) {
         // Only the empty start-up document leaves no row; a file named at
         // start-up keeps its row.

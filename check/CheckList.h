@@ -1,7 +1,6 @@
 // The check-list commands: open and save a checksum list, run the check, add and delete rows.
 #pragma once
 
-#include "CheckRow.h"
 #include "Digest.h"
 #include "OrderedRun.h"
 
@@ -10,9 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <vector>
+#include <optional>
 
-class CFileException;
 class CListCtrl;
 class IProgressTask;
 class CvelmoraDoc;
@@ -21,12 +19,6 @@ class IUiServices;
 class CCheckList
 {
 public:
-    // Column indices of a row's cells (the row's own, see CheckRow.h).
-    static constexpr int colFilePath = checkrow::colFilePath;
-    static constexpr int colFileName = checkrow::colFileName;
-    static constexpr int colMD5 = checkrow::colMD5;
-    static constexpr int colVerifyMD5 = checkrow::colVerifyMD5;
-
     CCheckList(CListCtrl& list, CvelmoraDoc& doc, IUiServices& ui)
         : m_list(list), m_doc(doc), m_ui(ui) {}
 
@@ -86,27 +78,6 @@ public:
     void OnDeleteSelected();
     // Deletes every row.
     void OnDeleteAll();
-
-    // The box for a file with an over-long line: "<path> is not a checksum
-    // list: line N is longer than 1 MiB."
-    static QString NotAListText(const QString& path, int64_t line);
-    // The box for a list that shrank while it loaded: "<path> changed while
-    // it was being read."
-    static QString ChangedWhileReadText(const QString& path);
-
-    // The name part of a path: the text after its last '/'.
-    static QString NamePart(const QString& path);
-    // The digest of a pass: "File not Modify  " and the digest text.
-    static QString PassedText(const QString& digest);
-    static QString ModifiedText();
-    static QString MissingText();
-    static QString UnreadableText();
-    // The box at the end of a run that kept going past files it could not
-    // read: how many, and the first ones with their reasons.
-    static QString UnreadBoxText(std::int64_t count, const std::vector<CFileException>& first);
-    // The box after Add Folder when folders could not be read: how many,
-    // and the first few, each with its reason ("File name too long").
-    static QString UnreadFoldersText(std::int64_t count, const std::vector<CFileException>& first);
 
     // How many worker threads a run uses; 0 means the default, one per CPU.
     void SetWorkerCount(unsigned workers) { m_nWorkers = workers; }

@@ -58,7 +58,7 @@ bool ReadListRows(CListFileReader& reader, const QString& listPath, CListCtrl& r
         if (parsed.form != LineForm::Plain) {
             ++counts.checksumLines;
             if (!counts.algorithmFromLength && (parsed.form == LineForm::Gnu || parsed.form == LineForm::GnuEscaped)
-                && hints.named != parsed.algorithm
+                && !hints.Names(parsed.algorithm)
                 && SeveralAlgorithmsWithDigits(static_cast<std::size_t>(parsed.expectedSize)))
                 counts.algorithmFromLength = true;
         }

@@ -4,6 +4,7 @@
 #include "ListCtrl.h"
 #include "ListScope.h"
 #include "RowState.h"
+#include "Texts.h"
 #include "velmoraDoc.h"
 
 #include <algorithm>
@@ -47,8 +48,7 @@ ProgressInfo CVerificationRun::Progress() const
     info.bytesTotal = m_run.BytesOpened();
     info.filesOpened = static_cast<std::int64_t>(m_run.FilesOpened());
     info.bytesTotalFinal = m_nextRow >= m_count && m_run.Queued() == 0;
-    info.passed = m_passed;
-    info.modified = m_modified;
+    info.tally = res::text::ProgressTallyText(m_passed, m_modified);
     const std::size_t current = m_run.CurrentTag();
     if (current != COrderedRun::kNone)
         info.currentFile = m_list.GetItemText(static_cast<int>(current), checkrow::colFilePath);

@@ -13,6 +13,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <bitset>
 #include <cerrno>
 #include <cstring>
 #include <utility>
@@ -59,10 +60,11 @@ void OutName(QByteArrayView name)
 struct Checker {
     std::optional<Algorithm> algorithm;   // nothing: cksum -c
 
+    // b2sum -c reads a line of any length of BLAKE2b.
     bool Accepts(const ListLine& line) const
     {
         if (algorithm)
-            return line.form != LineForm::Plain && line.algorithm == *algorithm;
+            return line.form != LineForm::Plain && FamilyOf(line.algorithm) == FamilyOf(*algorithm);
         return line.form == LineForm::Tagged || line.form == LineForm::TaggedEscaped;
     }
 };
@@ -70,7 +72,8 @@ struct Checker {
 // What a list's lines say about the checker it belongs to.
 struct ListAlgorithms {
     std::optional<Algorithm> first;   // the algorithm of its first checksum line
-    unsigned tagged = 0;              // a bit for each algorithm a tagged line names
+    // Each algorithm a tagged line names, its lengths as one (b2sum reads them all).
+    std::bitset<kAlgorithmCount> tagged;
 
     void Note(QByteArray line, const ListHints& hints)
     {
@@ -88,7 +91,7 @@ struct ListAlgorithms {
         if (!first)
             first = parsed.algorithm;
         if (parsed.form == LineForm::Tagged || parsed.form == LineForm::TaggedEscaped)
-            tagged |= 1u << static_cast<unsigned>(parsed.algorithm);
+            tagged.set(static_cast<std::size_t>(FamilyOf(parsed.algorithm)));
     }
 
     // Tagged lines of several algorithms are what cksum -c reads; any other
@@ -98,7 +101,7 @@ struct ListAlgorithms {
     Checker Choose() const
     {
         Checker checker;
-        if ((tagged & (tagged - 1)) == 0)
+        if (tagged.count() <= 1)
             checker.algorithm = first.value_or(Algorithm::MD5);
         return checker;
     }
@@ -222,7 +225,7 @@ private:
             ++m_lineNumber;
             if (!StripLine(m_line, m_hints))
                 continue;
-            ListLine parsed = ParseListLine(m_line, m_hints);
+            ListLine parsed = ParseListLine(m_line, LineHints());
             std::optional<Digest> known = TakeFirstFileAlgorithm(parsed);
             // cksum -c names, in its messages, the algorithm of the last tagged
             // line it read.
@@ -272,7 +275,7 @@ private:
                 parsed.algorithm = m_foundAlgorithm->second;
             return std::nullopt;
         }
-        if (m_trialDone || m_hints.named == parsed.algorithm || !m_checker.Accepts(parsed)
+        if (m_trialDone || LineHints().Names(parsed.algorithm) || !m_checker.Accepts(parsed)
             || !SeveralAlgorithmsWithDigits(static_cast<std::size_t>(parsed.expectedSize)))
             return std::nullopt;
         const QByteArrayView name = parsed.Name(m_line);
@@ -298,9 +301,18 @@ private:
         return outcome.digest;
     }
 
+    // How the lines are read: as the list's name says, and when its checker
+    // is b2sum's, untagged lines of any length as BLAKE2b of that length.
+    ListHints LineHints() const
+    {
+        if (!m_hints.named && m_checker.algorithm && FamilyOf(*m_checker.algorithm) == Algorithm::BLAKE2b)
+            return ListHints{Algorithm::BLAKE2b};
+        return m_hints;
+    }
+
     QByteArray TypeName() const
     {
-        return m_checker.algorithm ? TagName(*m_checker.algorithm).toLatin1() : m_cksumType;
+        return m_checker.algorithm ? TagName(FamilyOf(*m_checker.algorithm)).toLatin1() : m_cksumType;
     }
 
     // The sink: each line's result, in list order.

@@ -57,9 +57,13 @@ QByteArray AlgorithmChoices()
 {
     QByteArray names;
     for (const AlgorithmInfo& info : Algorithms()) {
+        if (!NamedInLists(info.id))
+            continue;
         if (!names.isEmpty())
             names += ", ";
         names += QByteArray(info.tag).toLower();
+        if (info.lengthsTag)
+            names += ", " + LengthsName(info.id).toLatin1();
     }
     return names;
 }

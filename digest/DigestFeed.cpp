@@ -77,6 +77,19 @@ SplitEnd DigestPieces(IDigestFeed& feed, CFile& file, CBlake3& blake3, const uns
 
 } // namespace
 
+FeedLimits FeedLimits::Within(std::size_t descriptors)
+{
+    const FeedLimits all;
+    if (descriptors >= all.Descriptors())
+        return all;
+    FeedLimits limits;
+    limits.reading = std::clamp<std::size_t>(descriptors / 2, 1, all.reading);
+    const std::size_t rest = descriptors > limits.reading ? descriptors - limits.reading : 0;
+    limits.aside = std::min(rest / 2, all.aside);
+    limits.folders = std::min(rest - limits.aside, all.folders);
+    return limits;
+}
+
 CHashEngines::CHashEngines() = default;
 CHashEngines::~CHashEngines() = default;
 
@@ -89,7 +102,7 @@ IHashEngine& CHashEngines::For(Algorithm algorithm)
 }
 
 OpenedFeedFile OpenFeedFile(IDigestFeed& feed, const FeedFile& item, unsigned char* fileBuffer,
-                            CFolderCache* folders, unsigned char* first)
+                            CFolderCache* folders, unsigned char* first, bool filesAside)
 {
     OpenedFeedFile opened;
     try {
@@ -101,10 +114,18 @@ OpenedFeedFile OpenFeedFile(IDigestFeed& feed, const FeedFile& item, unsigned ch
         if (!opened.ready)
             feed.OnDisk();
     } catch (const CFileException& e) {
-        // After a stop nothing more is reported.
-        if (!feed.StopRequested())
-            feed.Failed(item.id, e);
         opened.file.reset();
+        // After a stop nothing more is reported.
+        if (feed.StopRequested())
+            return opened;
+        // Out of descriptors: the worker's own files aside give theirs back
+        // first, then the worker itself.
+        if (e.m_cause == CFileException::tooManyOpenFiles && filesAside)
+            opened.waits = true;
+        else if (e.m_cause == CFileException::tooManyOpenFiles && feed.GiveBack(item))
+            opened.givenBack = true;
+        else
+            feed.Failed(item.id, e);
     }
     return opened;
 }
@@ -185,24 +206,43 @@ void RunDigestFeedScalar(IDigestFeed& feed)
     const std::unique_ptr<unsigned char[]> fileBuffer(new unsigned char[CFile::kBufferSize]);
     const std::unique_ptr<unsigned char[]> first(new unsigned char[kFeedFirstRead]);
     CHashEngines engines;
-    CFolderCache folders;
-    CFilesAside aside;
+    // One file is read at a time: under a tight limit, the descriptors of
+    // the files a lane driver would read may wait aside here instead.
+    const FeedLimits limits = feed.Limits();
+    CFolderCache folders(limits.folders);
+    CFilesAside aside(std::min(kFeedFilesAside, limits.aside + std::max<std::size_t>(limits.reading, 1) - 1));
     bool idle = false;   // the feed said NotNow or End
+    // A file that found no descriptor while others waited aside: tried
+    // again once none waits.
+    std::optional<FeedFile> again;
     FeedFile item;
     while (!feed.StopRequested()) {
-        if (std::optional<FeedAside> back = aside.Due(idle, fileBuffer.get())) {
+        if (std::optional<FeedAside> back = aside.Due(idle || again, fileBuffer.get())) {
             if (DigestOpenFile(feed, back->id, *back->file, engines.For(back->algorithm), nullptr, 0)
                 == FileOutcome::Stopped)
                 return;
             continue;
         }
-        if (idle)
-            return;
-        if (feed.Next(item) != FeedNext::File) {
-            idle = true;
+        if (again) {
+            item = std::move(*again);
+            again.reset();
+        } else {
+            if (idle)
+                return;
+            if (feed.Next(item) != FeedNext::File) {
+                idle = true;
+                continue;
+            }
+        }
+        OpenedFeedFile opened = OpenFeedFile(feed, item, fileBuffer.get(), &folders, first.get(), !aside.Empty());
+        if (opened.waits) {
+            again = std::move(item);
             continue;
         }
-        OpenedFeedFile opened = OpenFeedFile(feed, item, fileBuffer.get(), &folders, first.get());
+        if (opened.givenBack) {
+            idle = true;   // the files aside, then no more
+            continue;
+        }
         if (!opened.file)
             continue;
         if (!opened.ready) {

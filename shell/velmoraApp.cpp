@@ -138,9 +138,25 @@ QString AlgorithmHelp()
                             .split(QLatin1Char(' '));
     const std::span<const AlgorithmInfo> all = Algorithms();
     for (std::size_t i = 0; i < all.size(); ++i) {
+        if (!NamedInLists(all[i].id))
+            continue;
         words << QString::fromLatin1(all[i].tag).toLower() + (i == 0 ? QString() : QStringLiteral(","));
         if (i == 0)
             words << QStringLiteral("(the") << QStringLiteral("default),");
+        // The other lengths of BLAKE2b, as b2sum -l takes them.
+        if (all[i].lengthsTag) {
+            std::size_t fewest = all[i].size, most = 0;
+            for (const AlgorithmInfo& length : all)
+                if (length.lengthOf == all[i].id) {
+                    fewest = std::min(fewest, length.size);
+                    most = std::max(most, length.size);
+                }
+            words << LengthsName(all[i].id)
+                  << QStringLiteral("(N bits, %1 to %2 in steps of 8),")
+                         .arg(8 * fewest)
+                         .arg(8 * most)
+                         .split(QLatin1Char(' '));
+        }
     }
     words.last().chop(1);   // no comma after the last name
     const QString indent = QStringLiteral("      ");

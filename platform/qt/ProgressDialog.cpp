@@ -173,7 +173,7 @@ void CProgressDlg::refresh()
     const ProgressInfo p = m_task.Progress();
     m_files->setText(QStringLiteral("Files: %1 of %2").arg(p.filesDone).arg(p.filesTotal));
     m_bytes->setText(BytesText(p));
-    m_counts->setText(QStringLiteral("Passed: %1    Modified: %2").arg(p.passed).arg(p.modified));
+    m_counts->setText(p.tally);
     m_current->setText(QFontMetrics(m_current->font())
                            .elidedText(FileName::ForDisplay(p.currentFile), Qt::ElideMiddle,
                                        m_current->width()));

@@ -27,11 +27,32 @@ struct Form {
     bool foundFromFirstFile;  // the digits alone said another algorithm
 };
 
+// BLAKE2b of `bits` (8 to 512, in steps of 8), as the registry has it.
+Algorithm Blake2bOfBits(std::size_t bits)
+{
+    return FamilyMemberWithDigits(Algorithm::BLAKE2b, bits / 4).value_or(Algorithm::MD5);
+}
+
 const Form kForms[] = {
     {"md5sum", "md5sum", "md5sum intact changed", "MD5SUMS", Algorithm::MD5, false},
     {"sha256sum", "sha256sum", "sha256sum intact changed", "SHA256SUMS", Algorithm::SHA256, false},
     {"sha256sum --tag", "sha256sum", "sha256sum --tag intact changed", "CHECKSUM", Algorithm::SHA256, false},
     {"b2sum", "b2sum", "b2sum intact changed", "B2SUMS", Algorithm::BLAKE2b, false},
+    // Every length b2sum -l writes, untagged in B2SUMS and tagged anywhere.
+    {"b2sum -l 8", "b2sum", "b2sum -l 8 intact changed", "B2SUMS", Blake2bOfBits(8), false},
+    {"b2sum -l 8 --tag", "b2sum", "b2sum -l 8 --tag intact changed", "sums.txt", Blake2bOfBits(8), false},
+    {"b2sum -l 16", "b2sum", "b2sum -l 16 intact changed", "B2SUMS", Blake2bOfBits(16), false},
+    {"b2sum -l 16 --tag", "b2sum", "b2sum -l 16 --tag intact changed", "sums.txt", Blake2bOfBits(16), false},
+    {"b2sum -l 160", "b2sum", "b2sum -l 160 intact changed", "B2SUMS", Blake2bOfBits(160), false},
+    {"b2sum -l 160 --tag", "b2sum", "b2sum -l 160 --tag intact changed", "sums.txt", Blake2bOfBits(160), false},
+    {"b2sum -l 256", "b2sum", "b2sum -l 256 intact changed", "B2SUMS", Blake2bOfBits(256), false},
+    {"b2sum -l 256 --tag", "b2sum", "b2sum -l 256 --tag intact changed", "sums.txt", Blake2bOfBits(256), false},
+    {"b2sum -l 384", "b2sum", "b2sum -l 384 intact changed", "B2SUMS", Blake2bOfBits(384), false},
+    {"b2sum -l 384 --tag", "b2sum", "b2sum -l 384 --tag intact changed", "sums.txt", Blake2bOfBits(384), false},
+    {"b2sum -l 504", "b2sum", "b2sum -l 504 intact changed", "B2SUMS", Blake2bOfBits(504), false},
+    {"b2sum -l 504 --tag", "b2sum", "b2sum -l 504 --tag intact changed", "sums.txt", Blake2bOfBits(504), false},
+    {"b2sum -l 512", "b2sum", "b2sum -l 512 intact changed", "B2SUMS", Blake2bOfBits(512), false},
+    {"b2sum -l 512 --tag", "b2sum", "b2sum -l 512 --tag intact changed", "sums.txt", Blake2bOfBits(512), false},
     {"b3sum B3SUMS", "b3sum", "b3sum intact changed", "B3SUMS", Algorithm::BLAKE3, false},
     {"b3sum .b3", "b3sum", "b3sum intact changed", "files.b3", Algorithm::BLAKE3, false},
     {"b3sum unnamed", "b3sum", "b3sum intact changed", "sums.txt", Algorithm::BLAKE3, true},
@@ -129,6 +150,40 @@ TEST_F(Md5sumListFormsMore, TheFirstFileTrialIsSaidOnceAndAnSfvSaveIsWhatRhashCh
     EXPECT_EQ(Shell(QStringLiteral("rhash -c out.sfv")), 0) << saved.toStdString();
 }
 
+// A B2SUMS of several lengths: each row is BLAKE2b of its own length, every
+// verdict is b2sum -c's, and a save proposes B2SUMS again.
+TEST_F(Md5sumListFormsMore, AB2sumsOfSeveralLengthsIsReadAsB2sumReadsIt)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("b2sum")).isEmpty())
+        GTEST_SKIP() << "b2sum is not installed";
+    for (const char* name : {"a", "b", "c", "d"})
+        WriteFile(PathOf(QString::fromLatin1(name)), QByteArray("bytes of ") + name);
+    ASSERT_EQ(Shell(QStringLiteral("{ b2sum -l 8 a; b2sum b; b2sum -l 256 c; b2sum -l 504 --tag d; } > B2SUMS")), 0);
+    WriteFile(PathOf("c"), "changed");
+    m_ui.AnswerFileDialog(PathOf("B2SUMS"));
+    m_commands.OnOpenListFile();
+    ASSERT_EQ(m_list.GetItemCount(), 4);
+    m_commands.OnRunCheck();
+    const struct {
+        const char* name;
+        std::size_t bits;
+        RowState state;
+    } want[] = {{"a", 8, RowState::Passed}, {"b", 512, RowState::Passed},
+                {"c", 256, RowState::Modified}, {"d", 504, RowState::Passed}};
+    for (int row = 0; row < 4; ++row) {
+        const auto& w = want[3 - row];   // the list's first line is the last row
+        SCOPED_TRACE(w.name);
+        EXPECT_EQ(m_list.GetItemText(row, 1), QString::fromLatin1(w.name));
+        EXPECT_EQ(rowstate::AlgorithmOf(m_list, row), Blake2bOfBits(w.bits));
+        EXPECT_EQ(rowstate::StateOf(m_list, row), w.state);
+    }
+    EXPECT_NE(Shell(QStringLiteral("b2sum -c --quiet B2SUMS")), 0) << "b2sum finds c changed too";
+    m_ui.CancelFileDialog();
+    m_commands.OnSaveListFile();
+    ASSERT_FALSE(m_ui.dialogs.empty());
+    EXPECT_EQ(m_ui.dialogs.back().fileName, QStringLiteral("B2SUMS"));
+}
+
 TEST_F(CheckFixture, AFileOfNoChecksumLineIsSaidSoAndASignatureNamesItsList)
 {
     const CCheckList::Notice text = CCheckList::NoticeForNonList(PathOf("notes.txt"));
@@ -200,9 +255,11 @@ TEST_F(Md5sumListFormsMore, TheFirstFileTrialHandsItsDigestToTheRun)
         Algorithm algorithm;     // what the rows are read as
         int firstDigests;        // how often the first file is digested in all
     } rows[] = {
-        {"found another", "b3sum", false, Algorithm::BLAKE3, 2},
+        // 64 digits are SHA-256, BLAKE3 or BLAKE2b-256: the first reading,
+        // then each other.
+        {"found another", "b3sum", false, Algorithm::BLAKE3, 3},
         {"first reading stands", "sha256sum", false, Algorithm::SHA256, 1},
-        {"none matches", "b3sum", true, Algorithm::SHA256, 2},
+        {"none matches", "b3sum", true, Algorithm::SHA256, 3},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.label);

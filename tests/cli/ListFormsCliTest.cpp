@@ -23,6 +23,23 @@ struct Form {
 const Form kForms[] = {
     {"md5sum", "md5sum", "md5sum intact changed", "MD5SUMS", "md5sum -c", true},
     {"b2sum", "b2sum", "b2sum intact changed", "B2SUMS", "b2sum -c", true},
+    // Every length b2sum -l writes, untagged in B2SUMS and tagged anywhere.
+    {"b2sum -l 8", "b2sum", "b2sum -l 8 intact changed", "B2SUMS", "b2sum -c", true},
+    {"b2sum -l 8 --tag", "b2sum", "b2sum -l 8 --tag intact changed", "sums", "b2sum -c", true},
+    {"b2sum -l 16", "b2sum", "b2sum -l 16 intact changed", "B2SUMS", "b2sum -c", true},
+    {"b2sum -l 16 --tag", "b2sum", "b2sum -l 16 --tag intact changed", "sums", "b2sum -c", true},
+    {"b2sum -l 160", "b2sum", "b2sum -l 160 intact changed", "B2SUMS", "b2sum -c", true},
+    {"b2sum -l 160 --tag", "b2sum", "b2sum -l 160 --tag intact changed", "sums", "b2sum -c", true},
+    {"b2sum -l 256", "b2sum", "b2sum -l 256 intact changed", "B2SUMS", "b2sum -c", true},
+    {"b2sum -l 256 --tag", "b2sum", "b2sum -l 256 --tag intact changed", "sums", "b2sum -c", true},
+    {"b2sum -l 384", "b2sum", "b2sum -l 384 intact changed", "B2SUMS", "b2sum -c", true},
+    {"b2sum -l 384 --tag", "b2sum", "b2sum -l 384 --tag intact changed", "sums", "b2sum -c", true},
+    {"b2sum -l 504", "b2sum", "b2sum -l 504 intact changed", "B2SUMS", "b2sum -c", true},
+    {"b2sum -l 504 --tag", "b2sum", "b2sum -l 504 --tag intact changed", "sums", "b2sum -c", true},
+    {"b2sum -l 512", "b2sum", "b2sum -l 512 intact changed", "B2SUMS", "b2sum -c", true},
+    {"b2sum -l 512 --tag", "b2sum", "b2sum -l 512 --tag intact changed", "sums", "b2sum -c", true},
+    // Tagged lines of several lengths are b2sum's too, and cksum -c reads them.
+    {"b2sum lengths --tag", "b2sum", "{ b2sum -l 8 --tag intact; b2sum --tag changed; }", "sums", "cksum -c", true},
     {"b3sum", "b3sum", "b3sum intact changed", "B3SUMS", "b3sum -c", true},
     {"b3sum unnamed", "b3sum", "b3sum intact changed", "sums", "b3sum -c", true},
     {"xxhsum -H2", "xxhsum", "xxhsum -H2 intact changed", "files.xxh128", "xxhsum -c", false},
@@ -126,10 +143,12 @@ TEST(Md5sumFirstFileTrialCli, OpensTheFirstFileOnceForEachAlgorithmTried)
         const char* out;      // what velmora prints
         int firstOpens;
     } rows[] = {
-        {"found another", "b3sum", false, "a: OK\nb: OK\nc: OK\n", 2},
+        // 64 digits are SHA-256, BLAKE3 or BLAKE2b-256, 32 MD5, XXH128 or
+        // BLAKE2b-128: once as the first reading, once for each other.
+        {"found another", "b3sum", false, "a: OK\nb: OK\nc: OK\n", 3},
         {"first reading stands", "sha256sum", false, "a: OK\nb: OK\nc: OK\n", 1},
-        {"none matches", "b3sum", true, "a: FAILED\nb: FAILED\nc: FAILED\n", 2},
-        {"found another, 32 digits", "xxhsum", false, "a: OK\nb: OK\nc: OK\n", 2},
+        {"none matches", "b3sum", true, "a: FAILED\nb: FAILED\nc: FAILED\n", 3},
+        {"found another, 32 digits", "xxhsum", false, "a: OK\nb: OK\nc: OK\n", 3},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.label);
