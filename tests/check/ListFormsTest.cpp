@@ -5,6 +5,7 @@
 // list's name or digits would have suggested.
 #include "Algorithms.h"
 #include "CheckTestSupport.h"
+#include "HashEngine.h"
 #include "RowState.h"
 
 #include <QProcess>
@@ -308,6 +309,38 @@ TEST_F(Md5sumListFormsMore, TheFirstFileTrialHandsItsDigestToTheRun)
             EXPECT_EQ(rowstate::AlgorithmOf(m_list, row), r.algorithm) << row;
             const bool changed = r.changeFirst;   // then every row is read as the wrong algorithm
             EXPECT_EQ(rowstate::StateOf(m_list, row), changed ? RowState::Modified : RowState::Passed) << row;
+        }
+        EXPECT_TRUE(m_ui.boxes.empty());
+    }
+}
+
+// The same trial without another process (so that the sanitizers' runs
+// have it too): lists of BLAKE3 and XXH128 digests made here, under a name
+// that says nothing, are found from their first file, whose second read
+// digests every other algorithm of the length at once on the task's
+// worker; a SHA-256 list's first reading stands.
+TEST_F(CheckFixture, TheFirstFileTrialFindsEachOtherAlgorithmOfALength)
+{
+    for (const Algorithm algorithm : {Algorithm::BLAKE3, Algorithm::XXH128, Algorithm::SHA256}) {
+        SCOPED_TRACE(DisplayName(algorithm).toStdString());
+        m_commands.OnDeleteAll();
+        QByteArray list;
+        for (const char* name : {"a", "b"}) {
+            const QByteArray bytes = QByteArray("bytes of ") + name;
+            WriteFile(PathOf(QString::fromLatin1(name)), bytes);
+            const std::unique_ptr<IHashEngine> engine = MakeHashEngine(algorithm);
+            engine->Reset();
+            engine->Update(reinterpret_cast<const std::uint8_t*>(bytes.constData()), std::size_t(bytes.size()));
+            list += engine->Final().Hex().toLatin1() + "  " + name + "\n";
+        }
+        WriteFile(PathOf("sums.txt"), list);
+        m_ui.AnswerFileDialog(PathOf("sums.txt"));
+        m_commands.OnOpenListFile();
+        ASSERT_EQ(m_list.GetItemCount(), 2);
+        m_commands.OnRunCheck();
+        for (int row = 0; row < 2; ++row) {
+            EXPECT_EQ(rowstate::AlgorithmOf(m_list, row), algorithm) << row;
+            EXPECT_EQ(rowstate::StateOf(m_list, row), RowState::Passed) << row;
         }
         EXPECT_TRUE(m_ui.boxes.empty());
     }
