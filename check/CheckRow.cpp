@@ -30,6 +30,11 @@ QString UnreadableText()
     return QStringLiteral("File Unreadable");
 }
 
+QString NotHereText()
+{
+    return QStringLiteral("File Not Here");
+}
+
 QString CellText(const CheckRow& row, int column)
 {
     switch (column) {
@@ -51,6 +56,8 @@ QString CellText(const CheckRow& row, int column)
             return MissingText();
         case RowState::Unreadable:
             return UnreadableText();
+        case RowState::NotHere:
+            return NotHereText();
         }
         return QString();
     case colVerifyMD5:

@@ -1,13 +1,17 @@
 #include "CheckCommand.h"
 
 #include "Algorithms.h"
+#include "ClearSigned.h"
 #include "FileName.h"
 #include "FirstFileTrial.h"
 #include "LineReader.h"
+#include "ListFile.h"
 #include "ListLine.h"
 #include "OrderedRun.h"
 #include "ShellQuote.h"
+#include "Signatures.h"
 #include "Terminal.h"
+#include "Texts.h"
 #include "WindowsNames.h"
 
 #include <QFileInfo>
@@ -15,11 +19,13 @@
 #include <algorithm>
 #include <bitset>
 #include <cerrno>
+#include <algorithm>
 #include <cstring>
 #include <utility>
 #include <deque>
 #include <fcntl.h>
 #include <optional>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -131,6 +137,10 @@ public:
         if (!m_isStdin)
             m_hints = HintsForListName(QFileInfo(FileName::Decode(list)).fileName());
     }
+
+    // Checks the list from `fd`, which holds its lines (the caller's; it
+    // stays open), instead of opening it.
+    bool RunFrom(int fd) { return Check(fd); }
 
     bool Run()
     {
@@ -423,14 +433,193 @@ private:
     bool m_matched = false;
 };
 
+// A list whose signature was checked: what the check found, and the bytes
+// to check files against (the file's own for a detached signature, the
+// signed text of a clear-signed one).
+struct SignedList {
+    SignatureCheck check;
+    QByteArray lines;
+    bool signature = false;   // the list has a signature at all
+};
+
+// Reads all of `fd`; false with errno on a read error.
+bool ReadAll(int fd, QByteArray& bytes)
+{
+    char chunk[65536];
+    for (;;) {
+        const ssize_t got = ::read(fd, chunk, sizeof chunk);
+        if (got == 0)
+            return true;
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        bytes.append(chunk, got);
+    }
+}
+
+ISignatureService::ReadBytes ReaderOf(const QByteArray& bytes, qsizetype& at)
+{
+    return [&bytes, &at](char* buffer, std::size_t count) -> long long {
+        const qsizetype n = std::min<qsizetype>(bytes.size() - at, static_cast<qsizetype>(count));
+        std::memcpy(buffer, bytes.constData() + at, static_cast<std::size_t>(n));
+        at += n;
+        return n;
+    };
+}
+
+// Reads the list and checks its signature; false (with the reason said)
+// when the list or its signature cannot be read.
+bool CheckSignature(const QByteArray& list, ISignatureService& service, SignedList& out)
+{
+    const bool isStdin = list == "-";
+    const QByteArray quoted = QuoteName(isStdin ? QByteArrayView("standard input") : QByteArrayView(list));
+    QByteArray bytes;
+    const int fd = isStdin ? STDIN_FILENO : ::open(list.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0 || !ReadAll(fd, bytes)) {
+        terminal::Error(quoted + ": " + ErrnoText(errno));
+        if (fd >= 0 && !isStdin)
+            ::close(fd);
+        return false;
+    }
+    if (!isStdin)
+        ::close(fd);
+
+    qsizetype at = 0;
+    const std::optional<QString> detached = isStdin ? std::nullopt
+                                                    : signatures::DetachedSignatureOf(FileName::Decode(list));
+    if (detached) {
+        out.signature = true;
+        QByteArray signature;
+        const int sfd = ::open(FileName::Encode(*detached).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+        if (sfd < 0 || !ReadAll(sfd, signature)) {
+            terminal::Error(QuoteName(FileName::Encode(*detached)) + ": " + ErrnoText(errno));
+            if (sfd >= 0)
+                ::close(sfd);
+            return false;
+        }
+        ::close(sfd);
+        qsizetype sigAt = 0;
+        out.check = service.VerifyDetached(ReaderOf(signature, sigAt), ReaderOf(bytes, at));
+        out.lines = std::move(bytes);
+    } else if (signatures::HoldsClearSignedHeader(bytes)) {
+        // Its signature over its signed text, as the window checks it: the
+        // lines checked are the very text the signature was checked over.
+        out.signature = true;
+        qsizetype first = 0, second = 0;
+        CListFileReader forSignature(
+            [read = ReaderOf(bytes, first)](char* b, std::size_t n) { return static_cast<std::size_t>(read(b, n)); });
+        const QByteArray signature = clearsigned::SignatureOf(forSignature);
+        CListFileReader forText(
+            [read = ReaderOf(bytes, second)](char* b, std::size_t n) { return static_cast<std::size_t>(read(b, n)); });
+        clearsigned::CSignedText text(forText);
+        QByteArray plain;
+        qsizetype sigAt = 0;
+        out.check = service.VerifyDetached(ReaderOf(signature, sigAt), [&text, &plain](char* b, std::size_t n) {
+            try {
+                const std::size_t got = text.Read(b, n);
+                plain.append(b, static_cast<qsizetype>(got));
+                return static_cast<long long>(got);
+            } catch (...) {
+                return -1LL;   // a line over 1 MiB: the check fails, and the list is refused
+            }
+        });
+        out.lines = std::move(plain);
+    }
+    return true;
+}
+
+// What --require-signature says of a list whose signature is not good.
+QByteArray RefusalOf(const SignedList& list)
+{
+    if (!list.signature)
+        return res::text::NoSignatureLine();
+    switch (list.check.verdict) {
+    case SignatureCheck::Verdict::Bad:
+        return res::text::BadSignatureLine();
+    case SignatureCheck::Verdict::UnknownKey:
+        return res::text::UnknownKeyLine(signatures::GroupsOfFour(list.check.fingerprint));
+    case SignatureCheck::Verdict::NotChecked:
+        return res::text::SignatureNotCheckedLine(list.check.reason);
+    case SignatureCheck::Verdict::Unsigned:
+        return res::text::NoSignatureLine();
+    case SignatureCheck::Verdict::Good:
+        break;
+    }
+    return QByteArray();
+}
+
+// The verified bytes as a descriptor the checker reads like a file: a
+// memory file, so nothing is written to disk and no other program can
+// change them between the check and the reading.
+int MemoryFileOf(const QByteArray& bytes)
+{
+    const int fd = ::memfd_create("velmora-signed-list", MFD_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t put = ::write(fd, bytes.constData() + done, static_cast<std::size_t>(bytes.size() - done));
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0) {
+            ::close(fd);
+            return -1;
+        }
+        done += put;
+    }
+    ::lseek(fd, 0, SEEK_SET);
+    return fd;
+}
+
+int RunSignedCheck(const std::vector<QByteArray>& lists, const CheckOptions& options, unsigned workers)
+{
+    ISignatureService& service = options.signatures ? *options.signatures : SystemSignatures();
+    std::vector<SignedList> checked(lists.size());
+    bool allGood = true;
+    for (std::size_t i = 0; i < lists.size(); ++i) {
+        if (!CheckSignature(lists[i], service, checked[i])) {
+            allGood = false;
+            continue;
+        }
+        if (checked[i].signature && checked[i].check.verdict == SignatureCheck::Verdict::Good)
+            continue;
+        allGood = false;
+        const QByteArray name = QuoteName(lists[i] == "-" ? QByteArrayView("standard input") : QByteArrayView(lists[i]));
+        terminal::Error(name + ": " + RefusalOf(checked[i]));
+    }
+    // One list not good, and no file is read: the lists were handed over as one download.
+    if (!allGood)
+        return 1;
+    bool ok = true;
+    for (std::size_t i = 0; i < lists.size(); ++i) {
+        const int fd = MemoryFileOf(checked[i].lines);
+        if (fd < 0) {
+            terminal::Error(QuoteName(lists[i]) + ": " + ErrnoText(errno));
+            ok = false;
+            continue;
+        }
+        ok = CListCheck(lists[i], options, workers).RunFrom(fd) && ok;
+        ::close(fd);
+    }
+    return ok ? 0 : 1;
+}
+
 } // namespace
 
 int RunCheck(const std::vector<QByteArray>& lists, const CheckOptions& options)
 {
     const unsigned workers = options.threads ? options.threads : COrderedRun::DefaultWorkers();
-    bool ok = true;
     const std::vector<QByteArray> stdinOnly{QByteArray("-")};
-    for (const QByteArray& list : lists.empty() ? stdinOnly : lists)
+    const std::vector<QByteArray>& named = lists.empty() ? stdinOnly : lists;
+    if (options.requireSignature) {
+        const int status = RunSignedCheck(named, options, workers);
+        terminal::Flush();
+        return status;
+    }
+    bool ok = true;
+    for (const QByteArray& list : named)
         ok = CListCheck(list, options, workers).Run() && ok;
     terminal::Flush();
     return ok ? 0 : 1;

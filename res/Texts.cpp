@@ -110,4 +110,139 @@ QString StopAccessibleDescription()
     return QStringLiteral("Stops the run; the rows not reached stay unchecked");
 }
 
+// Signed lists.
+
+namespace {
+
+// A reason as a sentence's end: GPGME's texts carry no period, a file
+// error's does.
+QString WithoutPeriod(QString reason)
+{
+    while (reason.endsWith(QLatin1Char('.')))
+        reason.chop(1);
+    return reason;
+}
+
+} // namespace
+
+QString GoodSignatureText(const QString& userId, const QString& fingerprint)
+{
+    return QStringLiteral("Good signature from %1 (key %2).").arg(userId, fingerprint);
+}
+
+QString BadSignatureText(const QString& listName)
+{
+    return QStringLiteral("BAD signature: %1 was changed after it was signed. Do not trust its digests.")
+        .arg(listName);
+}
+
+QString UnknownKeyText(const QString& key)
+{
+    return QStringLiteral("Signed by key %1, which is not in your keyring.").arg(key);
+}
+
+QString SignatureNotCheckedText(const QString& listName, const QString& reason)
+{
+    return QStringLiteral("The signature of %1 could not be checked: %2.").arg(listName, WithoutPeriod(reason));
+}
+
+QString ImportKeyText()
+{
+    return QStringLiteral("Import Key\u2026");
+}
+
+QString KeyFileFilter()
+{
+    return QStringLiteral("OpenPGP keys (*.asc *.gpg *.key *.pgp)|*.asc;*.gpg;*.key;*.pgp|All files|*||");
+}
+
+QString ConfirmImportText(const QStringList& fingerprints, const QStringList& userIds)
+{
+    QString text = fingerprints.size() == 1 ? QStringLiteral("Import this key into your keyring?")
+                                            : QStringLiteral("Import these keys into your keyring?");
+    for (qsizetype i = 0; i < fingerprints.size(); ++i) {
+        text += QStringLiteral("\n\nKey: ") + fingerprints[i];
+        text += QStringLiteral("\nUser id: ") + (i < userIds.size() && !userIds[i].isEmpty() ? userIds[i]
+                                                                                          : QStringLiteral("(none)"));
+    }
+    return text;
+}
+
+QString NoKeyInFileText(const QString& fileName, const QString& reason)
+{
+    return QStringLiteral("%1 holds no OpenPGP key: %2.").arg(fileName, WithoutPeriod(reason));
+}
+
+QString ImportFailedText(const QString& fileName, const QString& reason)
+{
+    return QStringLiteral("The key in %1 could not be imported: %2.").arg(fileName, WithoutPeriod(reason));
+}
+
+QByteArray BadSignatureLine()
+{
+    return "BAD signature";
+}
+
+QByteArray NoSignatureLine()
+{
+    return "no signature";
+}
+
+QByteArray UnknownKeyLine(const QString& key)
+{
+    return "signed by key " + key.toUtf8() + ", which is not in the keyring";
+}
+
+QByteArray SignatureNotCheckedLine(const QString& reason)
+{
+    return "the signature could not be checked: " + WithoutPeriod(reason).toUtf8();
+}
+
+} // namespace res::text
+
+// The list beside a file, a digest from the clipboard, and listed files
+// that are not here.
+namespace res::text {
+
+QString BesideMatchText(const QString& fileName, const QString& listName)
+{
+    return QStringLiteral("%1 matches the digest in %2.").arg(fileName, listName);
+}
+
+QString BesideMismatchText(const QString& fileName, const QString& listName)
+{
+    return QStringLiteral("%1 does NOT match the digest in %2.").arg(fileName, listName);
+}
+
+QString ClipboardMatchText(const QString& fileName)
+{
+    return QStringLiteral("The clipboard's digest matches %1.").arg(fileName);
+}
+
+QString ClipboardMismatchText(const QString& fileName)
+{
+    return QStringLiteral("The clipboard's digest does NOT match %1.").arg(fileName);
+}
+
+QString ClipboardNoDigestText()
+{
+    return QStringLiteral("The clipboard holds no digest: copy its hexadecimal digits or a whole checksum line.");
+}
+
+QString CompareNoRowText()
+{
+    return QStringLiteral("Select the file to compare with the clipboard's digest.");
+}
+
+QString NotHereText(long long files)
+{
+    return files == 1 ? QStringLiteral("1 listed file is not here.")
+                      : QStringLiteral("%1 listed files are not here.").arg(files);
+}
+
+QString SkipNotHereText()
+{
+    return QStringLiteral("Skip Files That Are Not Here");
+}
+
 } // namespace res::text

@@ -1,6 +1,7 @@
 // The texts the core (check/, cli/) shows a person, in one place, with their format helpers; no Qt Gui.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -48,5 +49,55 @@ QString MessageBarAccessibleName();         // "Message"
 QString MessageBarCloseAccessibleName();    // "Close message"
 QString ProgressBarAccessibleName();        // "Progress"
 QString StopAccessibleDescription();
+
+// Signed lists: what the message bar, the key import and the command line
+// say of a list's OpenPGP signature.
+// "Good signature from %1 (key %2)." with the key's user id and its
+// fingerprint in groups of four.
+QString GoodSignatureText(const QString& userId, const QString& fingerprint);
+// "BAD signature: %1 was changed after it was signed. Do not trust its digests."
+QString BadSignatureText(const QString& listName);
+// "Signed by key %1, which is not in your keyring."
+QString UnknownKeyText(const QString& key);
+// "The signature of %1 could not be checked: %2." (%2 without a period of its own).
+QString SignatureNotCheckedText(const QString& listName, const QString& reason);
+// The message bar's button that imports the signing key: "Import Key…".
+QString ImportKeyText();
+// The file dialog's filter of key files.
+QString KeyFileFilter();
+// The box that asks before an import, one "Key"/"User id" pair per key.
+QString ConfirmImportText(const QStringList& fingerprints, const QStringList& userIds);
+// The box when a key file holds no key, or the import fails.
+QString NoKeyInFileText(const QString& fileName, const QString& reason);
+QString ImportFailedText(const QString& fileName, const QString& reason);
+// velmora --check --require-signature, after "velmora: LIST: ".
+QByteArray BadSignatureLine();
+QByteArray NoSignatureLine();
+QByteArray UnknownKeyLine(const QString& key);
+QByteArray SignatureNotCheckedLine(const QString& reason);
+
+} // namespace res::text
+
+// The list beside a file, a digest from the clipboard, and listed files
+// that are not here.
+namespace res::text {
+
+// The message bar and the row's tooltip after a file was compared with the
+// list beside it: "%1 matches the digest in %2." or "%1 does NOT match the
+// digest in %2.", the file's and the list's names.
+QString BesideMatchText(const QString& fileName, const QString& listName);
+QString BesideMismatchText(const QString& fileName, const QString& listName);
+// After Compare With Clipboard: "The clipboard's digest matches %1." or
+// "The clipboard's digest does NOT match %1.", the file's name.
+QString ClipboardMatchText(const QString& fileName);
+QString ClipboardMismatchText(const QString& fileName);
+// Compare With Clipboard with nothing to compare.
+QString ClipboardNoDigestText();
+QString CompareNoRowText();
+// The end of a run's message when listed files were skipped: "1 listed file
+// is not here." or "%n listed files are not here.".
+QString NotHereText(long long files);
+// The message bar's button, and the menu item, that skip such files.
+QString SkipNotHereText();
 
 } // namespace res::text
