@@ -284,16 +284,43 @@ std::optional<Algorithm> CCheckList::TryFirstFile()
 {
     m_trialStopped = false;
     // Each digest on a worker under the progress loop, as Open Single File's.
-    const firsttrial::DigestFn digestAs = [this](const QString& path, Algorithm algorithm) -> std::optional<Digest> {
-        if (m_trialStopped)
+    const firsttrial::DigestFn digestAs = [this](const QString& path, const std::vector<Algorithm>& algorithms)
+        -> std::optional<std::vector<Digest>> {
+        if (m_trialStopped || algorithms.empty())
             return std::nullopt;
-        CSingleFileDigest task(path, algorithm, m_engine);
+        // Several algorithms are made in one read of the file, on the task's
+        // one worker; `all` is read here once the task has joined it.
+        std::vector<Digest> all;
+        COrderedRun::Engine engine = m_engine;
+        if (algorithms.size() > 1) {
+            engine = [&all, algorithms](IDigestFeed& feed) {
+                FeedFile file;
+                while (feed.Next(file) == FeedNext::File) {
+                    try {
+                        const std::optional<std::vector<Digest>> digests = firsttrial::DigestAll(
+                            file.path, algorithms, [&feed](std::uint64_t bytes) { feed.Read(bytes); },
+                            [&feed] { return feed.StopRequested(); });
+                        if (!digests)
+                            return;   // stopped: neither finished nor failed
+                        all = *digests;
+                        feed.Finished(file.id, all.front());
+                    } catch (const CFileException& e) {
+                        feed.Failed(file.id, e);
+                    }
+                }
+            };
+        }
+        CSingleFileDigest task(path, algorithms.front(), engine);
         RunTask(task);
         if (task.Exception())
             std::rethrow_exception(task.Exception());
         if (!task.Result() && !task.Failure())
             m_trialStopped = true;
-        return task.Result();
+        if (!task.Result())
+            return std::nullopt;
+        if (algorithms.size() == 1)
+            return std::vector<Digest>{*task.Result()};
+        return all;
     };
     // The list's first line is the bottom row.
     for (int row = m_list.GetItemCount() - 1; row >= 0 && !m_trialStopped; --row) {
@@ -724,7 +751,7 @@ using DigestFor = std::function<std::optional<Digest>(Algorithm, std::optional<C
 std::optional<Algorithm> Compare(Algorithm first, QByteArrayView digits, bool rule, Trial& trial,
                                  const DigestFor& digest)
 {
-    const firsttrial::DigestFn digestAs = [&](const QString&, Algorithm algorithm) -> std::optional<Digest> {
+    const auto one = [&](Algorithm algorithm) -> std::optional<Digest> {
         if (const std::optional<Digest> known = trial.Of(algorithm))
             return known;
         std::optional<CFileException> failure;
@@ -737,8 +764,21 @@ std::optional<Algorithm> Compare(Algorithm first, QByteArrayView digits, bool ru
             trial.stopped = true;
         return d;
     };
+    // The trial asks for its algorithms a read at a time; here each one is
+    // made (or found made) on its own, and a read lacks all when one fails.
+    const firsttrial::DigestFn digestAs
+        = [&](const QString&, const std::vector<Algorithm>& algorithms) -> std::optional<std::vector<Digest>> {
+        std::vector<Digest> digests;
+        for (const Algorithm algorithm : algorithms) {
+            const std::optional<Digest> d = one(algorithm);
+            if (!d)
+                return std::nullopt;
+            digests.push_back(*d);
+        }
+        return digests;
+    };
     if (!rule) {
-        const std::optional<Digest> d = digestAs(QString(), first);
+        const std::optional<Digest> d = one(first);
         return d && Digest::FromHex(first, digits) == d ? std::optional(first) : std::nullopt;
     }
     const firsttrial::Outcome outcome = firsttrial::Try(QString(), first, digits, digestAs);

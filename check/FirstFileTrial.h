@@ -9,12 +9,19 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace firsttrial {
 
-// The file at `path` digested with `algorithm` here and now, on the calling
-// thread; nothing when it cannot be opened or read.
-std::optional<Digest> DigestNow(const QString& path, Algorithm algorithm);
+// The file at `path` read once, here and now on the calling thread, and
+// digested with each of `algorithms` (one digest each, in their order);
+// nothing when it cannot be opened or read.
+std::optional<std::vector<Digest>> DigestNow(const QString& path, const std::vector<Algorithm>& algorithms);
+// The same, throwing the file's CFileException; `read` is told the bytes
+// of each read, and a true `stop` (asked between reads) gives nothing.
+std::optional<std::vector<Digest>> DigestAll(const QString& path, const std::vector<Algorithm>& algorithms,
+                                             const std::function<void(std::uint64_t)>& read = {},
+                                             const std::function<bool()>& stop = {});
 
 // What trying one file told about a list read as `first`.
 enum class Verdict {
@@ -32,9 +39,11 @@ struct Outcome {
 };
 
 // Digests the file at `path` as `first`; when that does not match `expected`
-// (the list's hex digits), with each other algorithm of the same length.
-// `digest` makes the digests (DigestNow unless a caller runs them its own way).
-using DigestFn = std::function<std::optional<Digest>(const QString& path, Algorithm algorithm)>;
+// (the list's hex digits), with every other algorithm of the same length in
+// one more read, so that the file is read twice at most. `digest` makes the
+// digests, one read a call (DigestNow unless a caller runs them its own way).
+using DigestFn = std::function<std::optional<std::vector<Digest>>(const QString& path,
+                                                                  const std::vector<Algorithm>& algorithms)>;
 Outcome Try(const QString& path, Algorithm first, QByteArrayView expected, const DigestFn& digest = DigestNow);
 
 } // namespace firsttrial

@@ -5,14 +5,17 @@
 // list's name or digits would have suggested.
 #include "Algorithms.h"
 #include "CheckTestSupport.h"
-#include "DigestFeed.h"
+#include "HashEngine.h"
 #include "RowState.h"
 
 #include <QProcess>
 #include <QStandardPaths>
 
 #include <map>
-#include <mutex>
+#include <string>
+
+#include <sys/inotify.h>
+#include <unistd.h>
 
 using namespace checktest;
 
@@ -211,41 +214,57 @@ TEST_F(CheckFixture, AFileOfNoChecksumLineIsSaidSoAndASignatureNamesItsList)
 
 namespace {
 
-// Counts, by path, the files every digest of the commands is asked for
-// (the trial's and the run's go through the same engine).
-class CountingFeed final : public IDigestFeed
+// Counts the opens of the files in a folder from the moment it is made, by
+// anyone (inotify's IN_OPEN), by name.
+class OpenCounter
 {
 public:
-    CountingFeed(IDigestFeed& inner, std::map<QString, int>& counts, std::mutex& mutex)
-        : m_inner(inner), m_counts(counts), m_mutex(mutex) {}
-    FeedNext Next(FeedFile& file) override
+    explicit OpenCounter(const QString& folder)
+        : m_fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
     {
-        const FeedNext next = m_inner.Next(file);
-        if (next == FeedNext::File) {
-            const std::lock_guard<std::mutex> lock(m_mutex);
-            ++m_counts[QFileInfo(file.path).fileName()];
-        }
-        return next;
+        if (m_fd >= 0)
+            // The closes too: inotify merges an event with the one before
+            // it when they are the same, so two opens in a row would count once.
+            ::inotify_add_watch(m_fd, QFile::encodeName(folder).constData(), IN_OPEN | IN_CLOSE);
     }
-    void Opened(std::size_t id, std::uint64_t size) override { m_inner.Opened(id, size); }
-    void OnDisk() override { m_inner.OnDisk(); }
-    void Finished(std::size_t id, const Digest& digest) override { m_inner.Finished(id, digest); }
-    void Failed(std::size_t id, const CFileException& e) override { m_inner.Failed(id, e); }
-    void Read(std::uint64_t bytes) override { m_inner.Read(bytes); }
-    bool StopRequested() const override { return m_inner.StopRequested(); }
+    ~OpenCounter()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    OpenCounter(const OpenCounter&) = delete;
+    OpenCounter& operator=(const OpenCounter&) = delete;
+    bool Valid() const { return m_fd >= 0; }
+    // The opens of each name seen so far.
+    std::map<std::string, int> Counts()
+    {
+        alignas(inotify_event) char buffer[4096];
+        for (;;) {
+            const ssize_t n = ::read(m_fd, buffer, sizeof buffer);
+            if (n <= 0)
+                break;
+            for (ssize_t at = 0; at < n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                if (event->len > 0 && (event->mask & IN_OPEN))
+                    ++m_counts[std::string(event->name)];
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        }
+        return m_counts;
+    }
 
 private:
-    IDigestFeed& m_inner;
-    std::map<QString, int>& m_counts;
-    std::mutex& m_mutex;
+    int m_fd;
+    std::map<std::string, int> m_counts;
 };
 
 } // namespace
 
-// The first-file trial digests the first file once for each algorithm it
-// tries, and the run takes the digest it ends with instead of reading that
-// file again: one extra digest of one file at most, none of any other; the
-// verdicts are those of a list under its own name.
+// The first-file trial reads the first file once as the list's first
+// reading and, when that does not match, once more for every other
+// algorithm of that length together; the run takes the digest it ends with
+// instead of reading that file again: one extra read of one file at most,
+// none of any other; the verdicts are those of a list under its own name.
 TEST_F(Md5sumListFormsMore, TheFirstFileTrialHandsItsDigestToTheRun)
 {
     const struct {
@@ -253,13 +272,13 @@ TEST_F(Md5sumListFormsMore, TheFirstFileTrialHandsItsDigestToTheRun)
         const char* tool;
         bool changeFirst;        // the first file changed after the list was written
         Algorithm algorithm;     // what the rows are read as
-        int firstDigests;        // how often the first file is digested in all
+        int firstOpens;          // how often the first file is opened in all
     } rows[] = {
         // 64 digits are SHA-256, BLAKE3 or BLAKE2b-256: the first reading,
-        // then each other.
-        {"found another", "b3sum", false, Algorithm::BLAKE3, 3},
+        // then the other two in one read.
+        {"found another", "b3sum", false, Algorithm::BLAKE3, 2},
         {"first reading stands", "sha256sum", false, Algorithm::SHA256, 1},
-        {"none matches", "b3sum", true, Algorithm::SHA256, 3},
+        {"none matches", "b3sum", true, Algorithm::SHA256, 2},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.label);
@@ -271,12 +290,8 @@ TEST_F(Md5sumListFormsMore, TheFirstFileTrialHandsItsDigestToTheRun)
         ASSERT_EQ(Shell(QString::fromLatin1(r.tool) + QStringLiteral(" a b c > sums.txt")), 0);
         if (r.changeFirst)
             WriteFile(PathOf("a"), "other bytes");
-        std::map<QString, int> counts;
-        std::mutex mutex;
-        m_commands.SetDigestEngine([&](IDigestFeed& feed) {
-            CountingFeed counting(feed, counts, mutex);
-            RunDigestFeed(counting);
-        });
+        OpenCounter opens(m_tmp.path());
+        ASSERT_TRUE(opens.Valid());
         std::vector<CCheckList::RunSummary> runs;
         m_commands.SetRunEndedHandler([&](const CCheckList::RunSummary& run) { runs.push_back(run); });
         m_ui.AnswerFileDialog(PathOf("sums.txt"));
@@ -286,13 +301,46 @@ TEST_F(Md5sumListFormsMore, TheFirstFileTrialHandsItsDigestToTheRun)
         ASSERT_EQ(runs.size(), 1u);
         EXPECT_EQ(runs[0].files, 3);   // the row digested by the trial counted as the others
         EXPECT_EQ(runs[0].passed, r.changeFirst ? 0 : 3);
-        EXPECT_EQ(counts[QStringLiteral("a")], r.firstDigests);
-        EXPECT_EQ(counts[QStringLiteral("b")], 1);
-        EXPECT_EQ(counts[QStringLiteral("c")], 1);
+        std::map<std::string, int> counts = opens.Counts();
+        EXPECT_EQ(counts["a"], r.firstOpens);
+        EXPECT_EQ(counts["b"], 1);
+        EXPECT_EQ(counts["c"], 1);
         for (int row = 0; row < 3; ++row) {
             EXPECT_EQ(rowstate::AlgorithmOf(m_list, row), r.algorithm) << row;
             const bool changed = r.changeFirst;   // then every row is read as the wrong algorithm
             EXPECT_EQ(rowstate::StateOf(m_list, row), changed ? RowState::Modified : RowState::Passed) << row;
+        }
+        EXPECT_TRUE(m_ui.boxes.empty());
+    }
+}
+
+// The same trial without another process (so that the sanitizers' runs
+// have it too): lists of BLAKE3 and XXH128 digests made here, under a name
+// that says nothing, are found from their first file, whose second read
+// digests every other algorithm of the length at once on the task's
+// worker; a SHA-256 list's first reading stands.
+TEST_F(CheckFixture, TheFirstFileTrialFindsEachOtherAlgorithmOfALength)
+{
+    for (const Algorithm algorithm : {Algorithm::BLAKE3, Algorithm::XXH128, Algorithm::SHA256}) {
+        SCOPED_TRACE(DisplayName(algorithm).toStdString());
+        m_commands.OnDeleteAll();
+        QByteArray list;
+        for (const char* name : {"a", "b"}) {
+            const QByteArray bytes = QByteArray("bytes of ") + name;
+            WriteFile(PathOf(QString::fromLatin1(name)), bytes);
+            const std::unique_ptr<IHashEngine> engine = MakeHashEngine(algorithm);
+            engine->Reset();
+            engine->Update(reinterpret_cast<const std::uint8_t*>(bytes.constData()), std::size_t(bytes.size()));
+            list += engine->Final().Hex().toLatin1() + "  " + name + "\n";
+        }
+        WriteFile(PathOf("sums.txt"), list);
+        m_ui.AnswerFileDialog(PathOf("sums.txt"));
+        m_commands.OnOpenListFile();
+        ASSERT_EQ(m_list.GetItemCount(), 2);
+        m_commands.OnRunCheck();
+        for (int row = 0; row < 2; ++row) {
+            EXPECT_EQ(rowstate::AlgorithmOf(m_list, row), algorithm) << row;
+            EXPECT_EQ(rowstate::StateOf(m_list, row), RowState::Passed) << row;
         }
         EXPECT_TRUE(m_ui.boxes.empty());
     }

@@ -130,9 +130,10 @@ TEST(Md5sumSfvListCli, CommentsSayNothing)
 }
 
 // The first-file trial on the command line: the first file is opened once
-// for each algorithm tried and then not again, as the run takes the digest
-// in hand; every other file once. Opens counted with strace.
-TEST(Md5sumFirstFileTrialCli, OpensTheFirstFileOnceForEachAlgorithmTried)
+// as the first reading and once for the other algorithms together, and then
+// not again, as the run takes the digest in hand; every other file once.
+// Opens counted with strace.
+TEST(Md5sumFirstFileTrialCli, OpensTheFirstFileTwiceAtMostAndTheRunNotAgain)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("strace")).isEmpty())
         GTEST_SKIP() << "strace is not installed";
@@ -144,11 +145,11 @@ TEST(Md5sumFirstFileTrialCli, OpensTheFirstFileOnceForEachAlgorithmTried)
         int firstOpens;
     } rows[] = {
         // 64 digits are SHA-256, BLAKE3 or BLAKE2b-256, 32 MD5, XXH128 or
-        // BLAKE2b-128: once as the first reading, once for each other.
-        {"found another", "b3sum", false, "a: OK\nb: OK\nc: OK\n", 3},
+        // BLAKE2b-128: once as the first reading, once for the others together.
+        {"found another", "b3sum", false, "a: OK\nb: OK\nc: OK\n", 2},
         {"first reading stands", "sha256sum", false, "a: OK\nb: OK\nc: OK\n", 1},
-        {"none matches", "b3sum", true, "a: FAILED\nb: FAILED\nc: FAILED\n", 3},
-        {"found another, 32 digits", "xxhsum", false, "a: OK\nb: OK\nc: OK\n", 3},
+        {"none matches", "b3sum", true, "a: FAILED\nb: FAILED\nc: FAILED\n", 2},
+        {"found another, 32 digits", "xxhsum", false, "a: OK\nb: OK\nc: OK\n", 2},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.label);
