@@ -1,6 +1,9 @@
 #include "Terminal.h"
 
 #include <cerrno>
+#include <initializer_list>
+#include <iterator>
+#include <span>
 #include <unistd.h>
 
 namespace terminal {
@@ -40,11 +43,41 @@ bool& OutputFailed()
     return failed;
 }
 
+// `parts` and a line feed on standard error, after what is gathered for
+// standard output; small lines in one write, as one line.
+void WriteError(std::span<const QByteArrayView> parts)
+{
+    Flush();
+    qsizetype size = 1;
+    for (const QByteArrayView part : parts)
+        size += part.size();
+    // Like coreutils, a failure to report an error is not reported again.
+    if (size <= kFlushAt) {
+        QByteArray text;
+        text.reserve(size);
+        for (const QByteArrayView part : parts)
+            text += part;
+        text += '\n';
+        WriteAll(STDERR_FILENO, text.constData(), text.size());
+        return;
+    }
+    for (const QByteArrayView part : parts)
+        WriteAll(STDERR_FILENO, part.data(), part.size());
+    WriteAll(STDERR_FILENO, "\n", 1);
+}
+
 } // namespace
 
 void Out(QByteArrayView bytes)
 {
     QByteArray& pending = Pending();
+    if (bytes.size() >= kFlushAt) {
+        // A name of many megabytes goes out as it is, not copied first.
+        Flush();
+        if (!OutputFailed() && !WriteAll(STDOUT_FILENO, bytes.data(), bytes.size()))
+            OutputFailed() = true;
+        return;
+    }
     pending.append(bytes);
     if (pending.size() >= kFlushAt)
         Flush();
@@ -67,7 +100,19 @@ void Flush()
 
 void Error(QByteArrayView message)
 {
-    ErrorLine(QByteArray(kProgram) + ": " + message.toByteArray());
+    const QByteArrayView parts[] = {QByteArrayView(kProgram), QByteArrayView(": "), message};
+    WriteError(parts);
+}
+
+void Error(std::initializer_list<QByteArrayView> parts)
+{
+    // Up to a name, a separator and a reason.
+    QByteArrayView all[5] = {QByteArrayView(kProgram), QByteArrayView(": ")};
+    std::size_t n = 2;
+    for (const QByteArrayView part : parts)
+        if (n < std::size(all))
+            all[n++] = part;
+    WriteError(std::span<const QByteArrayView>(all, n));
 }
 
 int Finish(int status)
@@ -83,11 +128,7 @@ int Finish(int status)
 
 void ErrorLine(QByteArrayView line)
 {
-    Flush();
-    QByteArray text = line.toByteArray();
-    text += '\n';
-    // Like coreutils, a failure to report an error is not reported again.
-    WriteAll(STDERR_FILENO, text.constData(), text.size());
+    WriteError(std::span<const QByteArrayView>(&line, 1));
 }
 
 } // namespace terminal

@@ -22,4 +22,10 @@ QString OpenSignedListText()
     return QStringLiteral("Open the Signed List");
 }
 
+// Lists read by the command line.
+QString NotRegularFileReason()
+{
+    return QStringLiteral("not a regular file (devices and FIFOs are not read)");
+}
+
 } // namespace res::text

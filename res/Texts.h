@@ -15,4 +15,9 @@ QString SignatureNotListText(const QString& signatureName, const QString& listNa
 // The message bar's button that opens the list a signature signs.
 QString OpenSignedListText();
 
+// Lists read by the command line.
+// Why a device, FIFO or socket named in a list was not read, after its name
+// on standard error.
+QString NotRegularFileReason();
+
 } // namespace res::text
