@@ -34,6 +34,18 @@ bool WriteAll(int fd, const char* bytes, qsizetype size)
     return true;
 }
 
+// Where the modes write: standard output and standard error, unless a
+// fuzz target or test said otherwise.
+struct Targets {
+    int out = STDOUT_FILENO, err = STDERR_FILENO;
+};
+
+Targets& Descriptors()
+{
+    static Targets targets;
+    return targets;
+}
+
 // Set once a write to standard output failed: what follows is dropped, and
 // the failure is said at the end (see Finish), as coreutils says it when it
 // closes standard output.
@@ -58,15 +70,21 @@ void WriteError(std::span<const QByteArrayView> parts)
         for (const QByteArrayView part : parts)
             text += part;
         text += '\n';
-        WriteAll(STDERR_FILENO, text.constData(), text.size());
+        WriteAll(Descriptors().err, text.constData(), text.size());
         return;
     }
     for (const QByteArrayView part : parts)
-        WriteAll(STDERR_FILENO, part.data(), part.size());
-    WriteAll(STDERR_FILENO, "\n", 1);
+        WriteAll(Descriptors().err, part.data(), part.size());
+    WriteAll(Descriptors().err, "\n", 1);
 }
 
 } // namespace
+
+void UseDescriptors(int out, int err)
+{
+    Flush();
+    Descriptors() = Targets{out, err};
+}
 
 void Out(QByteArrayView bytes)
 {
@@ -74,7 +92,7 @@ void Out(QByteArrayView bytes)
     if (bytes.size() >= kFlushAt) {
         // A name of many megabytes goes out as it is, not copied first.
         Flush();
-        if (!OutputFailed() && !WriteAll(STDOUT_FILENO, bytes.data(), bytes.size()))
+        if (!OutputFailed() && !WriteAll(Descriptors().out, bytes.data(), bytes.size()))
             OutputFailed() = true;
         return;
     }
@@ -93,7 +111,7 @@ void Flush()
     QByteArray& pending = Pending();
     if (pending.isEmpty())
         return;
-    if (!OutputFailed() && !WriteAll(STDOUT_FILENO, pending.constData(), pending.size()))
+    if (!OutputFailed() && !WriteAll(Descriptors().out, pending.constData(), pending.size()))
         OutputFailed() = true;
     pending.clear();
 }

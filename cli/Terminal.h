@@ -34,5 +34,8 @@ void Error(QByteArrayView message);
 void Error(std::initializer_list<QByteArrayView> parts);
 // `line` + "\n" on standard error as it is, without the program's name.
 void ErrorLine(QByteArrayView line);
+// Writes what is meant for standard output to `out` and for standard error
+// to `err` from now on (a fuzz target keeps what a run prints).
+void UseDescriptors(int out, int err);
 
 } // namespace terminal
