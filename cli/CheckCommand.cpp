@@ -122,9 +122,9 @@ std::optional<QByteArrayView> ListedName(const ListLine& parsed, QByteArrayView 
     return name.first(nul);
 }
 
-// One line of the list on its way out, in list order.
+// One line of the list on its way out, in list order: a file to check, a
+// name no open takes, or an improperly formatted line under --warn.
 struct Entry {
-    bool file = false;            // a file to check; else an improperly formatted line
     QByteArray name;              // the file's name bytes
     Digest expected;
     QByteArray warning;           // for an improperly formatted line under --warn
@@ -285,7 +285,6 @@ private:
                 return RunNext::NoFile;
             }
             Entry entry;
-            entry.file = true;
             entry.name = name.toByteArray();
             entry.expected = *Digest::FromHex(parsed.algorithm, parsed.Expected(m_line));
             item.tag = m_nextId++;
