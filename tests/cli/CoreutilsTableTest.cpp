@@ -118,6 +118,11 @@ const std::vector<Case>& Cases()
                            "{MD5:bc} *b c\0\0tail\n{MD5:nl}  n\0\nl\n"), {}},
         {"NulInEscapedNames", "md5sum", {"-w", "LIST"},
          QByteArrayLiteral("\\{MD5:a}  a\0\\\\b\n\\{MD5:nl}  n\\nl\0\n\\MD5 (a\0) = {MD5:a}\n{MD5:a}  a\n"), {}},
+        // Names longer than any path: said at once when first, in their turn
+        // behind a file still being read.
+        {"NamesNoOpenTakes", "md5sum", {"LIST"},
+         "{MD5:a}  " + QByteArray(5000, 'n') + "\n{MD5:a}  a\n{MD5:a}  sub/" + QByteArray(6000, 'm')
+             + "\n{MD5:a}  " + QByteArray(4400, '\'') + "\n{MD5:big}  sub/big\n", {}, false, {"--threads", "2"}},
         {"NulInNamesOnStandardInput", "md5sum", {"-w"}, {},
          QByteArrayLiteral("{MD5:a}  a\0z\n{MD5:a}  -\0x\n{MD5:a}  nosuch\0a\n")},
         // Each option.
