@@ -4,6 +4,12 @@
 
 namespace checkrow {
 
+QString NamePart(const QString& path)
+{
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    return slash < 0 ? path : path.mid(slash + 1);
+}
+
 QString PassedText(const QString& digest)
 {
     return QStringLiteral("File not Modify  ") + digest;
@@ -22,6 +28,11 @@ QString MissingText()
 QString UnreadableText()
 {
     return QStringLiteral("File Unreadable");
+}
+
+QString NotHereText()
+{
+    return QStringLiteral("File Not Here");
 }
 
 QString CellText(const CheckRow& row, int column)
@@ -45,6 +56,8 @@ QString CellText(const CheckRow& row, int column)
             return MissingText();
         case RowState::Unreadable:
             return UnreadableText();
+        case RowState::NotHere:
+            return NotHereText();
         }
         return QString();
     case colVerifyMD5:

@@ -30,25 +30,37 @@ ListFileCalls& ListFileSystemCalls()
 }
 
 CListFileReader::CListFileReader(const QString& path)
-    : m_file(path)
-    , m_source(m_file)
+    : m_source(path)
     , m_lines(m_source, {CLineReader::LineEnd::CrLf, kMaxLineBytes})
 {
 }
 
-std::size_t CListFileReader::SizedSource::Read(char* into, std::size_t count)
+CListFileReader::CListFileReader(ByteSource source)
+    : m_source(std::move(source))
+    , m_lines(m_source, {CLineReader::LineEnd::CrLf, kMaxLineBytes})
 {
-    // A list is read up to the size it had when it was opened: one that
-    // another program is still writing ends there instead of for as long as
-    // it grows.
-    const uint64_t left = file.GetLength() - std::min(read, file.GetLength());
-    if (left == 0)
-        return 0;
-    const uint32_t got = file.Read(into, static_cast<uint32_t>(std::min<uint64_t>(count, left)));
-    // Short of the size at open: the rows read so far are not the list's.
-    if (got == 0)
-        throw CListChangedWhileRead();
+}
+
+std::size_t CListFileReader::Source::Read(char* into, std::size_t count)
+{
+    std::size_t got = 0;
+    if (!file) {
+        got = bytes(into, count);
+    } else {
+        // A list is read up to the size it had when it was opened: one that
+        // another program is still writing ends there instead of for as long
+        // as it grows.
+        const uint64_t left = file->GetLength() - std::min(read, file->GetLength());
+        if (left == 0)
+            return 0;
+        got = file->Read(into, static_cast<uint32_t>(std::min<uint64_t>(count, left)));
+        // Short of the size at open: the rows read so far are not the list's.
+        if (got == 0)
+            throw CListChangedWhileRead();
+    }
     read += got;
+    if (got > 0 && tap)
+        tap(into, got);
     return got;
 }
 

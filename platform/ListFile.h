@@ -10,6 +10,8 @@
 #include <QStringView>
 #include <cstdint>
 #include <exception>
+#include <functional>
+#include <optional>
 #include <memory>
 #include <sys/types.h>
 
@@ -22,8 +24,8 @@ public:
 };
 
 // A list as the window reads it: a regular file opened by name, read up to
-// the size it had when opened, its lines (CLineReader) ending in LF or
-// CR LF and no longer than kMaxLineBytes.
+// the size it had when opened (or the bytes of another source), its lines
+// (CLineReader) ending in LF or CR LF and no longer than kMaxLineBytes.
 class CListFileReader
 {
 public:
@@ -34,6 +36,18 @@ public:
 
     // Opens `path` for reading; throws CFileException when it cannot.
     explicit CListFileReader(const QString& path);
+    // Bytes from somewhere else than a file (a stream another thread
+    // writes): `source` fills up to `count` bytes of `buffer` and returns
+    // how many, 0 at the end. The lines' rules are those of a file; Size()
+    // is 0 and nothing is "changed while read".
+    using ByteSource = std::function<size_t(char* buffer, size_t count)>;
+    explicit CListFileReader(ByteSource source);
+
+    // Hands every chunk of bytes read, as the file gives them (line ends
+    // and byte-order mark included), to `tap` before it is cut into lines,
+    // so that another reader (a signature check) sees exactly these bytes.
+    using ByteTap = std::function<void(const char* bytes, size_t count)>;
+    void SetTap(ByteTap tap) { m_source.tap = std::move(tap); }
 
     // The next line's bytes without its line end (LF, or CR LF), and for the
     // first line without a byte-order mark at its start. False at
@@ -48,22 +62,25 @@ public:
     bool Next(QByteArrayView& line) { return m_lines.Next(line); }
 
     // The bytes the list is read up to: its size when it was opened.
-    uint64_t Size() const { return m_file.GetLength(); }
+    uint64_t Size() const { return m_source.file ? m_source.file->GetLength() : 0; }
     // The bytes taken from the file so far.
     uint64_t BytesRead() const { return m_source.read; }
 
 private:
-    // The file's bytes up to its size at open.
-    struct SizedSource final : ILineSource {
-        explicit SizedSource(CFile& f) : file(f) {}
+    // The file's bytes up to its size at open, or the other source's to its
+    // end; each read shown to the tap.
+    struct Source final : ILineSource {
+        explicit Source(const QString& path) : file(std::in_place, path) {}
+        explicit Source(ByteSource source) : bytes(std::move(source)) {}
         std::size_t Read(char* into, std::size_t count) override;
 
-        CFile& file;
-        uint64_t read = 0;   // bytes taken from the file so far
+        std::optional<CFile> file;   // the list, unless the bytes come from `bytes`
+        ByteSource bytes;
+        ByteTap tap;
+        uint64_t read = 0;           // bytes taken so far
     };
 
-    CFile m_file;
-    SizedSource m_source;
+    Source m_source;
     CLineReader m_lines;
 };
 

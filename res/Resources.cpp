@@ -46,6 +46,9 @@ constexpr StringEntry kStrings[] = {
     {32783, u"Select the next modified, missing or unreadable row\nNext Problem"},
     {32784, u"Select the previous modified, missing or unreadable row\nPrevious Problem"},
     {32785, u"Check every row again, as if none had been checked\nCheck Again"},
+    // A digest from the clipboard, and listed files that are not here.
+    {32790, u"Compare the selected file with the digest on the clipboard\nCompare With Clipboard"},
+    {32791, u"Pass over listed files that do not exist, without stopping the run\nSkip Files That Are Not Here"},
     {57344, u"velmora"},
     {57345, u"OK"},
     {57600, u"Open Single file\n verify Single file MD5"},
@@ -185,6 +188,9 @@ const AddedMenuItem kAddedMenuItems[] = {
     {ID_VIEW_STATUS_BAR, ID_VIEW_PROBLEMS_ONLY, QStringLiteral("Problems Only\tCtrl+Shift+P(&P)"), true},
     {ID_VIEW_PROBLEMS_ONLY, ID_NEXT_PROBLEM, QStringLiteral("Next Problem\tF8(&N)"), false},
     {ID_NEXT_PROBLEM, ID_PREV_PROBLEM, QStringLiteral("Previous Problem\tShift+F8(&R)"), false},
+    // A digest from the clipboard, and listed files that are not here.
+    {ID_DELETE_ALL, ID_EDIT_COMPARE_CLIPBOARD, QStringLiteral("Compare With Clipboard\tCtrl+Shift+V(&C)"), false},
+    {ID_MD5_KEEP_GOING, ID_MD5_SKIP_NOT_HERE, QStringLiteral("Skip Files That Are Not Here(&S)"), true},
 };
 
 // Keys added to accelerator table 128.
@@ -194,6 +200,8 @@ constexpr Accelerator kAddedAccelerators[] = {
     {QKeyCombination(Qt::Key_F8), ID_NEXT_PROBLEM},
     {Qt::SHIFT | Qt::Key_F8, ID_PREV_PROBLEM},
     {QKeyCombination(Qt::Key_F5), ID_MD5_CHECK_AGAIN},
+    // A digest from the clipboard.
+    {Qt::CTRL | Qt::SHIFT | Qt::Key_V, ID_EDIT_COMPARE_CLIPBOARD},
 };
 
 // Buttons after toolbar 128's own.
