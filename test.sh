@@ -4,7 +4,7 @@
 # the core again under AddressSanitizer + UndefinedBehaviorSanitizer and runs
 # its tests there too, once more under ThreadSanitizer for the tests of
 # the threaded run (check/ and digest/), and last runs the list reader's
-# fuzz target (clang, libFuzzer) for a minute.
+# fuzz target (clang, libFuzzer) for a minute and --check's for half a minute.
 set -euo pipefail
 cd "$(dirname "$0")"
 . scripts/deps.sh
@@ -52,16 +52,22 @@ TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
   ctest --test-dir build-tsan --output-on-failure -j "$jobs" -E '(^|/)(Md5sum|Gpg)'
 
 # The list reader under libFuzzer for a minute, when clang is there (the
-# packages above bring it): only the fuzz target and the library it needs
+# packages above bring it): only the fuzz targets and the libraries they need
 # are built. The corpus starts from the sample lists and lives in the build
 # folder, so later runs go on from what earlier ones found.
 if command -v clang++ >/dev/null; then
   cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ "${launcher[@]}" \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_CORE_ONLY=ON -DVELMORA_FUZZ=ON \
     -DBUILD_TESTING=OFF -DVELMORA_BENCH=OFF
-  cmake --build build-fuzz -j "$jobs" --target fuzz_list_reader
+  cmake --build build-fuzz -j "$jobs" --target fuzz_list_reader fuzz_check_command
   mkdir -p build-fuzz/corpus/list_reader
   cp tests/data/*.md5 build-fuzz/corpus/list_reader/
   build-fuzz/tests/fuzz/fuzz_list_reader -max_total_time=60 -print_final_stats=1 \
     build-fuzz/corpus/list_reader
+  # Then velmora --check on generated lists over its own small folder, for
+  # half a minute, within a memory limit: a list read is held once.
+  mkdir -p build-fuzz/corpus/check_command
+  cp tests/fuzz/check_command_seeds/* build-fuzz/corpus/check_command/
+  build-fuzz/tests/fuzz/fuzz_check_command -max_total_time=30 -rss_limit_mb=512 -print_final_stats=1 \
+    build-fuzz/corpus/check_command
 fi

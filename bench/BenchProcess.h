@@ -30,9 +30,10 @@ struct ChildRun {
 // Runs `args` (args[0] is looked up on PATH unless it holds a slash). The
 // child's standard output goes to the file `stdoutPath` (created or
 // truncated) or, when that is null, into ChildRun::output; it works in
-// `dir` when that is not null.
+// `dir` when that is not null, and its standard error goes to the file
+// `stderrPath` when that is not null.
 inline ChildRun RunChild(const std::vector<std::string>& args, const char* stdoutPath = nullptr,
-                         const char* dir = nullptr)
+                         const char* dir = nullptr, const char* stderrPath = nullptr)
 {
     ChildRun run;
     int pipeFds[2] = {-1, -1};
@@ -48,6 +49,9 @@ inline ChildRun RunChild(const std::vector<std::string>& args, const char* stdou
                                          O_WRONLY | O_CREAT | O_TRUNC, 0644);
     else
         posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+    if (stderrPath)
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, stderrPath,
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
     std::vector<char*> argv;
     for (const std::string& a : args)
         argv.push_back(const_cast<char*>(a.c_str()));

@@ -52,15 +52,14 @@ bool ReadListRows(CListFileReader& reader, const QString& listPath, CListCtrl& r
     std::int64_t lines = 0;
     // Each part of a line is decoded on its own: the name keeps every byte
     // the list gave, whatever the digest field holds.
-    QByteArray line;
+    QByteArrayView bytes;   // the line, in the reader's buffer
     QString text, expectedText, nameText;
     checkrow::CheckRow made;   // one line's row, its texts' room used again for the next
-    while (reader.ReadString(line)) {
+    while (reader.Next(bytes)) {
         if (stop.load(std::memory_order_relaxed))
             return false;
         if (++lines % kProgressEvery == 0)
             Publish(progress, lines, reader);
-        const QByteArrayView bytes(line);
         if (atClearSigned == AtClearSigned::Stop && signatures::IsClearSignedHeader(bytes)) {
             counts.clearSigned = true;
             return true;

@@ -23,7 +23,9 @@
 #include <cstring>
 #include <utility>
 #include <deque>
+#include <climits>
 #include <fcntl.h>
+#include <memory>
 #include <optional>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -42,7 +44,7 @@ QByteArray ErrnoText(int err)
 
 // A line as coreutils sees it: nothing for a comment or an empty line, else
 // the line without the CR of a CR LF.
-bool StripLine(QByteArray& line, const ListHints& hints)
+bool StripLine(QByteArrayView& line, const ListHints& hints)
 {
     // An SFV list's comments begin with ';' (rhash writes a header of them).
     if (line.startsWith('#') || (hints.named == Algorithm::CRC32 && line.startsWith(';')))
@@ -81,7 +83,7 @@ struct ListAlgorithms {
     // Each algorithm a tagged line names, its lengths as one (b2sum reads them all).
     std::bitset<kAlgorithmCount> tagged;
 
-    void Note(QByteArray line, const ListHints& hints)
+    void Note(QByteArrayView line, const ListHints& hints)
     {
         // After the first checksum line only tagged lines tell more, and a
         // tag (after a leading backslash) is followed by " (" within the
@@ -113,12 +115,35 @@ struct ListAlgorithms {
     }
 };
 
-// One line of the list on its way out, in list order.
+// A name no open can take: longer than a path may be, and than a folder
+// part of one that opens plus the longest name in it.
+constexpr qsizetype kNeverOpens = PATH_MAX + NAME_MAX;
+
+// The tag of an improperly formatted line that has nothing to say (no
+// --warn): it keeps its place in the run without an entry.
+constexpr std::size_t kNothingToSay = static_cast<std::size_t>(-1);
+
+// The name a line lists, as md5sum -c reads it: cut at a NUL, which ends
+// the name it opens and prints. Nothing for an escaped name holding one,
+// which md5sum finds improperly formatted.
+std::optional<QByteArrayView> ListedName(const ListLine& parsed, QByteArrayView line)
+{
+    const QByteArrayView name = parsed.Name(line);
+    const qsizetype nul = name.indexOf('\0');
+    if (nul < 0)
+        return name;
+    if (parsed.Escaped())
+        return std::nullopt;
+    return name.first(nul);
+}
+
+// One line of the list on its way out, in list order: a file to check, a
+// name no open takes, or an improperly formatted line under --warn.
 struct Entry {
-    bool file = false;            // a file to check; else an improperly formatted line
     QByteArray name;              // the file's name bytes
     Digest expected;
     QByteArray warning;           // for an improperly formatted line under --warn
+    int error = 0;                // the errno of a file failed unread (a name no open takes)
     std::optional<Digest> known;  // the file's digest made already (by the first-file trial)
 };
 
@@ -178,49 +203,54 @@ private:
         ListAlgorithms seen;
         struct stat st {};
         const off_t start = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? ::lseek(fd, 0, SEEK_CUR) : -1;
-        m_reader.emplace(fd);
-        QByteArray line;
+        OpenReader(fd);
+        QByteArrayView line;
         if (start >= 0) {
             while (m_reader->Next(line))
                 seen.Note(line, m_hints);
             m_checker = seen.Choose();
             if (::lseek(fd, start, SEEK_SET) == start) {
-                m_reader.emplace(fd);
+                OpenReader(fd);
                 return;
             }
             // Could not go back: the lines were read once, and are gone.
-            m_readError = m_reader->Error() ? m_reader->Error() : errno;
-            m_reader.reset();
+            m_readError = m_source->Error() ? m_source->Error() : errno;
+            CloseReader();
             return;
         }
-        // A pipe: what is read to judge it is kept and checked first.
+        // A pipe: what is read to judge it stays in the reader's buffer, and
+        // is checked first.
+        m_reader->Mark();
         qsizetype held = 0;
-        while (held < kJudgeBytes) {
-            if (!m_reader->Next(line)) {
-                m_readError = m_reader->Error();
-                m_reader.reset();
-                break;
-            }
+        while (held < kJudgeBytes && m_reader->Next(line)) {
             held += line.size() + 1;
             seen.Note(line, m_hints);
-            m_held.push_back(line);
         }
+        m_reader->Rewind();
         m_checker = seen.Choose();
     }
 
-    bool ReadLine(QByteArray& line)
+    void OpenReader(int fd)
     {
-        if (!m_held.empty()) {
-            line = std::move(m_held.front());
-            m_held.pop_front();
-            return true;
-        }
+        CloseReader();
+        m_source = std::make_unique<CDescriptorSource>(fd);
+        m_reader = std::make_unique<CLineReader>(*m_source, CLineReader::Rules{CLineReader::LineEnd::Lf, 0});
+    }
+
+    void CloseReader()
+    {
+        m_reader.reset();
+        m_source.reset();
+    }
+
+    bool ReadLine(QByteArrayView& line)
+    {
         if (!m_reader)
             return false;
         if (m_reader->Next(line))
             return true;
-        m_readError = m_reader->Error();
-        m_reader.reset();
+        m_readError = m_source->Error();
+        CloseReader();
         return false;
     }
 
@@ -236,24 +266,46 @@ private:
             if (!StripLine(m_line, m_hints))
                 continue;
             ListLine parsed = ParseListLine(m_line, LineHints());
-            std::optional<Digest> known = TakeFirstFileAlgorithm(parsed);
+            const std::optional<QByteArrayView> listed = ListedName(parsed, m_line);
+            std::optional<Digest> known;
+            if (listed)
+                known = TakeFirstFileAlgorithm(parsed, *listed);
             // cksum -c names, in its messages, the algorithm of the last tagged
             // line it read.
             if (parsed.form == LineForm::Tagged || parsed.form == LineForm::TaggedEscaped)
                 m_cksumType = TagName(parsed.algorithm).toLatin1();
-            const QByteArrayView name = parsed.Name(m_line);
-            if (!m_checker.Accepts(parsed) || (m_isStdin && name == "-")) {
+            if (!listed || !m_checker.Accepts(parsed) || (m_isStdin && *listed == "-")) {
                 ++m_misformatted;
-                Entry entry;
-                if (m_options.warn)
+                item.tag = kNothingToSay;
+                if (m_options.warn) {
+                    Entry entry;
                     entry.warning = m_quoted + ": " + QByteArray::number(m_lineNumber)
                                     + ": improperly formatted " + TypeName() + " checksum line";
-                m_entries.push_back(std::move(entry));
+                    m_entries.push_back(std::move(entry));
+                    item.tag = 0;
+                }
                 return RunNext::NoFile;
             }
+            const QByteArrayView name = *listed;
             m_properlyFormatted = true;
+            if (name.size() > kNeverOpens) {
+                // Failed as an open would fail it, without a path made of
+                // it: said at once when nothing before it is still to be
+                // said (a list line of 100 MB is then never copied), else
+                // in its turn.
+                if (m_entries.empty()) {
+                    Unreadable(name, ErrnoText(ENAMETOOLONG));
+                    item.tag = kNothingToSay;
+                    return RunNext::NoFile;
+                }
+                Entry entry;
+                entry.name = name.toByteArray();
+                entry.error = ENAMETOOLONG;
+                m_entries.push_back(std::move(entry));
+                item.tag = 0;
+                return RunNext::NoFile;
+            }
             Entry entry;
-            entry.file = true;
             entry.name = name.toByteArray();
             entry.expected = *Digest::FromHex(parsed.algorithm, parsed.Expected(m_line));
             item.tag = m_nextId++;
@@ -276,7 +328,7 @@ private:
     // length too: its first file that can be read decides, as in the window,
     // and the lines of that algorithm are read as the one found. Returns
     // that file's digest in the algorithm its line is now read as.
-    std::optional<Digest> TakeFirstFileAlgorithm(ListLine& parsed)
+    std::optional<Digest> TakeFirstFileAlgorithm(ListLine& parsed, QByteArrayView name)
     {
         if (parsed.form != LineForm::Gnu && parsed.form != LineForm::GnuEscaped)
             return std::nullopt;
@@ -288,8 +340,8 @@ private:
         if (m_trialDone || LineHints().Names(parsed.algorithm) || !m_checker.Accepts(parsed)
             || !SeveralAlgorithmsWithDigits(static_cast<std::size_t>(parsed.expectedSize)))
             return std::nullopt;
-        const QByteArrayView name = parsed.Name(m_line);
-        if (m_isStdin && name == "-")
+        // A name no open takes cannot tell (and is not made a path).
+        if ((m_isStdin && name == "-") || name.size() > kNeverOpens)
             return std::nullopt;
         // Looked up as the run would look it up, so that the digest in hand
         // is of the file the run would have read.
@@ -328,13 +380,17 @@ private:
     // The sink: each line's result, in list order.
     void Reached(std::size_t tag) override
     {
+        if (tag == kNothingToSay)
+            return;
         if (m_entries.front().known) {
             const Digest digest = *m_entries.front().known;
             Digested(tag, digest);
             return;
         }
         const Entry entry = TakeEntry();
-        if (!entry.warning.isEmpty())
+        if (entry.error != 0)
+            Unreadable(entry.name, ErrnoText(entry.error));
+        else if (!entry.warning.isEmpty())
             terminal::Error(entry.warning);
     }
 
@@ -344,14 +400,23 @@ private:
         const int err = error.m_lOsError;
         if (m_options.ignoreMissing && err == ENOENT)
             return true;
+        // A device or FIFO is refused unread, which is no lack of permission.
+        Unreadable(entry.name, error.m_bNotRegular ? FileName::Encode(res::text::NotRegularFileReason())
+                               : err                ? ErrnoText(err)
+                                                    : FileName::Encode(error.GetErrorMessage()));
+        return true;
+    }
+
+    void Unreadable(QByteArrayView name, const QByteArray& reason)
+    {
         ++m_unreadable;
-        const QByteArray reason = err ? ErrnoText(err) : FileName::Encode(error.GetErrorMessage());
-        terminal::Error(QuoteName(entry.name) + ": " + reason);
+        // A name of many megabytes is not copied to be said.
+        const QByteArray quoted = NeedsQuoting(name) ? QuoteName(name) : QByteArray();
+        terminal::Error({quoted.isNull() ? QByteArrayView(name) : QByteArrayView(quoted), ": ", reason});
         if (!m_options.status) {
-            OutName(entry.name);
+            OutName(name);
             terminal::Out(": FAILED open or read\n");
         }
-        return true;
     }
 
     void Digested(std::size_t, const Digest& digest) override
@@ -418,9 +483,9 @@ private:
     Checker m_checker;
     QByteArray m_cksumType = "CRC";     // what cksum -c calls the lines before the first tagged one
 
-    std::optional<CLineReader> m_reader;   // the rest of the list, once m_held is used up
-    std::deque<QByteArray> m_held;         // lines read ahead to judge a pipe
-    QByteArray m_line;
+    std::unique_ptr<CDescriptorSource> m_source;   // the list's descriptor
+    std::unique_ptr<CLineReader> m_reader;         // its lines (a pipe's judged ones kept for a rewind)
+    QByteArrayView m_line;                         // the line being read, in the reader's buffer
     int m_readError = 0;
 
     std::deque<Entry> m_entries;        // read and not yet shown, in list order

@@ -86,11 +86,17 @@ void AppendEscape(QByteArray& out, unsigned char c)
 
 } // namespace
 
-QByteArray QuoteName(QByteArrayView name)
-{
-    if (name.isEmpty())
-        return QByteArrayLiteral("''");
+namespace {
+
+// What a name holds, as far as quoting it goes.
+struct Needs {
     bool quote = false, escape = false, single = false, doubleSafe = true;
+};
+
+Needs Scan(QByteArrayView name)
+{
+    Needs needs;
+    auto& [quote, escape, single, doubleSafe] = needs;
     for (qsizetype i = 0; i < name.size();) {
         if (static_cast<unsigned char>(name[i]) >= 0x80) {
             const qsizetype n = Utf8Sequence(name, i);
@@ -112,6 +118,22 @@ QByteArray QuoteName(QByteArrayView name)
         }
         ++i;
     }
+    return needs;
+}
+
+} // namespace
+
+bool NeedsQuoting(QByteArrayView name)
+{
+    const Needs needs = Scan(name);
+    return name.isEmpty() || needs.quote || needs.escape;
+}
+
+QByteArray QuoteName(QByteArrayView name)
+{
+    if (name.isEmpty())
+        return QByteArrayLiteral("''");
+    const auto [quote, escape, single, doubleSafe] = Scan(name);
     if (!quote && !escape)
         return name.toByteArray();
     if (single && !escape && doubleSafe)

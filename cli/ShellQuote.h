@@ -11,3 +11,5 @@
 // that are not UTF-8 as $'\n' or $'\351' escapes. A ':' also asks for
 // quotes, since it would read as a message separator.
 QByteArray QuoteName(QByteArrayView name);
+// Whether QuoteName changes `name` at all.
+bool NeedsQuoting(QByteArrayView name);

@@ -1,6 +1,9 @@
 #include "Terminal.h"
 
 #include <cerrno>
+#include <initializer_list>
+#include <iterator>
+#include <span>
 #include <unistd.h>
 
 namespace terminal {
@@ -31,6 +34,18 @@ bool WriteAll(int fd, const char* bytes, qsizetype size)
     return true;
 }
 
+// Where the modes write: standard output and standard error, unless a
+// fuzz target or test said otherwise.
+struct Targets {
+    int out = STDOUT_FILENO, err = STDERR_FILENO;
+};
+
+Targets& Descriptors()
+{
+    static Targets targets;
+    return targets;
+}
+
 // Set once a write to standard output failed: what follows is dropped, and
 // the failure is said at the end (see Finish), as coreutils says it when it
 // closes standard output.
@@ -40,11 +55,47 @@ bool& OutputFailed()
     return failed;
 }
 
+// `parts` and a line feed on standard error, after what is gathered for
+// standard output; small lines in one write, as one line.
+void WriteError(std::span<const QByteArrayView> parts)
+{
+    Flush();
+    qsizetype size = 1;
+    for (const QByteArrayView part : parts)
+        size += part.size();
+    // Like coreutils, a failure to report an error is not reported again.
+    if (size <= kFlushAt) {
+        QByteArray text;
+        text.reserve(size);
+        for (const QByteArrayView part : parts)
+            text += part;
+        text += '\n';
+        WriteAll(Descriptors().err, text.constData(), text.size());
+        return;
+    }
+    for (const QByteArrayView part : parts)
+        WriteAll(Descriptors().err, part.data(), part.size());
+    WriteAll(Descriptors().err, "\n", 1);
+}
+
 } // namespace
+
+void UseDescriptors(int out, int err)
+{
+    Flush();
+    Descriptors() = Targets{out, err};
+}
 
 void Out(QByteArrayView bytes)
 {
     QByteArray& pending = Pending();
+    if (bytes.size() >= kFlushAt) {
+        // A name of many megabytes goes out as it is, not copied first.
+        Flush();
+        if (!OutputFailed() && !WriteAll(Descriptors().out, bytes.data(), bytes.size()))
+            OutputFailed() = true;
+        return;
+    }
     pending.append(bytes);
     if (pending.size() >= kFlushAt)
         Flush();
@@ -60,14 +111,26 @@ void Flush()
     QByteArray& pending = Pending();
     if (pending.isEmpty())
         return;
-    if (!OutputFailed() && !WriteAll(STDOUT_FILENO, pending.constData(), pending.size()))
+    if (!OutputFailed() && !WriteAll(Descriptors().out, pending.constData(), pending.size()))
         OutputFailed() = true;
     pending.clear();
 }
 
 void Error(QByteArrayView message)
 {
-    ErrorLine(QByteArray(kProgram) + ": " + message.toByteArray());
+    const QByteArrayView parts[] = {QByteArrayView(kProgram), QByteArrayView(": "), message};
+    WriteError(parts);
+}
+
+void Error(std::initializer_list<QByteArrayView> parts)
+{
+    // Up to a name, a separator and a reason.
+    QByteArrayView all[5] = {QByteArrayView(kProgram), QByteArrayView(": ")};
+    std::size_t n = 2;
+    for (const QByteArrayView part : parts)
+        if (n < std::size(all))
+            all[n++] = part;
+    WriteError(std::span<const QByteArrayView>(all, n));
 }
 
 int Finish(int status)
@@ -83,11 +146,7 @@ int Finish(int status)
 
 void ErrorLine(QByteArrayView line)
 {
-    Flush();
-    QByteArray text = line.toByteArray();
-    text += '\n';
-    // Like coreutils, a failure to report an error is not reported again.
-    WriteAll(STDERR_FILENO, text.constData(), text.size());
+    WriteError(std::span<const QByteArrayView>(&line, 1));
 }
 
 } // namespace terminal

@@ -4,6 +4,8 @@
 #include <QByteArray>
 #include <QByteArrayView>
 
+#include <initializer_list>
+
 // Standard output is buffered here and written with write(2); standard
 // error is written at once, after what is buffered for standard output (as
 // coreutils' error() flushes stdout first), so a terminal shows both in the
@@ -28,7 +30,12 @@ void Flush();
 int Finish(int status);
 // "velmora: " + message + "\n" on standard error.
 void Error(QByteArrayView message);
+// The same with the message in parts, which are not joined first.
+void Error(std::initializer_list<QByteArrayView> parts);
 // `line` + "\n" on standard error as it is, without the program's name.
 void ErrorLine(QByteArrayView line);
+// Writes what is meant for standard output to `out` and for standard error
+// to `err` from now on (a fuzz target keeps what a run prints).
+void UseDescriptors(int out, int err);
 
 } // namespace terminal

@@ -38,7 +38,9 @@ Writers ProbeWriters(int fd, bool keepLease)
 // A folder, FIFO, device or socket is nothing we can digest.
 [[noreturn]] void RefuseNotRegular(mode_t mode, const QString& path)
 {
-    throw CFileException(CFileException::accessDenied, S_ISDIR(mode) ? EISDIR : EACCES, path);
+    CFileException refused(CFileException::accessDenied, S_ISDIR(mode) ? EISDIR : EACCES, path);
+    refused.m_bNotRegular = !S_ISDIR(mode);
+    throw refused;
 }
 
 } // namespace

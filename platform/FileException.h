@@ -43,6 +43,7 @@ public:
 
     int m_cause;            // one of Cause
     int m_lOsError;         // errno of the failing call, 0 when none
+    bool m_bNotRegular = false;   // refused unread as a device, FIFO or socket (accessDenied, EACCES)
     QString m_strFileName;  // the file concerned, exactly as the caller named it
 
 private:

@@ -15,7 +15,6 @@
 #include <vector>
 
 namespace {
-constexpr size_t kChunk = 256 * 1024;
 constexpr qsizetype kFlushAt = 1 << 20;
 
 int OpenUnnamed(const char* folder, int flags, mode_t mode)
@@ -31,121 +30,50 @@ ListFileCalls& ListFileSystemCalls()
 }
 
 CListFileReader::CListFileReader(const QString& path)
-    : m_file(std::in_place, path), m_chunk(new char[kChunk])
+    : m_source(path)
+    , m_lines(m_source, {CLineReader::LineEnd::CrLf, kMaxLineBytes})
 {
 }
 
 CListFileReader::CListFileReader(ByteSource source)
-    : m_source(std::move(source)), m_chunk(new char[kChunk])
+    : m_source(std::move(source))
+    , m_lines(m_source, {CLineReader::LineEnd::CrLf, kMaxLineBytes})
 {
 }
 
-bool CListFileReader::Refill()
+std::size_t CListFileReader::Source::Read(char* into, std::size_t count)
 {
-    // A list is read up to the size it had when it was opened: one that
-    // another program is still writing ends there instead of for as long as
-    // it grows.
-    if (m_eof)
-        return false;
-    if (!m_file) {
-        m_pos = 0;
-        m_len = m_source(m_chunk.get(), kChunk);
-        m_nBytesRead += m_len;
-        m_eof = m_len == 0;
-        if (m_len > 0 && m_tap)
-            m_tap(m_chunk.get(), m_len);
-        return !m_eof;
+    std::size_t got = 0;
+    if (!file) {
+        got = bytes(into, count);
+    } else {
+        // A list is read up to the size it had when it was opened: one that
+        // another program is still writing ends there instead of for as long
+        // as it grows.
+        const uint64_t left = file->GetLength() - std::min(read, file->GetLength());
+        if (left == 0)
+            return 0;
+        got = file->Read(into, static_cast<uint32_t>(std::min<uint64_t>(count, left)));
+        // Short of the size at open: the rows read so far are not the list's.
+        if (got == 0)
+            throw CListChangedWhileRead();
     }
-    const uint64_t left = m_file->GetLength() - std::min(m_nBytesRead, m_file->GetLength());
-    if (left == 0) {
-        m_eof = true;
-        return false;
-    }
-    m_pos = 0;
-    m_len = m_file->Read(m_chunk.get(), static_cast<uint32_t>(std::min<uint64_t>(kChunk, left)));
-    m_nBytesRead += m_len;
-    // Short of the size at open: the rows read so far are not the list's.
-    if (m_len == 0)
-        throw CListChangedWhileRead();
-    if (m_tap)
-        m_tap(m_chunk.get(), m_len);
-    return true;
-}
-
-namespace {
-
-// The line's bytes into `line`'s own buffer, so a reused array costs no
-// allocation per line.
-void AssignBytes(QByteArray& line, const char* bytes, size_t n)
-{
-    line.resize(static_cast<qsizetype>(n));
-    if (n > 0)
-        std::memcpy(line.data(), bytes, n);
-}
-
-} // namespace
-
-void CListFileReader::CheckLineLength(size_t bytes) const
-{
-    if (bytes > kMaxLineBytes)
-        throw CListLineTooLong(m_nLinesRead + 1);
+    read += got;
+    if (got > 0 && tap)
+        tap(into, got);
+    return got;
 }
 
 bool CListFileReader::ReadString(QByteArray& line)
 {
-    if (!NextLine(line))
+    QByteArrayView bytes;
+    if (!m_lines.Next(bytes))
         return false;
-    // A list saved on Windows may start with a UTF-8 byte-order mark: it is
-    // no part of the first line's digest or name.
-    if (m_nLinesRead == 1 && line.startsWith(kUtf8Bom))
-        line.remove(0, 3);
+    // Into `line`'s own buffer, so a reused array costs no allocation per line.
+    line.resize(bytes.size());
+    if (!bytes.isEmpty())
+        std::memcpy(line.data(), bytes.data(), static_cast<size_t>(bytes.size()));
     return true;
-}
-
-bool CListFileReader::NextLine(QByteArray& line)
-{
-    m_partial.clear();   // a line that runs over the end of a chunk
-    bool any = false;
-    for (;;) {
-        if (m_pos == m_len && !Refill()) {
-            if (!any)
-                return false;
-            // The last line has no line end; a CR at its end is its own.
-            CheckLineLength(static_cast<size_t>(m_partial.size()));
-            AssignBytes(line, m_partial.constData(), static_cast<size_t>(m_partial.size()));
-            ++m_nLinesRead;
-            return true;
-        }
-        any = true;
-        const char* start = m_chunk.get() + m_pos;
-        const size_t avail = m_len - m_pos;
-        const auto* nl = static_cast<const char*>(std::memchr(start, '\n', avail));
-        if (!nl) {
-            // Give up as soon as the line is surely too long: one more byte
-            // than the limit may still be the CR of a CR LF.
-            CheckLineLength(static_cast<size_t>(m_partial.size()) + avail - 1);
-            m_partial.append(start, static_cast<qsizetype>(avail));
-            m_pos = m_len;
-            continue;
-        }
-        const size_t n = static_cast<size_t>(nl - start);
-        m_pos += n + 1;
-        if (m_partial.isEmpty()) {
-            size_t len = n;
-            if (len > 0 && start[len - 1] == '\r')
-                --len;
-            CheckLineLength(len);
-            AssignBytes(line, start, len);
-        } else {
-            m_partial.append(start, static_cast<qsizetype>(n));
-            if (m_partial.endsWith('\r'))
-                m_partial.chop(1);
-            CheckLineLength(static_cast<size_t>(m_partial.size()));
-            AssignBytes(line, m_partial.constData(), static_cast<size_t>(m_partial.size()));
-        }
-        ++m_nLinesRead;
-        return true;
-    }
 }
 
 namespace {

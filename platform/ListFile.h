@@ -2,6 +2,7 @@
 #pragma once
 
 #include "File.h"
+#include "LineReader.h"
 
 #include <QByteArray>
 #include <QString>
@@ -14,16 +15,6 @@
 #include <memory>
 #include <sys/types.h>
 
-// A line longer than the reader allows: the file is no checksum list.
-class CListLineTooLong : public std::exception
-{
-public:
-    explicit CListLineTooLong(int64_t line) : m_nLine(line) {}
-    const char* what() const noexcept override { return "checksum list line too long"; }
-
-    int64_t m_nLine;   // the line's number, from 1
-};
-
 // The list ended before the size it had when it was opened: another program
 // cut it short while it was read, and its last line read may be torn.
 class CListChangedWhileRead : public std::exception
@@ -32,9 +23,9 @@ public:
     const char* what() const noexcept override { return "checksum list changed while it was read"; }
 };
 
-// The UTF-8 byte-order mark some Windows programs put at the start of a text file.
-inline constexpr char kUtf8Bom[] = "\xEF\xBB\xBF";
-
+// A list as the window reads it: a regular file opened by name, read up to
+// the size it had when opened (or the bytes of another source), its lines
+// (CLineReader) ending in LF or CR LF and no longer than kMaxLineBytes.
 class CListFileReader
 {
 public:
@@ -56,7 +47,7 @@ public:
     // and byte-order mark included), to `tap` before it is cut into lines,
     // so that another reader (a signature check) sees exactly these bytes.
     using ByteTap = std::function<void(const char* bytes, size_t count)>;
-    void SetTap(ByteTap tap) { m_tap = std::move(tap); }
+    void SetTap(ByteTap tap) { m_source.tap = std::move(tap); }
 
     // The next line's bytes without its line end (LF, or CR LF), and for the
     // first line without a byte-order mark at its start. False at
@@ -67,29 +58,30 @@ public:
     // the file ends before its size at open. A file that grows is read up to
     // that size.
     bool ReadString(QByteArray& line);
+    // The same line as a view into the reader's buffer, good until the next call.
+    bool Next(QByteArrayView& line) { return m_lines.Next(line); }
 
     // The bytes the list is read up to: its size when it was opened.
-    uint64_t Size() const { return m_file ? m_file->GetLength() : 0; }
+    uint64_t Size() const { return m_source.file ? m_source.file->GetLength() : 0; }
     // The bytes taken from the file so far.
-    uint64_t BytesRead() const { return m_nBytesRead; }
+    uint64_t BytesRead() const { return m_source.read; }
 
 private:
-    bool NextLine(QByteArray& line);
-    bool Refill();
-    // Throws CListLineTooLong when the line being read, `bytes` long without
-    // its line end, is over the limit.
-    void CheckLineLength(size_t bytes) const;
+    // The file's bytes up to its size at open, or the other source's to its
+    // end; each read shown to the tap.
+    struct Source final : ILineSource {
+        explicit Source(const QString& path) : file(std::in_place, path) {}
+        explicit Source(ByteSource source) : bytes(std::move(source)) {}
+        std::size_t Read(char* into, std::size_t count) override;
 
-    std::optional<CFile> m_file;       // the list, unless the bytes come from m_source
-    ByteSource m_source;
-    ByteTap m_tap;
-    std::unique_ptr<char[]> m_chunk;   // bytes read from the file, not yet cut into lines
-    size_t m_pos = 0;                  // first byte of m_chunk not yet handed out
-    size_t m_len = 0;                  // valid bytes in m_chunk
-    QByteArray m_partial;              // a line that runs over the end of a chunk
-    bool m_eof = false;                // the file has no more bytes
-    int64_t m_nLinesRead = 0;          // lines handed out so far
-    uint64_t m_nBytesRead = 0;         // bytes taken from the file so far
+        std::optional<CFile> file;   // the list, unless the bytes come from `bytes`
+        ByteSource bytes;
+        ByteTap tap;
+        uint64_t read = 0;           // bytes taken so far
+    };
+
+    Source m_source;
+    CLineReader m_lines;
 };
 
 // The calls a save makes where file systems differ, through pointers a test

@@ -245,4 +245,10 @@ QString SkipNotHereText()
     return QStringLiteral("Skip Files That Are Not Here");
 }
 
+// Lists read by the command line.
+QString NotRegularFileReason()
+{
+    return QStringLiteral("not a regular file (devices and FIFOs are not read)");
+}
+
 } // namespace res::text

@@ -100,4 +100,9 @@ QString NotHereText(long long files);
 // The message bar's button, and the menu item, that skip such files.
 QString SkipNotHereText();
 
+// Lists read by the command line.
+// Why a device, FIFO or socket named in a list was not read, after its name
+// on standard error.
+QString NotRegularFileReason();
+
 } // namespace res::text

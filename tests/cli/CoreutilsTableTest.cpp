@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 namespace {
 
 // The files every row sees, by the short names the rows use for them.
@@ -109,6 +111,20 @@ const std::vector<Case>& Cases()
         {"TaggedLines", "md5sum", {"LIST"}, "MD5 (a) = {MD5:a}\nMD5 (b c) = {MD5:bc}\n\\MD5 (n\\nl) = {MD5:nl}\nMD5 (mod) = {MD5:a}\n", {}},
         {"TwoLists", "md5sum", {"LIST", "nosuch.md5", "LIST"}, "{MD5:a}  a\n", {}},
         {"ListIsAFolder", "md5sum", {"dd"}, {}, {}},
+        // A NUL ends the name md5sum opens and prints; an escaped name
+        // holding one is improperly formatted.
+        {"NulCutsTheName", "md5sum", {"-w", "LIST"},
+         QByteArrayLiteral("{MD5:a}  a\0b\n{MD5:a}  \0b\nMD5 (b c\0x) = {MD5:bc}\n{MD5:a}  mod\0\n"
+                           "{MD5:bc} *b c\0\0tail\n{MD5:nl}  n\0\nl\n"), {}},
+        {"NulInEscapedNames", "md5sum", {"-w", "LIST"},
+         QByteArrayLiteral("\\{MD5:a}  a\0\\\\b\n\\{MD5:nl}  n\\nl\0\n\\MD5 (a\0) = {MD5:a}\n{MD5:a}  a\n"), {}},
+        // Names longer than any path: said at once when first, in their turn
+        // behind a file still being read.
+        {"NamesNoOpenTakes", "md5sum", {"LIST"},
+         "{MD5:a}  " + QByteArray(5000, 'n') + "\n{MD5:a}  a\n{MD5:a}  sub/" + QByteArray(6000, 'm')
+             + "\n{MD5:a}  " + QByteArray(4400, '\'') + "\n{MD5:big}  sub/big\n", {}, false, {"--threads", "2"}},
+        {"NulInNamesOnStandardInput", "md5sum", {"-w"}, {},
+         QByteArrayLiteral("{MD5:a}  a\0z\n{MD5:a}  -\0x\n{MD5:a}  nosuch\0a\n")},
         // Each option.
         {"Quiet", "md5sum", {"--quiet", "LIST"}, "{MD5:a}  a\n{MD5:a}  mod\n{MD5:a}  nosuch\n", {}},
         {"QuietAllOk", "md5sum", {"--quiet", "LIST"}, "{MD5:a}  a\n", {}},
@@ -429,6 +445,62 @@ TEST(Md5sumCliPipe, ClosedPipeEndsQuietlyWithSigpipeStatus)
     ASSERT_TRUE(p.waitForFinished(60000));
     EXPECT_EQ(p.readAllStandardOutput().toStdString(), "f: OK\n141\n");
     EXPECT_EQ(p.readAllStandardError().toStdString(), "");
+}
+
+} // namespace
+
+namespace {
+
+// A device or FIFO named in a list is not read (md5sum would read it, and
+// wait on a FIFO for ever): its line says FAILED open or read and standard
+// error gives the true reason, under every option that shows them.
+TEST(Md5sumCliNotRead, DevicesAndFifosAreFailedWithTheirReason)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile file(dir.path() + QStringLiteral("/a"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write("a\n") == 2);
+    file.close();
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir.path() + QStringLiteral("/fifo")).constData(), 0600), 0);
+    const QByteArray a = QCryptographicHash::hash("a\n", QCryptographicHash::Md5).toHex();
+    const QByteArray empty = QCryptographicHash::hash("", QCryptographicHash::Md5).toHex();
+    QFile list(dir.path() + QStringLiteral("/LIST"));
+    ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+    list.write(a + "  a\n" + empty + "  /dev/zero\n" + empty + "  fifo\nMD5 (/dev/null) = " + empty + "\n" + a
+               + "  a\n");
+    list.close();
+
+    const std::string reason = ": not a regular file (devices and FIFOs are not read)\n";
+    const std::string errors = "velmora: /dev/zero" + reason + "velmora: fifo" + reason + "velmora: /dev/null"
+                               + reason;
+    struct Row {
+        const char* label;
+        QStringList options;
+        std::string out, err;
+    };
+    const std::vector<Row> rows{
+        {"Plain", {},
+         "a: OK\n/dev/zero: FAILED open or read\nfifo: FAILED open or read\n/dev/null: FAILED open or read\na: OK\n",
+         errors + "velmora: WARNING: 3 listed files could not be read\n"},
+        {"Quiet", {QStringLiteral("--quiet"), QStringLiteral("--threads"), QStringLiteral("3")},
+         "/dev/zero: FAILED open or read\nfifo: FAILED open or read\n/dev/null: FAILED open or read\n",
+         errors + "velmora: WARNING: 3 listed files could not be read\n"},
+        {"IgnoreMissing", {QStringLiteral("--ignore-missing")},
+         "a: OK\n/dev/zero: FAILED open or read\nfifo: FAILED open or read\n/dev/null: FAILED open or read\na: OK\n",
+         errors + "velmora: WARNING: 3 listed files could not be read\n"},
+        {"Status", {QStringLiteral("--status")}, "", errors},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        QProcess p;
+        p.setWorkingDirectory(dir.path());
+        p.start(QStringLiteral(VELMORA_CLI_BINARY), QStringList{QStringLiteral("--check")} + row.options
+                                                        + QStringList{QStringLiteral("LIST")});
+        ASSERT_TRUE(p.waitForFinished(60000)) << "a FIFO was waited on";
+        EXPECT_EQ(p.readAllStandardOutput().toStdString(), row.out);
+        EXPECT_EQ(p.readAllStandardError().toStdString(), row.err);
+        EXPECT_EQ(p.exitCode(), 1);
+    }
 }
 
 } // namespace

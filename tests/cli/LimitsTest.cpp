@@ -241,6 +241,40 @@ TEST_F(Md5sumLimits, TooLittleMemory)
     EXPECT_EQ(longLine.err, "velmora: out of memory\n");
     EXPECT_EQ(longLine.out, "");
 
+    // What is read is held once: a list of one 60 MB line naming a file,
+    // and 40 MB of "y" lines through a pipe (whose first 16 MiB judge the
+    // list), checked in 300 MB as md5sum -c checks them, with its words.
+    {
+        QFile l(Path("LONG"));
+        ASSERT_TRUE(l.open(QIODevice::WriteOnly));
+        l.write(QByteArray(32, '0') + "  ");
+        for (int i = 0; i < 60; ++i)
+            l.write(QByteArray(1000000, 'n'));
+        l.write("\n");
+    }
+    struct Row {
+        const char* label;
+        QString ours, theirs;
+    };
+    const std::vector<Row> rows{
+        {"LongLineInAFile", QStringLiteral("\"$V\" --check --threads 1 LONG"), QStringLiteral("md5sum -c LONG")},
+        {"ManyLinesThroughAPipe", QStringLiteral("yes | head -c 40000000 | \"$V\" --check --threads 1"),
+         QStringLiteral("yes | head -c 40000000 | md5sum -c")},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        const auto limited = [&](const QString& command) {
+            return Run(QStringLiteral("ulimit -v 300000; %1; exit ${PIPESTATUS[-1]}").arg(command));
+        };
+        const Outcome ours = limited(row.ours), theirs = limited(row.theirs);
+        std::string expected = theirs.err;
+        for (std::size_t at = 0; (at = expected.find("md5sum: ", at)) != std::string::npos;)
+            expected.replace(at, 6, "velmora");
+        EXPECT_EQ(ours.status, theirs.status);
+        EXPECT_EQ(ours.out, theirs.out);
+        EXPECT_TRUE(ours.err == expected) << ours.err.substr(0, 200);
+    }
+
     // From too little to load the program's libraries up to enough for
     // sixteen workers: never a signal.
     for (int kib = 100000; kib <= 400000; kib += 50000) {
