@@ -30,27 +30,25 @@
 
 namespace {
 
-// MD5 lists first, as always; then the lists of every algorithm, then anything.
-QString OpenListFilter()
+// The reasons a box lists, one per file or folder.
+QStringList Reasons(const std::vector<CFileException>& first)
 {
-    return QStringLiteral("MD5SUMS File (MD5SUM*.*)|MD5SUMS.*|Checksum lists|") + ListFilePatterns()
-           + QStringLiteral("|All files|*||");
+    QStringList reasons;
+    for (const CFileException& e : first)
+        reasons << rowstate::ReasonText(e);
+    return reasons;
 }
-const QString kSaveListFilter =
-    QStringLiteral("MD5SUMS Files (MD5SUM*.*)|MD5SUMS.*|AllFiles (*.*)|*.*||");
-const QString kCantOpen = QStringLiteral("Can't Open File Please Check it");
 
 } // namespace
 
 QString CCheckList::NotAListText(const QString& path, int64_t line)
 {
-    return path + QStringLiteral(" is not a checksum list: line ") + QString::number(line)
-           + QStringLiteral(" is longer than 1 MiB.");
+    return res::text::NotAListText(path, line);
 }
 
 QString CCheckList::ChangedWhileReadText(const QString& path)
 {
-    return path + QStringLiteral(" changed while it was being read.");
+    return res::text::ChangedWhileReadText(path);
 }
 
 QString CCheckList::NamePart(const QString& path)
@@ -81,28 +79,12 @@ QString CCheckList::UnreadableText()
 
 QString CCheckList::UnreadBoxText(std::int64_t count, const std::vector<CFileException>& first)
 {
-    QString text = count == 1 ? QStringLiteral("1 file could not be read:")
-                              : QString::number(count) + QStringLiteral(" files could not be read:");
-    text += QLatin1Char('\n');
-    for (const CFileException& e : first)
-        text += QLatin1Char('\n') + rowstate::ReasonText(e);
-    if (count > static_cast<std::int64_t>(first.size()))
-        text += QStringLiteral("\n... and ") + QString::number(count - static_cast<std::int64_t>(first.size()))
-                + QStringLiteral(" more.");
-    return text;
+    return res::text::UnreadFilesText(count, Reasons(first));
 }
 
 QString CCheckList::UnreadFoldersText(std::int64_t count, const std::vector<CFileException>& first)
 {
-    QString text = count == 1 ? QStringLiteral("1 folder could not be read:")
-                              : QString::number(count) + QStringLiteral(" folders could not be read:");
-    text += QLatin1Char('\n');
-    for (const CFileException& folder : first)
-        text += QLatin1Char('\n') + rowstate::ReasonText(folder);
-    if (count > static_cast<std::int64_t>(first.size()))
-        text += QStringLiteral("\n... and ") + QString::number(count - static_cast<std::int64_t>(first.size()))
-                + QStringLiteral(" more.");
-    return text;
+    return res::text::UnreadFoldersText(count, Reasons(first));
 }
 
 void CCheckList::OnOpenListFile()
@@ -110,7 +92,7 @@ void CCheckList::OnOpenListFile()
     FileDialogRequest request;
     request.bOpenFileDialog = true;
     request.flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
-    request.filter = OpenListFilter();
+    request.filter = res::text::OpenListFilter(ListFilePatterns());
     const std::optional<FileDialogResult> chosen = m_ui.DoModalFileDialog(request);
     if (!chosen)
         return;
@@ -223,9 +205,7 @@ bool CCheckList::ConfirmSaveOverSourceList(const QString& target)
         return true;
     // The rows hold verdicts and pending cells, not the digests the list
     // gave them: replacing it would lose them without a word.
-    const QString text = QStringLiteral("Saving here writes this check's results in place of the expected digests that ")
-                         + m_doc.m_strListPath + QStringLiteral(" holds; ") + QString::number(lost)
-                         + QStringLiteral(" expected digests will be lost. Save anyway?");
+    const QString text = res::text::SaveOverSourceListText(m_doc.m_strListPath, lost);
     return m_ui.AfxMessageBox(text, MB_YESNO | MB_DEFBUTTON2 | MB_ICONQUESTION) == IDYES;
 }
 
@@ -236,7 +216,7 @@ void CCheckList::OnSaveListFile()
     request.bOpenFileDialog = false;
     request.fileName = shape.fileName;
     request.flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
-    request.filter = kSaveListFilter;
+    request.filter = res::text::SaveListFilter();
     request.initialFolder = m_saveFolder;
     const std::optional<FileDialogResult> chosen = m_ui.DoModalFileDialog(request);
     if (!chosen || !ConfirmSaveOverSourceList(chosen->pathName))
@@ -405,7 +385,7 @@ void CCheckList::OnRunCheck()
         break;
     case CVerificationRun::End::failed:
         // The next run resumes with the failing row.
-        m_ui.AfxMessageBox(run.Failure().m_strFileName + kCantOpen, MB_OK);
+        m_ui.AfxMessageBox(res::text::CantOpenText(run.Failure().m_strFileName), MB_OK);
         break;
     case CVerificationRun::End::none:       // never left so by the progress loop
     case CVerificationRun::End::stopped:

@@ -1,27 +1,28 @@
 #include "CheckRow.h"
 
 #include "ListCtrl.h"
+#include "Texts.h"
 
 namespace checkrow {
 
 QString PassedText(const QString& digest)
 {
-    return QStringLiteral("File not Modify  ") + digest;
+    return res::text::PassedCell(digest);
 }
 
 QString ModifiedText()
 {
-    return QStringLiteral("File Modify");
+    return res::text::ModifiedCell();
 }
 
 QString MissingText()
 {
-    return QStringLiteral("File Missing");
+    return res::text::MissingCell();
 }
 
 QString UnreadableText()
 {
-    return QStringLiteral("File Unreadable");
+    return res::text::UnreadableCell();
 }
 
 QString CellText(const CheckRow& row, int column)

@@ -8,6 +8,7 @@
 #include "OrderedRun.h"
 #include "ShellQuote.h"
 #include "Terminal.h"
+#include "Texts.h"
 #include "WindowsNames.h"
 
 #include <QFileInfo>
@@ -114,7 +115,7 @@ public:
         : m_options(options)
         , m_isStdin(list == "-")
         , m_path(list)
-        , m_quoted(QuoteName(m_isStdin ? QByteArrayView("standard input") : QByteArrayView(list)))
+        , m_quoted(QuoteName(m_isStdin ? QByteArrayView(res::text::StandardInputName()) : QByteArrayView(list)))
         , m_workers(workers)
     {
         if (!m_isStdin)
@@ -225,8 +226,7 @@ private:
                 ++m_misformatted;
                 Entry entry;
                 if (m_options.warn)
-                    entry.warning = m_quoted + ": " + QByteArray::number(m_lineNumber)
-                                    + ": improperly formatted " + TypeName() + " checksum line";
+                    entry.warning = res::text::ImproperlyFormattedLine(m_quoted, m_lineNumber, TypeName());
                 m_entries.push_back(std::move(entry));
                 return RunNext::NoFile;
             }
@@ -302,7 +302,7 @@ private:
         terminal::Error(QuoteName(entry.name) + ": " + reason);
         if (!m_options.status) {
             OutName(entry.name);
-            terminal::Out(": FAILED open or read\n");
+            terminal::Out(": " + res::text::FailedOpenOrReadWord() + '\n');
         }
         return true;
     }
@@ -318,7 +318,7 @@ private:
         if (m_options.status || (match && m_options.quiet))
             return;
         OutName(entry.name);
-        terminal::Out(match ? QByteArrayView(": OK\n") : QByteArrayView(": FAILED\n"));
+        terminal::Out(": " + (match ? res::text::OkWord() : res::text::FailedWord()) + '\n');
     }
 
     Entry TakeEntry()
@@ -328,33 +328,25 @@ private:
         return entry;
     }
 
-    static QByteArray Plural(std::int64_t n, const char* one, const char* many)
-    {
-        return "WARNING: " + QByteArray::number(n) + ' ' + (n == 1 ? one : many);
-    }
-
     bool Summary()
     {
         if (m_readError != 0) {
-            terminal::Error(m_quoted + ": read error");
+            terminal::Error(res::text::ReadErrorLine(m_quoted));
             return false;
         }
         if (!m_properlyFormatted) {
-            terminal::Error(m_quoted + ": no properly formatted checksum lines found");
+            terminal::Error(res::text::NoProperlyFormattedLines(m_quoted));
             return false;
         }
         if (!m_options.status) {
             if (m_misformatted)
-                terminal::Error(Plural(m_misformatted, "line is improperly formatted",
-                                       "lines are improperly formatted"));
+                terminal::Error(res::text::MisformattedWarning(m_misformatted));
             if (m_unreadable)
-                terminal::Error(Plural(m_unreadable, "listed file could not be read",
-                                       "listed files could not be read"));
+                terminal::Error(res::text::UnreadableWarning(m_unreadable));
             if (m_mismatched)
-                terminal::Error(Plural(m_mismatched, "computed checksum did NOT match",
-                                       "computed checksums did NOT match"));
+                terminal::Error(res::text::MismatchedWarning(m_mismatched));
             if (m_options.ignoreMissing && !m_matched)
-                terminal::Error(m_quoted + ": no file was verified");
+                terminal::Error(res::text::NoFileVerified(m_quoted));
         }
         return m_mismatched == 0 && m_unreadable == 0 && (!m_options.strict || m_misformatted == 0)
                && (!m_options.ignoreMissing || m_matched);

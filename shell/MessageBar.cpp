@@ -1,4 +1,5 @@
 #include "MessageBar.h"
+#include "Resources.h"
 
 #include <QHBoxLayout>
 #include <QIcon>
@@ -48,7 +49,7 @@ CMessageBar::CMessageBar(QWidget* parent)
     m_close->setFocusPolicy(Qt::NoFocus);
     m_close->setAutoRaise(true);
     m_close->setText(QStringLiteral("\u00D7"));
-    m_close->setToolTip(QStringLiteral("Close"));
+    m_close->setToolTip(res::CloseMessageTip());
     layout->addWidget(m_close);
 
     connect(m_close, &QToolButton::clicked, this, &CMessageBar::CloseMessage);

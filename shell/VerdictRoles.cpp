@@ -2,6 +2,8 @@
 
 #include "CheckList.h"
 #include "FileName.h"
+#include "Resources.h"
+#include "Texts.h"
 #include "RowState.h"
 #include "RowText.h"
 #include "Algorithms.h"
@@ -144,8 +146,21 @@ QVariant CVerdictRoles::CellData(const CListCtrl& list, int row, int column, int
     }
 }
 
+QString CVerdictRoles::DisplayText(const CListCtrl& list, int row, int column, QString text) const
+{
+    (void)list;
+    (void)row;
+    if (column != CCheckList::colMD5)
+        return text;
+    return res::text::ShownCell(text);
+}
+
 QString CVerdictRoles::HeaderText(const CListCtrl& list, int section) const
 {
+    if (section == CCheckList::colFilePath)
+        return res::FilePathHeading();
+    if (section == CCheckList::colFileName)
+        return res::FileNameHeading();
     if (section != CCheckList::colMD5 && section != CCheckList::colVerifyMD5)
         return QString();
     // The rows' algorithm when they share one (MD5 for an empty list),
@@ -154,10 +169,10 @@ QString CVerdictRoles::HeaderText(const CListCtrl& list, int section) const
     QString algorithm = DisplayName(Algorithm::MD5);
     if (list.GetItemCount() > 0) {
         const std::optional<std::uint8_t> kind = list.SingleKind();
-        algorithm = !kind || *kind >= Algorithms().size() ? QStringLiteral("Digest")
+        algorithm = !kind || *kind >= Algorithms().size() ? res::MixedDigestsHeading()
                                                           : DisplayName(static_cast<Algorithm>(*kind));
     }
     if (section == CCheckList::colMD5)
         return algorithm;
-    return algorithm == DisplayName(Algorithm::MD5) ? QString() : QStringLiteral("Verify ") + algorithm;
+    return res::VerifyHeading(algorithm);
 }

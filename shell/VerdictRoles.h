@@ -22,6 +22,8 @@ public:
     explicit CVerdictRoles(const QWidget& widget) : m_widget(widget) {}
 
     QVariant CellData(const CListCtrl& list, int row, int column, int role) const override;
+    // A verdict in the user's language; the cell keeps the Part's English.
+    QString DisplayText(const CListCtrl& list, int row, int column, QString text) const override;
     // The third column names the rows' algorithm ("MD5", "SHA-256"), or
     // "Digest" when they mix.
     QString HeaderText(const CListCtrl& list, int section) const override;

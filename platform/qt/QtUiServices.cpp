@@ -1,6 +1,7 @@
 #include "QtUiServices.h"
 #include "FileName.h"
 #include "ProgressDialog.h"
+#include "Resources.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -91,8 +92,8 @@ QWidget* QtUiServices::parentWindow() const
 std::optional<FileDialogResult> QtUiServices::DoModalFileDialog(const FileDialogRequest& request)
 {
     // Native dialogs stay on for users; only the titles are the framework's.
-    QFileDialog dialog(parentWindow(), request.bOpenFileDialog ? QStringLiteral("Open")
-                                                               : QStringLiteral("Save As"));
+    QFileDialog dialog(parentWindow(), request.bOpenFileDialog ? res::OpenDialogTitle()
+                                                               : res::SaveAsDialogTitle());
     dialog.setWindowModality(Qt::ApplicationModal);
     if (request.bOpenFileDialog) {
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
@@ -125,7 +126,7 @@ std::optional<FileDialogResult> QtUiServices::DoModalFileDialog(const FileDialog
 
 std::optional<QString> QtUiServices::DoModalFolderDialog()
 {
-    QFileDialog dialog(parentWindow(), QStringLiteral("Add Folder"));
+    QFileDialog dialog(parentWindow(), res::AddFolderDialogTitle());
     dialog.setWindowModality(Qt::ApplicationModal);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::Directory);
