@@ -67,11 +67,11 @@ const OwnText kOwnTexts[] = {
      "velmora: unrecognized option '--bogus' for --digest\nTry 'velmora --help' for more information.\n"},
 };
 
-class VelmoraOwnTexts : public ::testing::TestWithParam<OwnText>
+class Md5sumCliOwnTexts : public ::testing::TestWithParam<OwnText>
 {
 };
 
-TEST_P(VelmoraOwnTexts, ComeInTheLocalesLanguage)
+TEST_P(Md5sumCliOwnTexts, ComeInTheLocalesLanguage)
 {
     const OwnText& row = GetParam();
     if (!LocaleGenerated(row.locale))
@@ -82,12 +82,12 @@ TEST_P(VelmoraOwnTexts, ComeInTheLocalesLanguage)
     EXPECT_EQ(run.status, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, VelmoraOwnTexts, ::testing::ValuesIn(kOwnTexts),
+INSTANTIATE_TEST_SUITE_P(Table, Md5sumCliOwnTexts, ::testing::ValuesIn(kOwnTexts),
                          [](const ::testing::TestParamInfo<OwnText>& row) { return std::string(row.param.label); });
 
 // An option given last without its value: getopt's words, as coreutils'
 // head says them of its --lines and join of its -a under the same locale.
-TEST(VelmoraCliTexts, AMissingValueIsSaidInGetoptsWords)
+TEST(Md5sumCliOwnTexts, AMissingValueIsSaidInGetoptsWords)
 {
     const struct {
         QStringList ours;
@@ -121,7 +121,7 @@ TEST(VelmoraCliTexts, AMissingValueIsSaidInGetoptsWords)
 #ifdef VELMORA_CLI_IS_PROGRAM
 // --help in the user's language, from Velmora's catalogue; the algorithms'
 // names are the registry's in every language.
-TEST(VelmoraCliTexts, HelpIsInTheLocalesLanguage)
+TEST(Md5sumCliOwnTexts, HelpIsInTheLocalesLanguage)
 {
     const struct {
         const char* locale;
