@@ -1,6 +1,6 @@
 #include "CmdTarget.h"
-#include "Texts.h"
 #include "FileException.h"
+#include "Texts.h"
 #include "UiServices.h"
 
 #include <new>

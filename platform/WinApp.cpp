@@ -1,5 +1,4 @@
 #include "WinApp.h"
-#include "Texts.h"
 #include "DocTemplate.h"
 #include "Document.h"
 #include "File.h"
@@ -7,6 +6,7 @@
 #include "FileName.h"
 #include "ProfileSettings.h"
 #include "RecentFileList.h"
+#include "Texts.h"
 #include "UiServices.h"
 
 #include <QDir>

@@ -3,9 +3,9 @@
 #include "CheckList.h"
 #include "FileName.h"
 #include "Resources.h"
-#include "Texts.h"
 #include "RowState.h"
 #include "RowText.h"
+#include "Texts.h"
 #include "Algorithms.h"
 
 #include <QPainter>
