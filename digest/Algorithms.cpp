@@ -216,7 +216,8 @@ QString ListFilePatterns()
             patterns << QString::fromLatin1(n);
             return false;
         });
-    patterns << QString::fromLatin1(kMixedListGlob);
+    for (const char* glob : kMixedListGlobs)
+        patterns << QString::fromLatin1(glob);
     for (const AlgorithmInfo& info : kAlgorithms)
         AnyName(info.listExtensions, [&patterns](const char* e) {
             patterns << QLatin1Char('*') + QString::fromLatin1(e);

@@ -44,7 +44,8 @@ inline constexpr std::size_t kAlgorithmCount = static_cast<std::size_t>(Algorith
 // The name a save proposes for a list of several algorithms' tagged lines,
 // and the name pattern of such lists as distributions ship them.
 inline constexpr const char* kMixedListName = "CHECKSUMS";
-inline constexpr const char* kMixedListGlob = "CHECKSUM*";
+// Fedora names its lists IMAGE-CHECKSUM.
+inline constexpr const char* kMixedListGlobs[] = {"CHECKSUM*", "*-CHECKSUM"};
 
 // Every algorithm, in the order of Algorithm's values.
 std::span<const AlgorithmInfo> Algorithms();

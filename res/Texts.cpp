@@ -270,10 +270,11 @@ QString SaveOverSourceListText(const QString& listPath, std::int64_t lost)
 
 QString OpenListFilter(const QString& listPatterns)
 {
-    // MD5 lists first, as always; then the lists of every algorithm, then anything.
-    return Tr(QT_TRANSLATE_NOOP("Texts", "MD5SUMS File (MD5SUM*.*)")) + QStringLiteral("|MD5SUMS.*|")
-           + Tr(QT_TRANSLATE_NOOP("Texts", "Checksum lists")) + QLatin1Char('|') + listPatterns + QLatin1Char('|')
-           + Tr(QT_TRANSLATE_NOOP("Texts", "All files")) + QStringLiteral("|*||");
+    // The lists of every algorithm first, so that the dialog shows a
+    // SHA256SUMS or a B3SUMS at once; then MD5 lists, then anything.
+    return Tr(QT_TRANSLATE_NOOP("Texts", "Checksum lists")) + QLatin1Char('|') + listPatterns + QLatin1Char('|')
+           + Tr(QT_TRANSLATE_NOOP("Texts", "MD5SUMS File (MD5SUM*.*)")) + QStringLiteral("|MD5SUMS.*|")
+           + Tr(QT_TRANSLATE_NOOP("Texts", "All Files (*.*)")) + QStringLiteral("|*.*||");
 }
 
 QString SaveListFilter()
@@ -623,6 +624,71 @@ QByteArray MissingValueLine(const char* program, const QByteArray& option)
     if (line.endsWith('\n'))
         line.chop(1);
     return line;
+}
+
+QString NoDisplayText(const QString& reason)
+{
+    return QCoreApplication::translate("Texts", "velmora: cannot open a display (%1); --check and --digest work without one").arg(reason);
+}
+
+QString DisplayNotSetText()
+{
+    return QCoreApplication::translate("Texts", "DISPLAY is not set");
+}
+
+QString NoXServerText(const QString& display)
+{
+    return QCoreApplication::translate("Texts", "no X server answers at %1").arg(display);
+}
+
+QString WaylandDisplayNotSetText()
+{
+    return QCoreApplication::translate("Texts", "WAYLAND_DISPLAY is not set");
+}
+
+QString NoWaylandCompositorText(const QString& display)
+{
+    return QCoreApplication::translate("Texts", "no Wayland compositor answers at %1").arg(display);
+}
+
+QString NoDisplayVariablesText()
+{
+    return QCoreApplication::translate("Texts", "DISPLAY and WAYLAND_DISPLAY are not set");
+}
+
+QString NoWaylandPluginText()
+{
+    return QCoreApplication::translate("Texts", "Qt's Wayland plugin is not installed (package qt6-wayland)");
+}
+
+QString CheckListAccessibleName()
+{
+    return QCoreApplication::translate("Texts", "Check list");
+}
+
+QString CheckListAccessibleDescription()
+{
+    return QCoreApplication::translate("Texts", "The files, their digests and whether each still matches its list");
+}
+
+QString MessageBarAccessibleName()
+{
+    return QCoreApplication::translate("Texts", "Message");
+}
+
+QString MessageBarCloseAccessibleName()
+{
+    return QCoreApplication::translate("Texts", "Close message");
+}
+
+QString ProgressBarAccessibleName()
+{
+    return QCoreApplication::translate("Texts", "Progress");
+}
+
+QString StopAccessibleDescription()
+{
+    return QCoreApplication::translate("Texts", "Stops the run; the rows not reached stay unchecked");
 }
 
 } // namespace res::text

@@ -127,4 +127,24 @@ QByteArray TryHelpLine(const char* program);
 // getopt's complaint of an option given last without its value, after the program's name.
 QByteArray MissingValueLine(const char* program, const QByteArray& option);
 
+// Standard error's line when a window was asked for and no display can be
+// opened; `reason` says why ("DISPLAY and WAYLAND_DISPLAY are not set").
+QString NoDisplayText(const QString& reason);
+// The reasons it gives.
+QString DisplayNotSetText();                              // "DISPLAY is not set"
+QString NoXServerText(const QString& display);            // "no X server answers at %1"
+QString WaylandDisplayNotSetText();                       // "WAYLAND_DISPLAY is not set"
+QString NoWaylandCompositorText(const QString& display);  // "no Wayland compositor answers at %1"
+QString NoDisplayVariablesText();                         // "DISPLAY and WAYLAND_DISPLAY are not set"
+QString NoWaylandPluginText();                            // Qt's Wayland plugin is missing
+
+// What a screen reader says of the window's parts (their accessible names
+// and descriptions); the toolbar buttons take their tooltips and prompts.
+QString CheckListAccessibleName();          // "Check list"
+QString CheckListAccessibleDescription();
+QString MessageBarAccessibleName();         // "Message"
+QString MessageBarCloseAccessibleName();    // "Close message"
+QString ProgressBarAccessibleName();        // "Progress"
+QString StopAccessibleDescription();
+
 } // namespace res::text

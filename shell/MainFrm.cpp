@@ -117,6 +117,13 @@ void CMainFrame::createView()
     m_pView->setFocus();
 }
 
+// An icon-only button is named by its tooltip and described by its prompt.
+void CMainFrame::nameForScreenReaders(QWidget* button, unsigned id)
+{
+    button->setAccessibleName(res::Tooltip(id));
+    button->setAccessibleDescription(res::Prompt(id));
+}
+
 void CMainFrame::createToolBar()
 {
     m_wndToolBar = new QToolBar(this);
@@ -140,6 +147,7 @@ void CMainFrame::createToolBar()
         if (QWidget* button = m_wndToolBar->widgetForAction(action)) {
             button->setFixedSize(kToolbarButtonSize);
             button->setObjectName(QStringLiteral("toolButton%1").arg(i));
+            nameForScreenReaders(button, id);
         }
     }
     // Buttons added after the original ones, which keep their places.
@@ -154,6 +162,7 @@ void CMainFrame::createToolBar()
         if (QWidget* button = m_wndToolBar->widgetForAction(action)) {
             button->setFixedSize(kToolbarButtonSize);
             button->setObjectName(QStringLiteral("toolButton%1").arg(index));
+            nameForScreenReaders(button, id);
         }
         ++index;
     }

@@ -93,6 +93,7 @@ private:
     bool PreCreateWindow();
     void createView();
     void createToolBar();
+    static void nameForScreenReaders(QWidget* button, unsigned id);
     void createStatusBar();
     void createMenus();
     void loadAccelTable();

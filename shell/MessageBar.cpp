@@ -1,5 +1,6 @@
 #include "MessageBar.h"
 #include "Resources.h"
+#include "Texts.h"
 
 #include <QHBoxLayout>
 #include <QIcon>
@@ -25,6 +26,7 @@ CMessageBar::CMessageBar(QWidget* parent)
     : QFrame(parent)
 {
     setObjectName(QStringLiteral("messageBar"));
+    setAccessibleName(res::text::MessageBarAccessibleName());
     setFocusPolicy(Qt::NoFocus);
     setFrameShape(QFrame::StyledPanel);
     setAutoFillBackground(true);
@@ -50,6 +52,7 @@ CMessageBar::CMessageBar(QWidget* parent)
     m_close->setAutoRaise(true);
     m_close->setText(QStringLiteral("\u00D7"));
     m_close->setToolTip(res::CloseMessageTip());
+    m_close->setAccessibleName(res::text::MessageBarCloseAccessibleName());
     layout->addWidget(m_close);
 
     connect(m_close, &QToolButton::clicked, this, &CMessageBar::CloseMessage);

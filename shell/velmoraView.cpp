@@ -1,4 +1,5 @@
 #include "velmoraView.h"
+#include "Texts.h"
 
 #include "Resources.h"
 #include "velmoraDoc.h"
@@ -37,6 +38,8 @@ CvelmoraView::CvelmoraView(CvelmoraDoc& doc, IUiServices& ui, QWidget* parent)
     , m_checkList(m_list, doc, ui)
 {
     setObjectName(QStringLiteral("checkList"));
+    setAccessibleName(res::text::CheckListAccessibleName());
+    setAccessibleDescription(res::text::CheckListAccessibleDescription());
     OnCreate();
 
     MapCommand(res::ID_FILE_NEW, [this] { OnOpenSingleFile(); });
@@ -352,6 +355,16 @@ void CvelmoraView::contextMenuEvent(QContextMenuEvent* event)
     else
         showContextMenu(keyboardMenuPos());
     event->accept();
+}
+
+void CvelmoraView::focusInEvent(QFocusEvent* event)
+{
+    // The focus shows on the current row; a list that has rows but no
+    // current one would take the focus invisibly (the selection, which
+    // mirrors the rows' own flags, is left as it is).
+    if (!currentIndex().isValid() && model() && model()->rowCount() > 0)
+        selectionModel()->setCurrentIndex(model()->index(0, 0), QItemSelectionModel::NoUpdate);
+    QTableView::focusInEvent(event);
 }
 
 void CvelmoraView::keyPressEvent(QKeyEvent* event)

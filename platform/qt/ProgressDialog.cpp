@@ -1,4 +1,5 @@
 #include "ProgressDialog.h"
+#include "Texts.h"
 #include "FileName.h"
 #include "Resources.h"
 
@@ -54,6 +55,7 @@ CProgressDlg::CProgressDlg(IProgressTask& task, const QString& caption, QWidget*
     m_current->setMinimumWidth(QFontMetrics(font()).averageCharWidth() * 60);
     m_bar = new QProgressBar(this);
     m_bar->setObjectName(QStringLiteral("progressBar"));
+    m_bar->setAccessibleName(res::text::ProgressBarAccessibleName());
     m_bar->setRange(0, 1000);
     layout->addWidget(m_bar);
     m_remaining = label("progressRemaining");
@@ -61,6 +63,7 @@ CProgressDlg::CProgressDlg(IProgressTask& task, const QString& caption, QWidget*
     buttons->addStretch();
     m_stop = new QPushButton(res::StopText(), this);
     m_stop->setObjectName(QStringLiteral("stopButton"));
+    m_stop->setAccessibleDescription(res::text::StopAccessibleDescription());
     buttons->addWidget(m_stop);
     layout->addLayout(buttons);
     connect(m_stop, &QPushButton::clicked, this, &CProgressDlg::stop);

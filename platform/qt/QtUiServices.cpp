@@ -1,10 +1,13 @@
 #include "QtUiServices.h"
+
+#include <QMainWindow>
 #include "FileName.h"
 #include "ProgressDialog.h"
 #include "Resources.h"
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QMainWindow>
 
 namespace {
 
@@ -89,8 +92,32 @@ QWidget* QtUiServices::parentWindow() const
     return QApplication::activeWindow();
 }
 
+void QtUiServices::returnFocus() const
+{
+    if (!m_mainWindow || !m_mainWindow->isVisible())
+        return;
+    m_mainWindow->activateWindow();
+    auto* frame = qobject_cast<QMainWindow*>(m_mainWindow.data());
+    if (QWidget* home = frame ? frame->centralWidget() : nullptr; home && home->isEnabled())
+        home->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+namespace {
+
+// Runs `returnFocus` however the dialog's function is left.
+template <typename F>
+struct OnLeave {
+    F f;
+    ~OnLeave() { f(); }
+};
+template <typename F>
+OnLeave(F) -> OnLeave<F>;
+
+} // namespace
+
 std::optional<FileDialogResult> QtUiServices::DoModalFileDialog(const FileDialogRequest& request)
 {
+    const OnLeave focusBack{[this] { returnFocus(); }};
     // Native dialogs stay on for users; only the titles are the framework's.
     QFileDialog dialog(parentWindow(), request.bOpenFileDialog ? res::OpenDialogTitle()
                                                                : res::SaveAsDialogTitle());
@@ -126,6 +153,7 @@ std::optional<FileDialogResult> QtUiServices::DoModalFileDialog(const FileDialog
 
 std::optional<QString> QtUiServices::DoModalFolderDialog()
 {
+    const OnLeave focusBack{[this] { returnFocus(); }};
     QFileDialog dialog(parentWindow(), res::AddFolderDialogTitle());
     dialog.setWindowModality(Qt::ApplicationModal);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
@@ -152,6 +180,7 @@ QMessageBox::Icon QtUiServices::IconFromType(unsigned type)
 
 int QtUiServices::MessageBox(const QString& caption, const QString& text, unsigned type)
 {
+    const OnLeave focusBack{[this] { returnFocus(); }};
     // Long paths cut, undecodable bytes shown as escapes.
     const bool yesNo = (type & MB_TYPEMASK) == MB_YESNO;
     QMessageBox box(IconFromType(type), caption, BoxText(text),
@@ -168,6 +197,7 @@ int QtUiServices::MessageBox(const QString& caption, const QString& text, unsign
 
 void QtUiServices::RunProgress(IProgressTask& task)
 {
+    const OnLeave focusBack{[this] { returnFocus(); }};
     CProgressDlg dialog(task, AppName(), parentWindow());
     dialog.Run();
 }

@@ -306,10 +306,6 @@ Show/Hide Statusbar</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>All files</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>MD5SUMS Files (MD5SUM*.*)</source>
         <translation type="unfinished"></translation>
     </message>
@@ -530,6 +526,62 @@ Exit status: 0 when the program ran and ended normally or a switch did its job;
     </message>
     <message>
         <source>unexpected error</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>All Files (*.*)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>velmora: cannot open a display (%1); --check and --digest work without one</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>DISPLAY is not set</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>no X server answers at %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>WAYLAND_DISPLAY is not set</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>no Wayland compositor answers at %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>DISPLAY and WAYLAND_DISPLAY are not set</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Qt&apos;s Wayland plugin is not installed (package qt6-wayland)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Check list</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The files, their digests and whether each still matches its list</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Message</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Close message</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Progress</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stops the run; the rows not reached stay unchecked</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -327,10 +327,6 @@ Statusleiste ein-/ausblenden</translation>
         <translation>Prüfsummenlisten</translation>
     </message>
     <message>
-        <source>All files</source>
-        <translation>Alle Dateien</translation>
-    </message>
-    <message>
         <source>MD5SUMS Files (MD5SUM*.*)</source>
         <translation>MD5SUMS-Dateien (MD5SUM*.*)</translation>
     </message>
@@ -587,6 +583,62 @@ erfüllte; 1, wenn der Start mit einem Fehler endete: DATEI konnte nicht geöffn
     <message>
         <source>unexpected error</source>
         <translation>unerwarteter Fehler</translation>
+    </message>
+    <message>
+        <source>All Files (*.*)</source>
+        <translation>Alle Dateien (*.*)</translation>
+    </message>
+    <message>
+        <source>velmora: cannot open a display (%1); --check and --digest work without one</source>
+        <translation>velmora: keine Anzeige lässt sich öffnen (%1); --check und --digest funktionieren ohne</translation>
+    </message>
+    <message>
+        <source>DISPLAY is not set</source>
+        <translation>DISPLAY ist nicht gesetzt</translation>
+    </message>
+    <message>
+        <source>no X server answers at %1</source>
+        <translation>kein X-Server antwortet unter %1</translation>
+    </message>
+    <message>
+        <source>WAYLAND_DISPLAY is not set</source>
+        <translation>WAYLAND_DISPLAY ist nicht gesetzt</translation>
+    </message>
+    <message>
+        <source>no Wayland compositor answers at %1</source>
+        <translation>kein Wayland-Compositor antwortet unter %1</translation>
+    </message>
+    <message>
+        <source>DISPLAY and WAYLAND_DISPLAY are not set</source>
+        <translation>weder DISPLAY noch WAYLAND_DISPLAY ist gesetzt</translation>
+    </message>
+    <message>
+        <source>Qt&apos;s Wayland plugin is not installed (package qt6-wayland)</source>
+        <translation>das Wayland-Plugin von Qt ist nicht installiert (Paket qt6-wayland)</translation>
+    </message>
+    <message>
+        <source>Check list</source>
+        <translation>Prüfliste</translation>
+    </message>
+    <message>
+        <source>The files, their digests and whether each still matches its list</source>
+        <translation>Die Dateien, ihre Prüfsummen und ob jede noch zu ihrer Liste passt</translation>
+    </message>
+    <message>
+        <source>Message</source>
+        <translation>Meldung</translation>
+    </message>
+    <message>
+        <source>Close message</source>
+        <translation>Meldung schließen</translation>
+    </message>
+    <message>
+        <source>Progress</source>
+        <translation>Fortschritt</translation>
+    </message>
+    <message>
+        <source>Stops the run; the rows not reached stay unchecked</source>
+        <translation>Hält die Prüfung an; noch nicht erreichte Zeilen bleiben ungeprüft</translation>
     </message>
 </context>
 <context>

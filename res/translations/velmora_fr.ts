@@ -327,10 +327,6 @@ Afficher/masquer la barre d&apos;état</translation>
         <translation>Listes de sommes de contrôle</translation>
     </message>
     <message>
-        <source>All files</source>
-        <translation>Tous les fichiers</translation>
-    </message>
-    <message>
         <source>MD5SUMS Files (MD5SUM*.*)</source>
         <translation>Fichiers MD5SUMS (MD5SUM*.*)</translation>
     </message>
@@ -587,6 +583,62 @@ sans -p/-pt), ou -Unregister n&apos;a pas pu supprimer les paramètres.
     <message>
         <source>unexpected error</source>
         <translation>erreur inattendue</translation>
+    </message>
+    <message>
+        <source>All Files (*.*)</source>
+        <translation>Tous les fichiers (*.*)</translation>
+    </message>
+    <message>
+        <source>velmora: cannot open a display (%1); --check and --digest work without one</source>
+        <translation>velmora: impossible d&apos;ouvrir un affichage (%1)&#xa0;; --check et --digest fonctionnent sans</translation>
+    </message>
+    <message>
+        <source>DISPLAY is not set</source>
+        <translation>DISPLAY n&apos;est pas défini</translation>
+    </message>
+    <message>
+        <source>no X server answers at %1</source>
+        <translation>aucun serveur X ne répond sur %1</translation>
+    </message>
+    <message>
+        <source>WAYLAND_DISPLAY is not set</source>
+        <translation>WAYLAND_DISPLAY n&apos;est pas défini</translation>
+    </message>
+    <message>
+        <source>no Wayland compositor answers at %1</source>
+        <translation>aucun compositeur Wayland ne répond sur %1</translation>
+    </message>
+    <message>
+        <source>DISPLAY and WAYLAND_DISPLAY are not set</source>
+        <translation>ni DISPLAY ni WAYLAND_DISPLAY ne sont définis</translation>
+    </message>
+    <message>
+        <source>Qt&apos;s Wayland plugin is not installed (package qt6-wayland)</source>
+        <translation>le greffon Wayland de Qt n&apos;est pas installé (paquet qt6-wayland)</translation>
+    </message>
+    <message>
+        <source>Check list</source>
+        <translation>Liste de vérification</translation>
+    </message>
+    <message>
+        <source>The files, their digests and whether each still matches its list</source>
+        <translation>Les fichiers, leurs empreintes et si chacun correspond encore à sa liste</translation>
+    </message>
+    <message>
+        <source>Message</source>
+        <translation>Message</translation>
+    </message>
+    <message>
+        <source>Close message</source>
+        <translation>Fermer le message</translation>
+    </message>
+    <message>
+        <source>Progress</source>
+        <translation>Progression</translation>
+    </message>
+    <message>
+        <source>Stops the run; the rows not reached stay unchecked</source>
+        <translation>Arrête la vérification&#xa0;; les lignes non atteintes restent non vérifiées</translation>
     </message>
 </context>
 <context>

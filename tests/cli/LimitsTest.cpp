@@ -96,13 +96,19 @@ protected:
 };
 
 // The kernel counts every thread against RLIMIT_NPROC, except root's: the
-// cases run as nobody, with "ulimit -u N" leaving room for N - 1 threads
+// cases run as a user of no account, with "ulimit -u N" leaving room for N - 1 threads
 // beside the main one.
 TEST_F(Md5sumLimits, ThreadsThatCannotStart)
 {
     if (::geteuid() != 0 || QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty())
         GTEST_SKIP() << "needs root and setpriv to run as nobody";
-    const QString asNobody = QStringLiteral("exec setpriv --reuid=nobody --regid=nogroup --clear-groups bash -c ");
+    // A user id of this process's own, with no account: every process of a
+    // user counts against its limit, so nobody's, shared with whatever else
+    // runs as nobody at the same time (another test, another build), would
+    // make the count vary.
+    const int uid = 61000 + static_cast<int>(::getpid() % 4000);
+    const QString asNobody =
+        QStringLiteral("exec setpriv --reuid=%1 --regid=%1 --clear-groups bash -c ").arg(uid);
     const std::string noThread = "velmora: cannot start a worker thread: Resource temporarily unavailable\n";
     struct Row {
         const char* label;

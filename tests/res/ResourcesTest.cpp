@@ -1,5 +1,6 @@
 // The resource tables against the program's vocabulary, written out here
 // independently of res/, and the icon files as Qt's ICO reader sees them.
+#include "Algorithms.h"
 #include "Resources.h"
 
 #include <gtest/gtest.h>
@@ -776,9 +777,11 @@ TEST(Desktop, MimePackageDeclaresChecksumListsAsPlainTextByName)
     EXPECT_FALSE(xml.hasError()) << qPrintable(xml.errorString());
     EXPECT_EQ(types, QStringList({u("text/x-checksum-list")}));
     EXPECT_EQ(parents, QStringList({u("text/plain")}));
-    EXPECT_EQ(globs, QStringList({u("MD5SUMS"), u("SHA1SUMS"), u("SHA256SUMS"), u("SHA512SUMS"),
-                                  u("B2SUMS"), u("CHECKSUMS"), u("*.md5"), u("*.md5sum"),
-                                  u("*.sha1"), u("*.sha256"), u("*.sha512"), u("*.b2")}));
+    // The names the registry reads a list's algorithm from, every one, and
+    // the names of lists that mix algorithms (CHECKSUMS, Fedora's *-CHECKSUM).
+    EXPECT_EQ(globs.join(u';').toStdString(), ListFilePatterns().toStdString());
+    for (const char* name : {"B3SUMS", "*.sha256sum", "*.b3", "*.xxh128", "*.sfv", "*-CHECKSUM"})
+        EXPECT_TRUE(globs.contains(QLatin1String(name))) << name;
 }
 
 TEST(Desktop, MetainfoNamesTheLauncherTheBinaryAndTheScreenshot)

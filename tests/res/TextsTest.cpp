@@ -87,7 +87,7 @@ TEST(Texts, EnglishIsAsItAlwaysWasWithoutATranslation)
     EXPECT_EQ(res::text::FileErrorText(2), QStringLiteral("%1 was not found."));
     EXPECT_TRUE(res::text::FileErrorText(15).isNull());
     EXPECT_EQ(res::text::OpenListFilter(QStringLiteral("*.md5")),
-              QStringLiteral("MD5SUMS File (MD5SUM*.*)|MD5SUMS.*|Checksum lists|*.md5|All files|*||"));
+              QStringLiteral("Checksum lists|*.md5|MD5SUMS File (MD5SUM*.*)|MD5SUMS.*|All Files (*.*)|*.*||"));
 }
 
 TEST(Texts, VerdictCellsStayEnglishAndAreShownInTheLanguage)

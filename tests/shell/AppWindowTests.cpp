@@ -1022,6 +1022,33 @@ TEST_F(SecondProcess, VersionAndHelpPrintWithoutDisplayOrSettings)
     EXPECT_TRUE(ConfigEntries().isEmpty()) << ConfigEntries().join(u' ').toStdString();
 }
 
+// A window asked for where no display can be opened: one line on standard
+// error that says why and what works without one, status 1, no abort and no
+// settings written. Each way of asking for a window, with no display server
+// named at all, and with one named that does not answer.
+TEST_F(SecondProcess, WithoutADisplayAWindowStartSaysSoAndEnds)
+{
+    const QString list = File(QStringLiteral("MD5SUMS"));
+    const QList<QStringList> starts = {{}, {list}, {QStringLiteral("--list"), list}};
+    const struct {
+        QStringList prefix;
+        QByteArray reason;
+    } displays[] = {
+        {{}, "DISPLAY and WAYLAND_DISPLAY are not set"},
+        {{QStringLiteral("env"), QStringLiteral("DISPLAY=:4711")}, "no X server answers at :4711"},
+        {{QStringLiteral("env"), QStringLiteral("QT_QPA_PLATFORM=xcb")}, "DISPLAY is not set"},
+    };
+    for (const auto& d : displays)
+        for (const QStringList& args : starts) {
+            SCOPED_TRACE(QString(d.prefix.join(u' ') + QLatin1Char('|') + args.join(u' ')).toStdString());
+            EXPECT_EQ(Run(args, false, d.prefix), 1);
+            EXPECT_EQ(m_err, "velmora: cannot open a display (" + d.reason
+                                 + "); --check and --digest work without one\n");
+            EXPECT_TRUE(m_out.isEmpty()) << m_out.constData();
+            EXPECT_TRUE(ConfigEntries().isEmpty()) << ConfigEntries().join(u' ').toStdString();
+        }
+}
+
 // The status of each start-up path that ends by itself. A failed open shows
 // its box first, which nobody answers here; the in-process tests cover it,
 // and a failed "Unregister" below proves the status leaves the process.
