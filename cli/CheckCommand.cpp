@@ -117,6 +117,9 @@ public:
         , m_path(list)
         , m_quoted(QuoteName(m_isStdin ? QByteArrayView(res::text::StandardInputName()) : QByteArrayView(list)))
         , m_workers(workers)
+        , m_okLine(": " + res::text::OkWord() + '\n')
+        , m_failedLine(": " + res::text::FailedWord() + '\n')
+        , m_failedOpenLine(": " + res::text::FailedOpenOrReadWord() + '\n')
     {
         if (!m_isStdin)
             m_hints = HintsForListName(QFileInfo(FileName::Decode(list)).fileName());
@@ -302,7 +305,7 @@ private:
         terminal::Error(QuoteName(entry.name) + ": " + reason);
         if (!m_options.status) {
             OutName(entry.name);
-            terminal::Out(": " + res::text::FailedOpenOrReadWord() + '\n');
+            terminal::Out(m_failedOpenLine);
         }
         return true;
     }
@@ -318,7 +321,7 @@ private:
         if (m_options.status || (match && m_options.quiet))
             return;
         OutName(entry.name);
-        terminal::Out(": " + (match ? res::text::OkWord() : res::text::FailedWord()) + '\n');
+        terminal::Out(match ? m_okLine : m_failedLine);
     }
 
     Entry TakeEntry()
@@ -357,6 +360,8 @@ private:
     const QByteArray m_path;
     const QByteArray m_quoted;          // the list's name as messages show it
     const unsigned m_workers;
+    // The ends of result lines, in the locale's language, looked up once.
+    const QByteArray m_okLine, m_failedLine, m_failedOpenLine;
     bool m_trialDone = false;         // the list's first readable file has told its algorithm
     std::optional<std::pair<Algorithm, Algorithm>> m_foundAlgorithm;   // read lines of .first as .second
     ListHints m_hints;

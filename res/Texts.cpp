@@ -86,7 +86,7 @@ Translators& Installed()
     return translators;
 }
 
-bool Install(const QLocale& locale)
+bool Install(const QLocale& locale, Translations which)
 {
     RemoveTranslations();
     Translators& t = Installed();
@@ -98,8 +98,9 @@ bool Install(const QLocale& locale)
         found = true;
     }
     auto qt = std::make_unique<QTranslator>();
-    if (qt->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
-                 QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    if (which == Translations::VelmoraAndQt
+        && qt->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
+                    QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         QCoreApplication::installTranslator(qt.get());
         t.qt = std::move(qt);
     }
@@ -160,14 +161,14 @@ int TranslationGeneration()
     return Generation();
 }
 
-bool InstallTranslations()
+bool InstallTranslations(Translations which)
 {
-    return Install(QLocale::system());
+    return Install(QLocale::system(), which);
 }
 
 bool InstallTranslations(const QString& localeName)
 {
-    return Install(QLocale(localeName));
+    return Install(QLocale(localeName), Translations::VelmoraAndQt);
 }
 
 void RemoveTranslations()

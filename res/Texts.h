@@ -19,7 +19,9 @@ namespace res::text {
 // QCoreApplication. Velmora's .qm files are built into the program; Qt's
 // come from Qt's translations folder. Safe to call more than once; false
 // when no Velmora translation matched (English, or a language not shipped).
-bool InstallTranslations();
+// The command line needs Velmora's translation alone.
+enum class Translations { VelmoraAndQt, VelmoraOnly };
+bool InstallTranslations(Translations which = Translations::VelmoraAndQt);
 // The same for a named locale ("de_DE"): tests switch languages with it.
 bool InstallTranslations(const QString& localeName);
 // Takes every installed translation away again.

@@ -24,7 +24,7 @@ int main(int argc, char* argv[])
         // Qt reads none of the arguments, and needs no display.
         int coreArgc = 1;
         QCoreApplication core(coreArgc, argv);
-        res::text::InstallTranslations();
+        res::text::InstallTranslations(res::text::Translations::VelmoraOnly);
 
         // Decided before the window's application object exists, so that
         // these two work without a display and neither reads nor writes

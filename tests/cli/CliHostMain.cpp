@@ -9,6 +9,6 @@ int main(int argc, char* argv[])
 {
     int coreArgc = 1;
     QCoreApplication core(coreArgc, argv);
-    res::text::InstallTranslations();
+    res::text::InstallTranslations(res::text::Translations::VelmoraOnly);
     return RunCommandLineMode(argc, argv).value_or(2);
 }
