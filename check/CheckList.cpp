@@ -1,6 +1,7 @@
 #include "CheckList.h"
 
 #include "Algorithms.h"
+#include "CheckRow.h"
 #include "FileException.h"
 #include "FileName.h"
 #include "FirstFileTrial.h"
@@ -18,7 +19,9 @@
 #include "velmoraDoc.h"
 
 #include <QFile>
+#include <QStringList>
 #include <QSet>
+#include <QStringList>
 
 #include <algorithm>
 #include <memory>
@@ -30,62 +33,17 @@
 
 namespace {
 
-// The reasons a box lists, one per file or folder.
-QStringList Reasons(const std::vector<CFileException>& first)
+// Each file's reason, as the boxes name it ("File name too long").
+QStringList ReasonTexts(const std::vector<CFileException>& errors)
 {
-    QStringList reasons;
-    for (const CFileException& e : first)
-        reasons << rowstate::ReasonText(e);
-    return reasons;
+    QStringList texts;
+    texts.reserve(static_cast<qsizetype>(errors.size()));
+    for (const CFileException& e : errors)
+        texts << rowstate::ReasonText(e);
+    return texts;
 }
 
 } // namespace
-
-QString CCheckList::NotAListText(const QString& path, int64_t line)
-{
-    return res::text::NotAListText(path, line);
-}
-
-QString CCheckList::ChangedWhileReadText(const QString& path)
-{
-    return res::text::ChangedWhileReadText(path);
-}
-
-QString CCheckList::NamePart(const QString& path)
-{
-    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
-    return slash < 0 ? path : path.mid(slash + 1);
-}
-
-QString CCheckList::PassedText(const QString& digest)
-{
-    return checkrow::PassedText(digest);
-}
-
-QString CCheckList::ModifiedText()
-{
-    return checkrow::ModifiedText();
-}
-
-QString CCheckList::MissingText()
-{
-    return checkrow::MissingText();
-}
-
-QString CCheckList::UnreadableText()
-{
-    return checkrow::UnreadableText();
-}
-
-QString CCheckList::UnreadBoxText(std::int64_t count, const std::vector<CFileException>& first)
-{
-    return res::text::UnreadFilesText(count, Reasons(first));
-}
-
-QString CCheckList::UnreadFoldersText(std::int64_t count, const std::vector<CFileException>& first)
-{
-    return res::text::UnreadFoldersText(count, Reasons(first));
-}
 
 void CCheckList::OnOpenListFile()
 {
@@ -116,7 +74,7 @@ bool CCheckList::LoadListFile(const QString& listPath)
     // and replace the old ones only once the whole file has been read: a
     // stop, a file that turns out to be no list, or a read error, leaves the
     // rows and the document as they were.
-    CListLoad load(std::move(reader), listPath);
+    CListLoad load(std::move(reader), listPath, m_signatures);
     RunTask(load);
     switch (load.Outcome()) {
     case CListLoad::End::completed:
@@ -125,9 +83,9 @@ bool CCheckList::LoadListFile(const QString& listPath)
         try {
             std::rethrow_exception(load.Failure());
         } catch (const CListLineTooLong& e) {
-            m_ui.AfxMessageBox(NotAListText(listPath, e.m_nLine), MB_OK | MB_ICONEXCLAMATION);
+            m_ui.AfxMessageBox(res::text::NotAListText(listPath, e.m_nLine), MB_OK | MB_ICONEXCLAMATION);
         } catch (const CListChangedWhileRead&) {
-            m_ui.AfxMessageBox(ChangedWhileReadText(listPath), MB_OK | MB_ICONEXCLAMATION);
+            m_ui.AfxMessageBox(res::text::ChangedWhileReadText(listPath), MB_OK | MB_ICONEXCLAMATION);
         }
         // Anything else (a read error part way) has left for the caller's box.
         return false;
@@ -144,6 +102,9 @@ bool CCheckList::LoadListFile(const QString& listPath)
     m_doc.m_strListPath = listPath;
     m_doc.m_nListDigests = load.Counts().digests;
     m_doc.m_bTryFirstFile = load.Counts().algorithmFromLength;
+    m_doc.m_signature = load.Signature();
+    if (m_doc.m_signature.verdict != SignatureCheck::Verdict::Unsigned && m_signatureChecked)
+        m_signatureChecked(m_doc.m_signature);
     if (load.Counts().checksumLines == 0 && m_list.GetItemCount() > 0 && m_notice)
         m_notice(NoticeForNonList(listPath));
     return true;
@@ -152,7 +113,8 @@ bool CCheckList::LoadListFile(const QString& listPath)
 namespace {
 
 // The name a save proposes: the list name of the one algorithm of the rows
-// that hold a digest (MD5SUMS when there are none), CHECKSUMS when they mix.
+// that hold a digest (MD5SUMS when there are none; B2SUMS for any lengths of
+// BLAKE2b), CHECKSUMS when they mix.
 struct SaveShape {
     QString fileName;
     bool mixed = false;
@@ -166,7 +128,8 @@ SaveShape ShapeOfSave(const CListCtrl& list)
     for (int row = 0; row < count && !mixed; ++row) {
         if (rowstate::NeedsDigest(rowstate::StateOf(list, row)))
             continue;
-        const Algorithm a = rowstate::AlgorithmOf(list, row);
+        // The lengths of BLAKE2b share B2SUMS, which b2sum reads line by line.
+        const Algorithm a = FamilyOf(rowstate::AlgorithmOf(list, row));
         if (only && *only != a)
             mixed = true;
         only = a;
@@ -231,7 +194,7 @@ void CCheckList::OnSaveListFile()
         CListFileWriter writer(chosen->pathName);
         const int count = m_list.GetItemCount();
         for (int row = 0; row < count; ++row) {
-            const QByteArray name = FileName::Encode(m_list.GetItemText(row, colFileName));
+            const QByteArray name = FileName::Encode(m_list.GetItemText(row, checkrow::colFileName));
             const std::optional<Digest> digest = rowstate::ComputedDigestOf(m_list, row);
             // A name is written as the cell holds it; only a line feed, which
             // would break the line, takes md5sum's escaped form.
@@ -240,7 +203,7 @@ void CCheckList::OnSaveListFile()
                 // An SFV list holds digests only: the one computed, else the one expected.
                 line = FormatListLine(LineForm::Sfv, Algorithm::CRC32,
                                       digest ? digest->Hex().toLatin1()
-                                             : FileName::Encode(m_list.GetItemText(row, colVerifyMD5)),
+                                             : FileName::Encode(m_list.GetItemText(row, checkrow::colVerifyMD5)),
                                       name, EscapeWhen::LineFeed);
             else if (shape.mixed && digest && rowstate::StateOf(m_list, row) == RowState::Digested)
                 // Lists of mixed algorithms say each line's algorithm.
@@ -248,7 +211,7 @@ void CCheckList::OnSaveListFile()
                                       EscapeWhen::LineFeed);
             else
                 line = FormatListLine(LineForm::Plain, Algorithm::MD5,
-                                      FileName::Encode(m_list.GetItemText(row, colMD5)), name, EscapeWhen::LineFeed);
+                                      FileName::Encode(m_list.GetItemText(row, checkrow::colMD5)), name, EscapeWhen::LineFeed);
             line += "\r\n";
             writer.WriteBytes(line);
         }
@@ -285,7 +248,7 @@ void CCheckList::RunTask(IProgressTask& task)
 
 CCheckList::Notice CCheckList::NoticeForNonList(const QString& path)
 {
-    const QString name = NamePart(path);
+    const QString name = checkrow::NamePart(path);
     // An OpenPGP signature, armoured or binary (an old- or new-format packet of tag 2).
     QFile file(path);
     QByteArray head;
@@ -297,7 +260,7 @@ CCheckList::Notice CCheckList::NoticeForNonList(const QString& path)
     for (const char* ending : {".gpg", ".asc", ".sig"}) {
         if ((armoured || binary) && path.endsWith(QLatin1String(ending))) {
             const QString list = path.chopped(4);
-            return {res::text::SignatureNotListText(name, NamePart(list)), res::text::OpenSignedListText(), list};
+            return {res::text::SignatureNotListText(name, checkrow::NamePart(list)), res::text::OpenSignedListText(), list};
         }
     }
     return {res::text::NotAChecksumListText(name), QString(), QString()};
@@ -327,13 +290,18 @@ std::optional<Algorithm> CCheckList::TryFirstFile()
         // no digest is tried as the text it is (and matches nothing).
         const std::optional<Digest> expected = checkrow::ExpectedOf(m_list, row);
         const QByteArray digits = expected ? expected->Hex().toLatin1()
-                                           : FileName::Encode(m_list.GetItemText(row, colVerifyMD5));
+                                           : FileName::Encode(m_list.GetItemText(row, checkrow::colVerifyMD5));
         const firsttrial::Outcome outcome
-            = firsttrial::Try(m_list.GetItemText(row, colFilePath), first, digits, digestAs);
-        if (m_trialStopped || outcome.verdict == firsttrial::Verdict::Decided)
+            = firsttrial::Try(m_list.GetItemText(row, checkrow::colFilePath), first, digits, digestAs);
+        if (m_trialStopped)
             return std::nullopt;
         if (outcome.verdict == firsttrial::Verdict::Unreadable)
             continue;   // the first file that can be read decides
+        // The run takes the digest in hand rather than read the file again.
+        if (outcome.digest)
+            m_trialDigest.emplace(row, *outcome.digest);
+        if (outcome.verdict == firsttrial::Verdict::Decided)
+            return std::nullopt;
         for (int r = 0; r < m_list.GetItemCount(); ++r)
             if (rowstate::AlgorithmOf(m_list, r) == first && rowstate::HasExpectation(m_list, r))
                 rowstate::SetAlgorithm(m_list, r, outcome.other);
@@ -360,6 +328,7 @@ void CCheckList::OnCheckAgain()
 void CCheckList::OnRunCheck()
 {
     QString note;
+    m_trialDigest.reset();
     if (m_doc.m_bVerifyPending && m_doc.m_bTryFirstFile) {
         m_doc.m_bTryFirstFile = false;
         const std::optional<Algorithm> found = TryFirstFile();
@@ -370,18 +339,22 @@ void CCheckList::OnRunCheck()
     }
     CVerificationRun run(m_list, m_doc, WorkerCount(), m_engine, COrderedRun::LookAheadFor(WorkerCount()),
                          m_algorithm, m_bKeepGoing);
+    if (m_trialDigest)
+        run.UseDigest(m_trialDigest->first, m_trialDigest->second);
+    m_trialDigest.reset();
     RunTask(run);
     if (run.Exception())
         std::rethrow_exception(run.Exception());
     if (m_runEnded && run.Counts().files > 0) {
         const CVerificationRun::Tally& t = run.Counts();
-        m_runEnded(RunSummary{t.files, t.passed, t.modified, t.unread, note});
+        m_runEnded(RunSummary{t.files, t.passed, t.modified, t.unread, note, m_doc.m_signature.verdict,
+                              SignatureText(m_doc.m_signature, m_doc.m_strListPath)});
     }
     switch (run.Outcome()) {
     case CVerificationRun::End::completed:
         m_doc.m_bVerifyPending = false;
         if (run.Counts().unread > 0)
-            m_ui.AfxMessageBox(UnreadBoxText(run.Counts().unread, run.Unread()), MB_OK);
+            m_ui.AfxMessageBox(res::text::UnreadFilesText(run.Counts().unread, ReasonTexts(run.Unread())), MB_OK);
         break;
     case CVerificationRun::End::failed:
         // The next run resumes with the failing row.
@@ -405,7 +378,7 @@ void CCheckList::OnOpenSingleFile()
         return;
     const QString& path = chosen->pathName;
     m_list.InsertItem(0, path);
-    m_list.SetItemText(0, colFileName, NamePart(path));
+    m_list.SetItemText(0, checkrow::colFileName, checkrow::NamePart(path));
     rowstate::SetAlgorithm(m_list, 0, m_algorithm);
 
     CSingleFileDigest digest(path, m_algorithm, m_engine);
@@ -434,7 +407,7 @@ void CCheckList::OnAddFolder()
     const int count = m_list.GetItemCount();
     listed.reserve(count);
     for (int row = 0; row < count; ++row)
-        listed.insert(m_list.GetItemText(row, colFilePath));
+        listed.insert(m_list.GetItemText(row, checkrow::colFilePath));
 
     CFolderAdd add(folder == QLatin1String("/") ? QString() : folder, m_algorithm, WorkerCount(), m_engine,
                    COrderedRun::LookAheadFor(WorkerCount()),
@@ -476,7 +449,7 @@ void CCheckList::OnAddFolder()
     if (!bad.empty() && !add.Stopped()) {
         constexpr std::size_t kNamed = 5;
         const std::vector<CFileException> first(bad.begin(), bad.begin() + static_cast<std::ptrdiff_t>(std::min(kNamed, bad.size())));
-        m_ui.AfxMessageBox(UnreadFoldersText(static_cast<std::int64_t>(bad.size()), first), MB_OK);
+        m_ui.AfxMessageBox(res::text::UnreadFoldersText(static_cast<std::int64_t>(bad.size()), ReasonTexts(first)), MB_OK);
     }
 }
 
@@ -486,7 +459,7 @@ void CCheckList::OnInitialUpdate()
     m_list.InsertItem(0, path);
     rowstate::SetAlgorithm(m_list, 0, m_algorithm);
     if (path.contains(QLatin1Char('/')))
-        m_list.SetItemText(0, colFileName, NamePart(path));
+        m_list.SetItemText(0, checkrow::colFileName, checkrow::NamePart(path));
     if (!m_doc.m_bFirstUpdateDone) {
         // Only the empty start-up document leaves no row; a file named at
         // start-up keeps its row.
@@ -521,4 +494,63 @@ void CCheckList::OnDeleteAll()
 {
     if (m_list.GetItemCount() > 0)
         m_list.DeleteAllItems();
+    // The signature's verdict went with the rows it was about.
+    m_doc.m_signature = SignatureCheck{};
+}
+
+QString CCheckList::SignatureText(const SignatureCheck& check, const QString& listPath)
+{
+    const QString list = checkrow::NamePart(listPath);
+    switch (check.verdict) {
+    case SignatureCheck::Verdict::Unsigned:
+        break;
+    case SignatureCheck::Verdict::Good:
+        return res::text::GoodSignatureText(check.userId, signatures::GroupsOfFour(check.fingerprint));
+    case SignatureCheck::Verdict::Bad:
+        return res::text::BadSignatureText(list);
+    case SignatureCheck::Verdict::UnknownKey:
+        return res::text::UnknownKeyText(signatures::GroupsOfFour(check.fingerprint));
+    case SignatureCheck::Verdict::NotChecked:
+        return res::text::SignatureNotCheckedText(list, check.reason);
+    }
+    return QString();
+}
+
+void CCheckList::OnImportKey()
+{
+    if (!m_signatures)
+        return;
+    FileDialogRequest request;
+    request.bOpenFileDialog = true;
+    request.flags = OFN_HIDEREADONLY;
+    request.filter = res::text::KeyFileFilter();
+    if (!m_doc.m_strListPath.isEmpty())
+        request.initialFolder = m_doc.m_strListPath.left(m_doc.m_strListPath.lastIndexOf(QLatin1Char('/')) + 1);
+    const std::optional<FileDialogResult> chosen = m_ui.DoModalFileDialog(request);
+    if (!chosen)
+        return;
+    const QString& keyFile = chosen->pathName;
+    QString error;
+    const std::vector<KeyInfo> keys = m_signatures->KeysInFile(keyFile, error);
+    if (keys.empty()) {
+        m_ui.AfxMessageBox(res::text::NoKeyInFileText(checkrow::NamePart(keyFile), error), MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    QStringList fingerprints, userIds;
+    for (const KeyInfo& key : keys) {
+        fingerprints << signatures::GroupsOfFour(key.fingerprint);
+        userIds << key.userId;
+    }
+    // No is the default: a key is trusted only once its fingerprint is compared.
+    if (m_ui.AfxMessageBox(res::text::ConfirmImportText(fingerprints, userIds),
+                           MB_YESNO | MB_DEFBUTTON2 | MB_ICONQUESTION) != IDYES)
+        return;
+    if (!m_signatures->ImportKeys(keyFile, error)) {
+        m_ui.AfxMessageBox(res::text::ImportFailedText(checkrow::NamePart(keyFile), error), MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    // Loaded again, not just checked again: the rows and the verdict then
+    // come from the same reading of the list.
+    if (!m_doc.m_strListPath.isEmpty())
+        LoadListFile(m_doc.m_strListPath);
 }

@@ -1,18 +1,17 @@
 // The check-list commands: open and save a checksum list, run the check, add and delete rows.
 #pragma once
 
-#include "CheckRow.h"
 #include "Digest.h"
 #include "OrderedRun.h"
+#include "Signatures.h"
 
 #include <QString>
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <vector>
+#include <optional>
 
-class CFileException;
 class CListCtrl;
 class IProgressTask;
 class CvelmoraDoc;
@@ -21,12 +20,6 @@ class IUiServices;
 class CCheckList
 {
 public:
-    // Column indices of a row's cells (the row's own, see CheckRow.h).
-    static constexpr int colFilePath = checkrow::colFilePath;
-    static constexpr int colFileName = checkrow::colFileName;
-    static constexpr int colMD5 = checkrow::colMD5;
-    static constexpr int colVerifyMD5 = checkrow::colVerifyMD5;
-
     CCheckList(CListCtrl& list, CvelmoraDoc& doc, IUiServices& ui)
         : m_list(list), m_doc(doc), m_ui(ui) {}
 
@@ -86,27 +79,11 @@ public:
     void OnDeleteSelected();
     // Deletes every row.
     void OnDeleteAll();
-
-    // The box for a file with an over-long line: "<path> is not a checksum
-    // list: line N is longer than 1 MiB."
-    static QString NotAListText(const QString& path, int64_t line);
-    // The box for a list that shrank while it loaded: "<path> changed while
-    // it was being read."
-    static QString ChangedWhileReadText(const QString& path);
-
-    // The name part of a path: the text after its last '/'.
-    static QString NamePart(const QString& path);
-    // The digest of a pass: "File not Modify  " and the digest text.
-    static QString PassedText(const QString& digest);
-    static QString ModifiedText();
-    static QString MissingText();
-    static QString UnreadableText();
-    // The box at the end of a run that kept going past files it could not
-    // read: how many, and the first ones with their reasons.
-    static QString UnreadBoxText(std::int64_t count, const std::vector<CFileException>& first);
-    // The box after Add Folder when folders could not be read: how many,
-    // and the first few, each with its reason ("File name too long").
-    static QString UnreadFoldersText(std::int64_t count, const std::vector<CFileException>& first);
+    // Asks for a key file, shows the fingerprint and user id of each key in
+    // it and asks whether to import them; on Yes imports them into the
+    // keyring and loads the list again, so its signature is checked again.
+    // A file that holds no key, or an import that fails, shows one box.
+    void OnImportKey();
 
     // How many worker threads a run uses; 0 means the default, one per CPU.
     void SetWorkerCount(unsigned workers) { m_nWorkers = workers; }
@@ -132,6 +109,9 @@ public:
         std::int64_t modified = 0;
         std::int64_t unread = 0;     // missing or unreadable
         QString note;                // said before the counts: the algorithm found from the first file
+        // The signature of the list the rows came from: the bar starts with it.
+        SignatureCheck::Verdict signature = SignatureCheck::Verdict::Unsigned;
+        QString signatureNote;       // its text; empty for an unsigned list
     };
     // Called at the end of every run that tried at least one file.
     void SetRunEndedHandler(std::function<void(const RunSummary&)> handler) { m_runEnded = std::move(handler); }
@@ -146,6 +126,18 @@ public:
     // The notice for a file chosen as a list that has no checksum line: a
     // signature names the list it signs.
     static Notice NoticeForNonList(const QString& path);
+
+    // The service that checks the signatures of lists as they load; none
+    // (no signature is checked) unless set. The window sets the system's.
+    void SetSignatureService(ISignatureService* service) { m_signatures = service; }
+    // Called after a list with a signature has loaded, with what its check found.
+    void SetSignatureHandler(std::function<void(const SignatureCheck&)> handler)
+    {
+        m_signatureChecked = std::move(handler);
+    }
+    // What the message bar says of a list's signature (empty for an
+    // unsigned list): the list is named by its file name.
+    static QString SignatureText(const SignatureCheck& check, const QString& listPath);
 
     // True while a run, a single-file digest or a list load is under way.
     bool IsBusy() const { return m_pActiveTask != nullptr; }
@@ -171,6 +163,9 @@ private:
     QString m_saveFolder;                     // the folder a save proposes (the last one added), with its '/'
     std::function<void(const RunSummary&)> m_runEnded;
     std::function<void(const Notice&)> m_notice;
+    ISignatureService* m_signatures = nullptr;   // checks the signatures of lists; null for none
+    std::function<void(const SignatureCheck&)> m_signatureChecked;
     bool m_trialStopped = false;              // the last first-file trial was stopped
+    std::optional<std::pair<int, Digest>> m_trialDigest;   // the trial's digest of a row's file, for the run
     IProgressTask* m_pActiveTask = nullptr;   // the task under way, window's thread only
 };

@@ -5,6 +5,12 @@
 
 namespace checkrow {
 
+QString NamePart(const QString& path)
+{
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    return slash < 0 ? path : path.mid(slash + 1);
+}
+
 QString PassedText(const QString& digest)
 {
     return res::text::PassedCell(digest);

@@ -50,6 +50,9 @@ struct CheckRow {
 //   text, or nothing.
 QString CellText(const CheckRow& row, int column);
 
+// The "File Name" cell of a path alone: the text after its last '/'.
+QString NamePart(const QString& path);
+
 // The "MD5" cell's texts.
 QString PassedText(const QString& digest);   // "File not Modify  " and the digest
 QString ModifiedText();                      // "File Modify"

@@ -1,5 +1,7 @@
 #include "SingleFileDigest.h"
 
+#include "Texts.h"
+
 CSingleFileDigest::CSingleFileDigest(const QString& path, Algorithm algorithm, COrderedRun::Engine engine)
     : CJobTask(1, std::move(engine))
     , m_path(path)
@@ -27,5 +29,7 @@ ProgressInfo CSingleFileDigest::Progress() const
     info.bytesTotal = m_run.BytesOpened();
     info.bytesTotalFinal = info.bytesTotal > 0 || m_done;
     info.currentFile = m_path;
+    // Nothing is compared: the counts the window shows for every digest run stay at zero.
+    info.tally = res::text::ProgressTallyText(0, 0);
     return info;
 }

@@ -4,6 +4,7 @@
 #include "ListCtrl.h"
 #include "ListScope.h"
 #include "RowState.h"
+#include "Texts.h"
 #include "velmoraDoc.h"
 
 #include <algorithm>
@@ -47,8 +48,7 @@ ProgressInfo CVerificationRun::Progress() const
     info.bytesTotal = m_run.BytesOpened();
     info.filesOpened = static_cast<std::int64_t>(m_run.FilesOpened());
     info.bytesTotalFinal = m_nextRow >= m_count && m_run.Queued() == 0;
-    info.passed = m_passed;
-    info.modified = m_modified;
+    info.tally = res::text::ProgressTallyText(m_passed, m_modified);
     const std::size_t current = m_run.CurrentTag();
     if (current != COrderedRun::kNone)
         info.currentFile = m_list.GetItemText(static_cast<int>(current), checkrow::colFilePath);
@@ -76,6 +76,8 @@ RunNext CVerificationRun::Next(RunItem& item)
         item.tag = static_cast<std::size_t>(row);
         item.path = m_list.GetItemText(row, checkrow::colFilePath);
         item.algorithm = expects ? rowstate::AlgorithmOf(m_list, row) : m_newDigests;
+        if (m_known && m_known->first == row && m_known->second.algorithm() == item.algorithm)
+            return RunNext::NoFile;   // Reached gives it the digest in hand
         return RunNext::File;
     }
     return RunNext::End;
@@ -85,6 +87,12 @@ void CVerificationRun::Digested(std::size_t row, const Digest& digest)
 {
     ApplyRow(static_cast<int>(row), digest);
     ++m_filesDone;
+}
+
+void CVerificationRun::Reached(std::size_t row)
+{
+    if (m_known && m_known->first == static_cast<int>(row))
+        Digested(row, m_known->second);
 }
 
 // A file that cannot be read ends the run at its row, unless the run keeps

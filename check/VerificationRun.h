@@ -32,6 +32,12 @@ public:
 
     ProgressInfo Progress() const override;
 
+    // The digest of `row`'s file, made already (by the first-file trial):
+    // the run gives it to the row in its turn instead of reading the file
+    // again, when the row is still to be digested in that algorithm. Before
+    // the run starts.
+    void UseDigest(int row, const Digest& digest) { m_known.emplace(row, digest); }
+
     End Outcome() const;
     // The file error that ended a failed run.
     const CFileException& Failure() const { return *m_failure; }
@@ -54,6 +60,7 @@ private:
     // The sink.
     void Digested(std::size_t row, const Digest& digest) override;
     bool FileFailed(std::size_t row, const CFileException& error) override;
+    void Reached(std::size_t row) override;
     COrderedRun::State Turn() override;
 
     void ApplyRow(int row, const Digest& digest);
@@ -72,4 +79,5 @@ private:
     std::optional<CFileException> m_failure;
     Tally m_tally;
     std::vector<CFileException> m_unread;   // at most kMaxReported
+    std::optional<std::pair<int, Digest>> m_known;   // a row's digest made before the run
 };

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Document.h"
+#include "Signatures.h"
 
 #include <QString>
 
@@ -24,4 +25,5 @@ public:
     QString m_strListPath;            // the list the rows were last loaded from; empty for none
     int64_t m_nListDigests = 0;       // the expected digests that list holds
     bool m_bTryFirstFile = false;     // the list's algorithm came from its digits alone: the next run tries the first file
+    SignatureCheck m_signature;       // what the check of that list's signature found; Unsigned for none
 };

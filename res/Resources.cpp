@@ -535,11 +535,6 @@ QString FilesProgressText(long long done, long long total)
     return QCoreApplication::translate("Window", "Files: %1 of %2").arg(done).arg(total);
 }
 
-QString CountsProgressText(long long passed, long long modified)
-{
-    return QCoreApplication::translate("Window", "Passed: %1    Modified: %2").arg(passed).arg(modified);
-}
-
 QString LinesReadText(long long lines)
 {
     return QCoreApplication::translate("Window", "Lines read: %1").arg(lines);

@@ -172,7 +172,6 @@ QString AddFolderDialogTitle();
 // The progress window.
 QString StopText();
 QString FilesProgressText(long long done, long long total);
-QString CountsProgressText(long long passed, long long modified);
 QString LinesReadText(long long lines);
 QString FilesFoundText(long long files);
 QString BytesText(const QString& done);

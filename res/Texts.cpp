@@ -418,18 +418,15 @@ namespace {
 
 // The --digest paragraph of the help, naming every algorithm of the
 // registry, wrapped at 79 columns under a six-space indent.
-QString AlgorithmHelp(const QStringList& tags)
+QString AlgorithmHelp(const QStringList& algorithms)
 {
     QStringList words = QCoreApplication::translate("Texts",
                                                     "print each FILE's digest (standard input when none or -) as "
                                                     "md5sum, sha256sum ... print it, or in their --tag form; NAME "
                                                     "is one of")
                             .split(QLatin1Char(' '));
-    for (qsizetype i = 0; i < tags.size(); ++i) {
-        words << tags[i].toLower() + (i == 0 ? QString() : QStringLiteral(","));
-        if (i == 0)
-            words << QCoreApplication::translate("Texts", "(the default),").split(QLatin1Char(' '));
-    }
+    for (const QString& algorithm : algorithms)
+        words << algorithm.split(QLatin1Char(' '));
     words.last().chop(1);   // no comma after the last name
     const QString indent = QStringLiteral("      ");
     QString text, line = indent;
@@ -452,7 +449,18 @@ QByteArray Local(const QString& text)
 
 } // namespace
 
-QString HelpText(const QStringList& algorithmTags)
+QString DefaultAlgorithmNote()
+{
+    return QCoreApplication::translate("Texts", "(the default),");
+}
+
+QString AlgorithmLengthsNote(std::size_t fewestBits, std::size_t mostBits)
+{
+    return QCoreApplication::translate("Texts", "(N bits, %1 to %2 in steps of 8),")
+        .arg(QString::number(fewestBits), QString::number(mostBits));
+}
+
+QString HelpText(const QStringList& algorithms)
 {
     return QCoreApplication::translate(
                "Texts",
@@ -485,9 +493,11 @@ QString HelpText(const QStringList& algorithmTags)
                "        --strict           fail a list with improperly formatted lines\n"
                "        -w, --warn         warn about each improperly formatted line\n"
                "        --ignore-missing   pass over listed files that do not exist\n"
+               "        --require-signature  read the files only when each LIST's OpenPGP signature\n"
+               "                           (LIST.gpg, LIST.asc, LIST.sig, or clear-signed) is good\n"
                "        --threads N        read with N workers (0: one per CPU)\n"
                "  velmora --digest [--algorithm NAME] [--tag] [--threads N] [FILE]...\n")
-           + AlgorithmHelp(algorithmTags)
+           + AlgorithmHelp(algorithms)
            + QCoreApplication::translate(
                "Texts",
                "  Exit status of both: 0 when all went well, 1 otherwise.\n"
@@ -662,6 +672,11 @@ QString NoWaylandPluginText()
     return QCoreApplication::translate("Texts", "Qt's Wayland plugin is not installed (package qt6-wayland)");
 }
 
+QString ProgressTallyText(std::int64_t passed, std::int64_t modified)
+{
+    return QCoreApplication::translate("Texts", "Passed: %1    Modified: %2").arg(passed).arg(modified);
+}
+
 QString CheckListAccessibleName()
 {
     return QCoreApplication::translate("Texts", "Check list");
@@ -690,6 +705,100 @@ QString ProgressBarAccessibleName()
 QString StopAccessibleDescription()
 {
     return QCoreApplication::translate("Texts", "Stops the run; the rows not reached stay unchecked");
+}
+
+// Signed lists.
+
+namespace {
+
+// A reason as a sentence's end: GPGME's texts carry no period, a file
+// error's does.
+QString WithoutPeriod(QString reason)
+{
+    while (reason.endsWith(QLatin1Char('.')))
+        reason.chop(1);
+    return reason;
+}
+
+} // namespace
+
+QString GoodSignatureText(const QString& userId, const QString& fingerprint)
+{
+    return QCoreApplication::translate("Texts", "Good signature from %1 (key %2).").arg(userId, fingerprint);
+}
+
+QString BadSignatureText(const QString& listName)
+{
+    return QCoreApplication::translate("Texts", "BAD signature: %1 was changed after it was signed. Do not trust its digests.")
+        .arg(listName);
+}
+
+QString UnknownKeyText(const QString& key)
+{
+    return QCoreApplication::translate("Texts", "Signed by key %1, which is not in your keyring.").arg(key);
+}
+
+QString SignatureNotCheckedText(const QString& listName, const QString& reason)
+{
+    return QCoreApplication::translate("Texts", "The signature of %1 could not be checked: %2.").arg(listName, WithoutPeriod(reason));
+}
+
+QString ImportKeyText()
+{
+    return QCoreApplication::translate("Texts", "Import Key…");
+}
+
+QString KeyFileFilter()
+{
+    return QCoreApplication::translate("Texts", "OpenPGP keys (*.asc *.gpg *.key *.pgp)")
+           + QStringLiteral("|*.asc;*.gpg;*.key;*.pgp|") + QCoreApplication::translate("Texts", "All files")
+           + QStringLiteral("|*||");
+}
+
+QString ConfirmImportText(const QStringList& fingerprints, const QStringList& userIds)
+{
+    QString text = PluralText("Texts", "Import this key into your keyring?",
+                              QT_TRANSLATE_N_NOOP("Texts", "Import these keys into your keyring?"), fingerprints.size());
+    for (qsizetype i = 0; i < fingerprints.size(); ++i) {
+        text += QStringLiteral("\n\n") + QCoreApplication::translate("Texts", "Key: %1").arg(fingerprints[i]);
+        text += QLatin1Char('\n')
+                + QCoreApplication::translate("Texts", "User id: %1")
+                      .arg(i < userIds.size() && !userIds[i].isEmpty() ? userIds[i]
+                                                                      : QCoreApplication::translate("Texts", "(none)"));
+    }
+    return text;
+}
+
+QString NoKeyInFileText(const QString& fileName, const QString& reason)
+{
+    return QCoreApplication::translate("Texts", "%1 holds no OpenPGP key: %2.").arg(fileName, WithoutPeriod(reason));
+}
+
+QString ImportFailedText(const QString& fileName, const QString& reason)
+{
+    return QCoreApplication::translate("Texts", "The key in %1 could not be imported: %2.").arg(fileName, WithoutPeriod(reason));
+}
+
+QByteArray BadSignatureLine()
+{
+    return QCoreApplication::translate("Texts", "BAD signature").toLocal8Bit();
+}
+
+QByteArray NoSignatureLine()
+{
+    return QCoreApplication::translate("Texts", "no signature").toLocal8Bit();
+}
+
+QByteArray UnknownKeyLine(const QString& key)
+{
+    return QCoreApplication::translate("Texts", "signed by key %1, which is not in the keyring").arg(key).toLocal8Bit();
+}
+
+QByteArray SignatureNotCheckedLine(const QString& reason)
+{
+    return QCoreApplication::translate("Texts", "the signature could not be checked: %1")
+        .arg(WithoutPeriod(reason))
+        .toLocal8Bit();
 }
 
 } // namespace res::text

@@ -94,9 +94,12 @@ QByteArray SettingsLeftAloneLine(const QByteArray& path);
 QByteArray SettingsNotSavedLine(const QByteArray& path, const QString& reason);
 
 // ---- The command line: Velmora's own texts --------------------------------
-// The usage text of --help; `algorithmTags` are the registry's names in
-// order, the first being the default.
-QString HelpText(const QStringList& algorithmTags);
+// The usage text of --help; `algorithms` are the registry's names as the
+// paragraph on --digest lists them, each with its notes and comma
+// ("md5 (the default),", "sha1,"), wrapped there at 79 columns.
+QString HelpText(const QStringList& algorithms);
+QString DefaultAlgorithmNote();                                   // "(the default),"
+QString AlgorithmLengthsNote(std::size_t fewestBits, std::size_t mostBits);   // "(N bits, 8 to 504 in steps of 8),"
 QByteArray BothModesText();                                // "--check and --digest cannot be used together"
 QByteArray InvalidThreadsText(const QByteArray& value);
 QByteArray TooManyThreadsText(const QByteArray& value, unsigned perCpu, unsigned used);
@@ -140,6 +143,10 @@ QString NoWaylandCompositorText(const QString& display);  // "no Wayland composi
 QString NoDisplayVariablesText();                         // "DISPLAY and WAYLAND_DISPLAY are not set"
 QString NoWaylandPluginText();                            // Qt's Wayland plugin is missing
 
+// The progress window's line of a digest run's verdicts so far:
+// "Passed: 3    Modified: 1".
+QString ProgressTallyText(std::int64_t passed, std::int64_t modified);
+
 // What a screen reader says of the window's parts (their accessible names
 // and descriptions); the toolbar buttons take their tooltips and prompts.
 QString CheckListAccessibleName();          // "Check list"
@@ -148,5 +155,31 @@ QString MessageBarAccessibleName();         // "Message"
 QString MessageBarCloseAccessibleName();    // "Close message"
 QString ProgressBarAccessibleName();        // "Progress"
 QString StopAccessibleDescription();
+
+// Signed lists: what the message bar, the key import and the command line
+// say of a list's OpenPGP signature.
+// "Good signature from %1 (key %2)." with the key's user id and its
+// fingerprint in groups of four.
+QString GoodSignatureText(const QString& userId, const QString& fingerprint);
+// "BAD signature: %1 was changed after it was signed. Do not trust its digests."
+QString BadSignatureText(const QString& listName);
+// "Signed by key %1, which is not in your keyring."
+QString UnknownKeyText(const QString& key);
+// "The signature of %1 could not be checked: %2." (%2 without a period of its own).
+QString SignatureNotCheckedText(const QString& listName, const QString& reason);
+// The message bar's button that imports the signing key: "Import Key…".
+QString ImportKeyText();
+// The file dialog's filter of key files.
+QString KeyFileFilter();
+// The box that asks before an import, one "Key"/"User id" pair per key.
+QString ConfirmImportText(const QStringList& fingerprints, const QStringList& userIds);
+// The box when a key file holds no key, or the import fails.
+QString NoKeyInFileText(const QString& fileName, const QString& reason);
+QString ImportFailedText(const QString& fileName, const QString& reason);
+// velmora --check --require-signature, after "velmora: LIST: ".
+QByteArray BadSignatureLine();
+QByteArray NoSignatureLine();
+QByteArray UnknownKeyLine(const QString& key);
+QByteArray SignatureNotCheckedLine(const QString& reason);
 
 } // namespace res::text

@@ -7,11 +7,14 @@
 #include "KeyboardLocks.h"
 #include "MessageBar.h"
 #include "Resources.h"
+#include "Texts.h"
 #include "UiServices.h"
 #include "velmoraDoc.h"
 #include "velmoraView.h"
 
 #include <QActionGroup>
+
+#include <algorithm>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -189,28 +192,75 @@ void CMainFrame::createMessageBar()
     connect(m_messageBar, &CMessageBar::opened, this, [this] { m_messageBarArea->show(); });
     connect(m_messageBar, &CMessageBar::closed, this, [this] { m_messageBarArea->hide(); });
     m_pView->GetCheckList().SetRunEndedHandler([this](const CCheckList::RunSummary& run) {
-        showRunResult(run.files, run.modified, run.unread, run.note);
+        showRunResult(run);
     });
     m_pView->GetCheckList().SetNoticeHandler([this](const CCheckList::Notice& notice) {
         std::function<void()> action;
         if (!notice.openList.isEmpty())
             action = [this, list = notice.openList] { m_pView->GetCheckList().LoadListFile(list); };
-        m_messageBar->ShowMessage(CMessageBar::Kind::Warning, notice.text, notice.actionText, std::move(action));
+        // After this command's other messages (a signature's), if any.
+        std::vector<CMessageBar::Action> actions;
+        if (!notice.actionText.isEmpty())
+            actions.push_back({notice.actionText, std::move(action)});
+        m_messageBar->AddMessage(CMessageBar::Kind::Warning, notice.text, std::move(actions));
     });
+    m_pView->GetCheckList().SetSignatureHandler([this](const SignatureCheck& check) { showSignature(check); });
 }
 
-void CMainFrame::showRunResult(long long files, long long modified, long long unread, const QString& note)
+namespace {
+
+// The bar's colours for a list's signature: an unsigned list says nothing.
+CMessageBar::Kind KindOfSignature(SignatureCheck::Verdict verdict)
 {
-    const QString before = note.isEmpty() ? QString() : note + QLatin1Char(' ');
-    if (modified == 0 && unread == 0) {
-        m_messageBar->ShowMessage(CMessageBar::Kind::Positive, before + res::AllPassedText(files));
-    } else {
-        m_messageBar->ShowMessage(CMessageBar::Kind::Warning, before + res::ProblemsFoundText(modified, unread, files),
-                                  res::ShowProblemsOnlyText(), [this] {
-                                      if (!m_pView->ProblemsOnly())
-                                          dispatch(res::ID_VIEW_PROBLEMS_ONLY, CommandSource::Program);
-                                  });
+    switch (verdict) {
+    case SignatureCheck::Verdict::Unsigned:
+    case SignatureCheck::Verdict::Good:
+        return CMessageBar::Kind::Positive;
+    case SignatureCheck::Verdict::Bad:
+        return CMessageBar::Kind::Error;
+    case SignatureCheck::Verdict::UnknownKey:
+    case SignatureCheck::Verdict::NotChecked:
+        break;
     }
+    return CMessageBar::Kind::Warning;
+}
+
+} // namespace
+
+void CMainFrame::showSignature(const SignatureCheck& check)
+{
+    // The first message of the load that gave it; a key not in the keyring
+    // can be imported from here.
+    const QString text = CCheckList::SignatureText(check, GetActiveDocument()->m_strListPath);
+    if (check.verdict == SignatureCheck::Verdict::UnknownKey)
+        m_messageBar->ShowMessage(KindOfSignature(check.verdict), text, res::text::ImportKeyText(), [this] {
+            RunProgramCommand([this] { m_pView->GetCheckList().OnImportKey(); });
+        });
+    else
+        m_messageBar->ShowMessage(KindOfSignature(check.verdict), text);
+}
+
+void CMainFrame::showRunResult(const CCheckList::RunSummary& run)
+{
+    // The signature of the list the rows came from is said first, on a line
+    // of its own, and its concern colours the bar as much as the run's.
+    const QString before = run.note.isEmpty() ? QString() : run.note + QLatin1Char(' ');
+    const bool passed = run.modified == 0 && run.unread == 0;
+    const QString text = before + (passed ? res::AllPassedText(run.files)
+                                          : res::ProblemsFoundText(run.modified, run.unread, run.files));
+    std::vector<CMessageBar::Action> actions;
+    if (!passed)
+        actions.push_back({res::ShowProblemsOnlyText(), [this] {
+                               if (!m_pView->ProblemsOnly())
+                                   dispatch(res::ID_VIEW_PROBLEMS_ONLY, CommandSource::Program);
+                           }});
+    const CMessageBar::Kind kind = passed ? CMessageBar::Kind::Positive : CMessageBar::Kind::Warning;
+    if (run.signatureNote.isEmpty()) {
+        m_messageBar->ShowMessage(kind, text, std::move(actions));
+        return;
+    }
+    m_messageBar->ShowMessage(KindOfSignature(run.signature), run.signatureNote);
+    m_messageBar->AddMessage(kind, text, std::move(actions));
 }
 
 void CMainFrame::closeMessageBar()

@@ -3,6 +3,7 @@
 
 #include "Digest.h"
 
+#include "CheckList.h"
 #include "CmdTarget.h"
 
 #include <QMainWindow>
@@ -112,7 +113,9 @@ private:
     void createAlgorithmMenu(QMenu* md5Menu);
     void addAddedItems(QMenu* menu, unsigned after);
     void createMessageBar();
-    void showRunResult(long long files, long long modified, long long unread, const QString& note = QString());
+    void showRunResult(const CCheckList::RunSummary& run);
+    // The message bar after a list with a signature has loaded.
+    void showSignature(const SignatureCheck& check);
     void closeMessageBar();
     void OnKeepGoing();
     void updateCounterPane(CCmdUI* pCmdUI, const QString& text);

@@ -1,6 +1,6 @@
 #include "VerdictRoles.h"
 
-#include "CheckList.h"
+#include "CheckRow.h"
 #include "FileName.h"
 #include "Resources.h"
 #include "RowState.h"
@@ -108,7 +108,7 @@ QVariant CVerdictRoles::CellData(const CListCtrl& list, int row, int column, int
 {
     switch (role) {
     case Qt::DecorationRole: {
-        if (column != CCheckList::colMD5)
+        if (column != checkrow::colMD5)
             return QVariant();
         const RowState state = rowstate::StateOf(list, row);
         if (state == RowState::Modified)
@@ -150,18 +150,18 @@ QString CVerdictRoles::DisplayText(const CListCtrl& list, int row, int column, Q
 {
     (void)list;
     (void)row;
-    if (column != CCheckList::colMD5)
+    if (column != checkrow::colMD5)
         return text;
     return res::text::ShownCell(text);
 }
 
 QString CVerdictRoles::HeaderText(const CListCtrl& list, int section) const
 {
-    if (section == CCheckList::colFilePath)
+    if (section == checkrow::colFilePath)
         return res::FilePathHeading();
-    if (section == CCheckList::colFileName)
+    if (section == checkrow::colFileName)
         return res::FileNameHeading();
-    if (section != CCheckList::colMD5 && section != CCheckList::colVerifyMD5)
+    if (section != checkrow::colMD5 && section != checkrow::colVerifyMD5)
         return QString();
     // The rows' algorithm when they share one (MD5 for an empty list),
     // "Digest" when they mix. The expected digests' column says it too,
@@ -172,7 +172,7 @@ QString CVerdictRoles::HeaderText(const CListCtrl& list, int section) const
         algorithm = !kind || *kind >= Algorithms().size() ? res::MixedDigestsHeading()
                                                           : DisplayName(static_cast<Algorithm>(*kind));
     }
-    if (section == CCheckList::colMD5)
+    if (section == checkrow::colMD5)
         return algorithm;
     return res::VerifyHeading(algorithm);
 }

@@ -85,6 +85,7 @@ void CvelmoraApp::OnFrameCreated(CMainFrame& frame)
     frame.SetAppTarget(this);
     CCheckList& checkList = frame.GetActiveView()->GetCheckList();
     checkList.SetWorkerCount(WorkerCount());
+    checkList.SetSignatureService(&SystemSignatures());
     checkList.SetAlgorithm(ChosenAlgorithm());
     frame.SetAlgorithmChoice(checkList.GetAlgorithm(), [this](Algorithm chosen) {
         if (CProfileSettings* settings = GetProfileSettings())
@@ -130,10 +131,29 @@ QString CvelmoraApp::ContactAddress() const
 
 QString CvelmoraApp::HelpText()
 {
-    QStringList tags;
-    for (const AlgorithmInfo& info : Algorithms())
-        tags << QString::fromLatin1(info.tag);
-    return res::text::HelpText(tags);
+    // Each algorithm the lists name, with its notes: the default, and the
+    // other lengths of BLAKE2b as b2sum -l takes them.
+    QStringList entries;
+    const std::span<const AlgorithmInfo> all = Algorithms();
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        if (!NamedInLists(all[i].id))
+            continue;
+        QString entry = QString::fromLatin1(all[i].tag).toLower() + (i == 0 ? QString() : QStringLiteral(","));
+        if (i == 0)
+            entry += QLatin1Char(' ') + res::text::DefaultAlgorithmNote();
+        if (all[i].lengthsTag) {
+            std::size_t fewest = all[i].size, most = 0;
+            for (const AlgorithmInfo& length : all)
+                if (length.lengthOf == all[i].id) {
+                    fewest = std::min(fewest, length.size);
+                    most = std::max(most, length.size);
+                }
+            entry += QLatin1Char(' ') + LengthsName(all[i].id) + QLatin1Char(' ')
+                     + res::text::AlgorithmLengthsNote(8 * fewest, 8 * most);
+        }
+        entries << entry;
+    }
+    return res::text::HelpText(entries);
 }
 
 QString CvelmoraApp::VersionText()

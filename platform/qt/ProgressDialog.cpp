@@ -174,7 +174,7 @@ void CProgressDlg::refresh()
     const ProgressInfo p = m_task.Progress();
     m_files->setText(res::FilesProgressText(p.filesDone, p.filesTotal));
     m_bytes->setText(BytesText(p));
-    m_counts->setText(res::CountsProgressText(p.passed, p.modified));
+    m_counts->setText(p.tally);
     m_current->setText(QFontMetrics(m_current->font())
                            .elidedText(FileName::ForDisplay(p.currentFile), Qt::ElideMiddle,
                                        m_current->width()));

@@ -458,40 +458,6 @@ Show/Hide Statusbar</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Usage: velmora [switches] [FILE]
-
-Computes MD5 digests of files and checks files against MD5SUMS lists.
-The first argument that is not a switch is opened (later ones are ignored).
-Switches begin with -, or with / when the word is a known switch
-(so /home/me/file is a file). After --, every argument is a file name
-(velmora -- -p opens a file named -p).
-
-  -p FILE, -pt FILE           open FILE without a window (it joins the recent files) and end
-  -Register, -Regserver       end at once; nothing to register
-  -Unregister, -Unregserver   delete the settings file, confirm (not with -Embedding), end
-  -Embedding, -Automation     no effect
-  -dde                        no effect: starts as without a switch
-  --list LIST                 start with the checksum list LIST loaded as by File &gt; Open MD5 MD5SUM* File
-                              (the same boxes on failure; the window then starts empty)
-  --help                      print this usage line and table and end (no window, no settings)
-  --version                   print velmora 1.1.0.1 and end (no window, no settings)
-
-Command-line modes (no window, no display, no settings; output as coreutils writes it):
-  velmora --check [OPTION]... [LIST]...
-      check files against each LIST (standard input when none or -), as md5sum -c,
-      sha1sum -c ... b2sum -c do for a list of one algorithm, and cksum -c for a list
-      that mixes algorithms; names are looked up from the current folder
-        --quiet            print no OK lines
-        --status           print nothing; the exit status tells
-        --strict           fail a list with improperly formatted lines
-        -w, --warn         warn about each improperly formatted line
-        --ignore-missing   pass over listed files that do not exist
-        --threads N        read with N workers (0: one per CPU)
-  velmora --digest [--algorithm NAME] [--tag] [--threads N] [FILE]...
-</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>  Exit status of both: 0 when all went well, 1 otherwise.
 
 Exit status: 0 when the program ran and ended normally or a switch did its job;
@@ -582,6 +548,116 @@ Exit status: 0 when the program ran and ended normally or a switch did its job;
     </message>
     <message>
         <source>Stops the run; the rows not reached stay unchecked</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>(N bits, %1 to %2 in steps of 8),</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Passed: %1    Modified: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Usage: velmora [switches] [FILE]
+
+Computes MD5 digests of files and checks files against MD5SUMS lists.
+The first argument that is not a switch is opened (later ones are ignored).
+Switches begin with -, or with / when the word is a known switch
+(so /home/me/file is a file). After --, every argument is a file name
+(velmora -- -p opens a file named -p).
+
+  -p FILE, -pt FILE           open FILE without a window (it joins the recent files) and end
+  -Register, -Regserver       end at once; nothing to register
+  -Unregister, -Unregserver   delete the settings file, confirm (not with -Embedding), end
+  -Embedding, -Automation     no effect
+  -dde                        no effect: starts as without a switch
+  --list LIST                 start with the checksum list LIST loaded as by File &gt; Open MD5 MD5SUM* File
+                              (the same boxes on failure; the window then starts empty)
+  --help                      print this usage line and table and end (no window, no settings)
+  --version                   print velmora 1.1.0.1 and end (no window, no settings)
+
+Command-line modes (no window, no display, no settings; output as coreutils writes it):
+  velmora --check [OPTION]... [LIST]...
+      check files against each LIST (standard input when none or -), as md5sum -c,
+      sha1sum -c ... b2sum -c do for a list of one algorithm, and cksum -c for a list
+      that mixes algorithms; names are looked up from the current folder
+        --quiet            print no OK lines
+        --status           print nothing; the exit status tells
+        --strict           fail a list with improperly formatted lines
+        -w, --warn         warn about each improperly formatted line
+        --ignore-missing   pass over listed files that do not exist
+        --require-signature  read the files only when each LIST&apos;s OpenPGP signature
+                           (LIST.gpg, LIST.asc, LIST.sig, or clear-signed) is good
+        --threads N        read with N workers (0: one per CPU)
+  velmora --digest [--algorithm NAME] [--tag] [--threads N] [FILE]...
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Good signature from %1 (key %2).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>BAD signature: %1 was changed after it was signed. Do not trust its digests.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Signed by key %1, which is not in your keyring.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The signature of %1 could not be checked: %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Import Key…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>OpenPGP keys (*.asc *.gpg *.key *.pgp)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>All files</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>Import these keys into your keyring?</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Key: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>User id: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 holds no OpenPGP key: %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The key in %1 could not be imported: %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>BAD signature</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>no signature</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>signed by key %1, which is not in the keyring</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the signature could not be checked: %1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -683,10 +759,6 @@ Exit status: 0 when the program ran and ended normally or a switch did its job;
     </message>
     <message>
         <source>Files: %1 of %2</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Passed: %1    Modified: %2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>

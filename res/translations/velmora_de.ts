@@ -479,70 +479,6 @@ Statusleiste ein-/ausblenden</translation>
         <translation>(die Vorgabe),</translation>
     </message>
     <message>
-        <source>Usage: velmora [switches] [FILE]
-
-Computes MD5 digests of files and checks files against MD5SUMS lists.
-The first argument that is not a switch is opened (later ones are ignored).
-Switches begin with -, or with / when the word is a known switch
-(so /home/me/file is a file). After --, every argument is a file name
-(velmora -- -p opens a file named -p).
-
-  -p FILE, -pt FILE           open FILE without a window (it joins the recent files) and end
-  -Register, -Regserver       end at once; nothing to register
-  -Unregister, -Unregserver   delete the settings file, confirm (not with -Embedding), end
-  -Embedding, -Automation     no effect
-  -dde                        no effect: starts as without a switch
-  --list LIST                 start with the checksum list LIST loaded as by File &gt; Open MD5 MD5SUM* File
-                              (the same boxes on failure; the window then starts empty)
-  --help                      print this usage line and table and end (no window, no settings)
-  --version                   print velmora 1.1.0.1 and end (no window, no settings)
-
-Command-line modes (no window, no display, no settings; output as coreutils writes it):
-  velmora --check [OPTION]... [LIST]...
-      check files against each LIST (standard input when none or -), as md5sum -c,
-      sha1sum -c ... b2sum -c do for a list of one algorithm, and cksum -c for a list
-      that mixes algorithms; names are looked up from the current folder
-        --quiet            print no OK lines
-        --status           print nothing; the exit status tells
-        --strict           fail a list with improperly formatted lines
-        -w, --warn         warn about each improperly formatted line
-        --ignore-missing   pass over listed files that do not exist
-        --threads N        read with N workers (0: one per CPU)
-  velmora --digest [--algorithm NAME] [--tag] [--threads N] [FILE]...
-</source>
-        <translation>Aufruf: velmora [Schalter] [DATEI]
-
-Berechnet MD5-Prüfsummen von Dateien und prüft Dateien anhand von MD5SUMS-Listen.
-Das erste Argument, das kein Schalter ist, wird geöffnet (weitere werden ignoriert).
-Schalter beginnen mit - oder mit /, wenn das Wort ein bekannter Schalter ist
-(/home/ich/datei ist also eine Datei). Nach -- ist jedes Argument ein Dateiname
-(velmora -- -p öffnet eine Datei namens -p).
-
-  -p DATEI, -pt DATEI         DATEI ohne Fenster öffnen (sie kommt zu den zuletzt geöffneten) und enden
-  -Register, -Regserver       sofort enden; es gibt nichts zu registrieren
-  -Unregister, -Unregserver   die Einstellungsdatei löschen, bestätigen (nicht mit -Embedding), enden
-  -Embedding, -Automation     ohne Wirkung
-  -dde                        ohne Wirkung: startet wie ohne Schalter
-  --list LISTE                mit der Prüfsummenliste LISTE starten, geladen wie mit Datei &gt; MD5-Liste öffnen
-                              (dieselben Meldungen bei Fehlern; das Fenster startet dann leer)
-  --help                      diese Aufrufzeile und Tabelle ausgeben und enden (kein Fenster, keine Einstellungen)
-  --version                   velmora 1.1.0.1 ausgeben und enden (kein Fenster, keine Einstellungen)
-
-Befehlszeilenmodi (kein Fenster, keine Anzeige, keine Einstellungen; Ausgabe wie bei coreutils):
-  velmora --check [OPTION]... [LISTE]...
-      Dateien anhand jeder LISTE prüfen (die Standardeingabe, wenn keine angegeben ist oder -),
-      wie md5sum -c, sha1sum -c ... b2sum -c es für eine Liste eines Algorithmus tun und cksum -c
-      für eine Liste gemischter Algorithmen; Namen werden vom aktuellen Ordner aus gesucht
-        --quiet            keine OK-Zeilen ausgeben
-        --status           nichts ausgeben; der Rückgabewert zeigt das Ergebnis
-        --strict           eine Liste mit falsch formatierten Zeilen als fehlgeschlagen werten
-        -w, --warn         vor jeder falsch formatierten Zeile warnen
-        --ignore-missing   aufgeführte Dateien übergehen, die es nicht gibt
-        --threads N        mit N Arbeitsthreads lesen (0: einer pro CPU)
-  velmora --digest [--algorithm NAME] [--tag] [--threads N] [DATEI]...
-</translation>
-    </message>
-    <message>
         <source>  Exit status of both: 0 when all went well, 1 otherwise.
 
 Exit status: 0 when the program ran and ended normally or a switch did its job;
@@ -639,6 +575,149 @@ erfüllte; 1, wenn der Start mit einem Fehler endete: DATEI konnte nicht geöffn
     <message>
         <source>Stops the run; the rows not reached stay unchecked</source>
         <translation>Hält die Prüfung an; noch nicht erreichte Zeilen bleiben ungeprüft</translation>
+    </message>
+    <message>
+        <source>(N bits, %1 to %2 in steps of 8),</source>
+        <translation>(N Bits, %1 bis %2 in Schritten von 8),</translation>
+    </message>
+    <message>
+        <source>Passed: %1    Modified: %2</source>
+        <translation>Unverändert: %1    Verändert: %2</translation>
+    </message>
+    <message>
+        <source>Usage: velmora [switches] [FILE]
+
+Computes MD5 digests of files and checks files against MD5SUMS lists.
+The first argument that is not a switch is opened (later ones are ignored).
+Switches begin with -, or with / when the word is a known switch
+(so /home/me/file is a file). After --, every argument is a file name
+(velmora -- -p opens a file named -p).
+
+  -p FILE, -pt FILE           open FILE without a window (it joins the recent files) and end
+  -Register, -Regserver       end at once; nothing to register
+  -Unregister, -Unregserver   delete the settings file, confirm (not with -Embedding), end
+  -Embedding, -Automation     no effect
+  -dde                        no effect: starts as without a switch
+  --list LIST                 start with the checksum list LIST loaded as by File &gt; Open MD5 MD5SUM* File
+                              (the same boxes on failure; the window then starts empty)
+  --help                      print this usage line and table and end (no window, no settings)
+  --version                   print velmora 1.1.0.1 and end (no window, no settings)
+
+Command-line modes (no window, no display, no settings; output as coreutils writes it):
+  velmora --check [OPTION]... [LIST]...
+      check files against each LIST (standard input when none or -), as md5sum -c,
+      sha1sum -c ... b2sum -c do for a list of one algorithm, and cksum -c for a list
+      that mixes algorithms; names are looked up from the current folder
+        --quiet            print no OK lines
+        --status           print nothing; the exit status tells
+        --strict           fail a list with improperly formatted lines
+        -w, --warn         warn about each improperly formatted line
+        --ignore-missing   pass over listed files that do not exist
+        --require-signature  read the files only when each LIST&apos;s OpenPGP signature
+                           (LIST.gpg, LIST.asc, LIST.sig, or clear-signed) is good
+        --threads N        read with N workers (0: one per CPU)
+  velmora --digest [--algorithm NAME] [--tag] [--threads N] [FILE]...
+</source>
+        <translation>Aufruf: velmora [Schalter] [DATEI]
+
+Berechnet MD5-Prüfsummen von Dateien und prüft Dateien anhand von MD5SUMS-Listen.
+Das erste Argument, das kein Schalter ist, wird geöffnet (weitere werden ignoriert).
+Schalter beginnen mit - oder mit /, wenn das Wort ein bekannter Schalter ist
+(/home/ich/datei ist also eine Datei). Nach -- ist jedes Argument ein Dateiname
+(velmora -- -p öffnet eine Datei namens -p).
+
+  -p DATEI, -pt DATEI         DATEI ohne Fenster öffnen (sie kommt zu den zuletzt geöffneten) und enden
+  -Register, -Regserver       sofort enden; es gibt nichts zu registrieren
+  -Unregister, -Unregserver   die Einstellungsdatei löschen, bestätigen (nicht mit -Embedding), enden
+  -Embedding, -Automation     ohne Wirkung
+  -dde                        ohne Wirkung: startet wie ohne Schalter
+  --list LISTE                mit der Prüfsummenliste LISTE starten, geladen wie mit Datei &gt; MD5-Liste öffnen
+                              (dieselben Meldungen bei Fehlern; das Fenster startet dann leer)
+  --help                      diese Aufrufzeile und Tabelle ausgeben und enden (kein Fenster, keine Einstellungen)
+  --version                   velmora 1.1.0.1 ausgeben und enden (kein Fenster, keine Einstellungen)
+
+Befehlszeilenmodi (kein Fenster, keine Anzeige, keine Einstellungen; Ausgabe wie bei coreutils):
+  velmora --check [OPTION]... [LISTE]...
+      Dateien anhand jeder LISTE prüfen (die Standardeingabe, wenn keine angegeben ist oder -),
+      wie md5sum -c, sha1sum -c ... b2sum -c es für eine Liste eines Algorithmus tun und cksum -c
+      für eine Liste gemischter Algorithmen; Namen werden vom aktuellen Ordner aus gesucht
+        --quiet            keine OK-Zeilen ausgeben
+        --status           nichts ausgeben; der Rückgabewert zeigt das Ergebnis
+        --strict           eine Liste mit falsch formatierten Zeilen als fehlgeschlagen werten
+        -w, --warn         vor jeder falsch formatierten Zeile warnen
+        --ignore-missing   aufgeführte Dateien übergehen, die es nicht gibt
+        --require-signature  die Dateien nur lesen, wenn die OpenPGP-Signatur jeder LISTE
+                           (LISTE.gpg, LISTE.asc, LISTE.sig oder eingebettet) gültig ist
+        --threads N        mit N Arbeitsthreads lesen (0: einer pro CPU)
+  velmora --digest [--algorithm NAME] [--tag] [--threads N] [DATEI]...
+</translation>
+    </message>
+    <message>
+        <source>Good signature from %1 (key %2).</source>
+        <translation>Gültige Signatur von %1 (Schlüssel %2).</translation>
+    </message>
+    <message>
+        <source>BAD signature: %1 was changed after it was signed. Do not trust its digests.</source>
+        <translation>UNGÜLTIGE Signatur: %1 wurde nach dem Signieren verändert. Vertrauen Sie seinen Prüfsummen nicht.</translation>
+    </message>
+    <message>
+        <source>Signed by key %1, which is not in your keyring.</source>
+        <translation>Signiert mit dem Schlüssel %1, der nicht in Ihrem Schlüsselbund ist.</translation>
+    </message>
+    <message>
+        <source>The signature of %1 could not be checked: %2.</source>
+        <translation>Die Signatur von %1 konnte nicht geprüft werden: %2.</translation>
+    </message>
+    <message>
+        <source>Import Key…</source>
+        <translation>Schlüssel importieren…</translation>
+    </message>
+    <message>
+        <source>OpenPGP keys (*.asc *.gpg *.key *.pgp)</source>
+        <translation>OpenPGP-Schlüssel (*.asc *.gpg *.key *.pgp)</translation>
+    </message>
+    <message>
+        <source>All files</source>
+        <translation>Alle Dateien</translation>
+    </message>
+    <message numerus="yes">
+        <source>Import these keys into your keyring?</source>
+        <translation>
+            <numerusform>Diesen Schlüssel in Ihren Schlüsselbund importieren?</numerusform>
+            <numerusform>Diese Schlüssel in Ihren Schlüsselbund importieren?</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Key: %1</source>
+        <translation>Schlüssel: %1</translation>
+    </message>
+    <message>
+        <source>User id: %1</source>
+        <translation>Benutzerkennung: %1</translation>
+    </message>
+    <message>
+        <source>%1 holds no OpenPGP key: %2.</source>
+        <translation>%1 enthält keinen OpenPGP-Schlüssel: %2.</translation>
+    </message>
+    <message>
+        <source>The key in %1 could not be imported: %2.</source>
+        <translation>Der Schlüssel in %1 konnte nicht importiert werden: %2.</translation>
+    </message>
+    <message>
+        <source>BAD signature</source>
+        <translation>UNGÜLTIGE Signatur</translation>
+    </message>
+    <message>
+        <source>no signature</source>
+        <translation>keine Signatur</translation>
+    </message>
+    <message>
+        <source>signed by key %1, which is not in the keyring</source>
+        <translation>signiert mit dem Schlüssel %1, der nicht im Schlüsselbund ist</translation>
+    </message>
+    <message>
+        <source>the signature could not be checked: %1</source>
+        <translation>die Signatur konnte nicht geprüft werden: %1</translation>
     </message>
 </context>
 <context>
@@ -743,10 +822,6 @@ erfüllte; 1, wenn der Start mit einem Fehler endete: DATEI konnte nicht geöffn
     <message>
         <source>Files: %1 of %2</source>
         <translation>Dateien: %1 von %2</translation>
-    </message>
-    <message>
-        <source>Passed: %1    Modified: %2</source>
-        <translation>Unverändert: %1    Verändert: %2</translation>
     </message>
     <message>
         <source>Lines read: %1</source>

@@ -479,70 +479,6 @@ Afficher/masquer la barre d&apos;état</translation>
         <translation>(par défaut),</translation>
     </message>
     <message>
-        <source>Usage: velmora [switches] [FILE]
-
-Computes MD5 digests of files and checks files against MD5SUMS lists.
-The first argument that is not a switch is opened (later ones are ignored).
-Switches begin with -, or with / when the word is a known switch
-(so /home/me/file is a file). After --, every argument is a file name
-(velmora -- -p opens a file named -p).
-
-  -p FILE, -pt FILE           open FILE without a window (it joins the recent files) and end
-  -Register, -Regserver       end at once; nothing to register
-  -Unregister, -Unregserver   delete the settings file, confirm (not with -Embedding), end
-  -Embedding, -Automation     no effect
-  -dde                        no effect: starts as without a switch
-  --list LIST                 start with the checksum list LIST loaded as by File &gt; Open MD5 MD5SUM* File
-                              (the same boxes on failure; the window then starts empty)
-  --help                      print this usage line and table and end (no window, no settings)
-  --version                   print velmora 1.1.0.1 and end (no window, no settings)
-
-Command-line modes (no window, no display, no settings; output as coreutils writes it):
-  velmora --check [OPTION]... [LIST]...
-      check files against each LIST (standard input when none or -), as md5sum -c,
-      sha1sum -c ... b2sum -c do for a list of one algorithm, and cksum -c for a list
-      that mixes algorithms; names are looked up from the current folder
-        --quiet            print no OK lines
-        --status           print nothing; the exit status tells
-        --strict           fail a list with improperly formatted lines
-        -w, --warn         warn about each improperly formatted line
-        --ignore-missing   pass over listed files that do not exist
-        --threads N        read with N workers (0: one per CPU)
-  velmora --digest [--algorithm NAME] [--tag] [--threads N] [FILE]...
-</source>
-        <translation>Utilisation&#xa0;: velmora [options] [FICHIER]
-
-Calcule les empreintes MD5 de fichiers et vérifie des fichiers d&apos;après des listes MD5SUMS.
-Le premier argument qui n&apos;est pas une option est ouvert (les suivants sont ignorés).
-Les options commencent par - ou par / quand le mot est une option connue
-(ainsi /home/moi/fichier est un fichier). Après --, chaque argument est un nom de fichier
-(velmora -- -p ouvre un fichier nommé -p).
-
-  -p FICHIER, -pt FICHIER     ouvrir FICHIER sans fenêtre (il rejoint les fichiers récents) et terminer
-  -Register, -Regserver       terminer aussitôt&#xa0;; il n&apos;y a rien à enregistrer
-  -Unregister, -Unregserver   supprimer le fichier de paramètres, confirmer (pas avec -Embedding), terminer
-  -Embedding, -Automation     sans effet
-  -dde                        sans effet&#xa0;: démarre comme sans option
-  --list LISTE                démarrer avec la liste LISTE chargée comme par Fichier &gt; Ouvrir une liste MD5
-                              (les mêmes messages en cas d&apos;échec&#xa0;; la fenêtre démarre alors vide)
-  --help                      afficher cette ligne d&apos;utilisation et ce tableau, puis terminer (sans fenêtre ni paramètres)
-  --version                   afficher velmora 1.1.0.1 et terminer (sans fenêtre ni paramètres)
-
-Modes en ligne de commande (sans fenêtre, sans écran, sans paramètres&#xa0;; sortie comme celle de coreutils)&#xa0;:
-  velmora --check [OPTION]... [LISTE]...
-      vérifier les fichiers d&apos;après chaque LISTE (l&apos;entrée standard si aucune n&apos;est donnée ou -),
-      comme md5sum -c, sha1sum -c ... b2sum -c le font pour une liste d&apos;un seul algorithme, et
-      cksum -c pour une liste qui mêle les algorithmes&#xa0;; les noms sont cherchés depuis le dossier courant
-        --quiet            n&apos;afficher aucune ligne OK
-        --status           ne rien afficher&#xa0;; le code de retour indique le résultat
-        --strict           faire échouer une liste qui contient des lignes mal formatées
-        -w, --warn         avertir pour chaque ligne mal formatée
-        --ignore-missing   passer les fichiers listés qui n&apos;existent pas
-        --threads N        lire avec N threads (0&#xa0;: un par processeur)
-  velmora --digest [--algorithm NOM] [--tag] [--threads N] [FICHIER]...
-</translation>
-    </message>
-    <message>
         <source>  Exit status of both: 0 when all went well, 1 otherwise.
 
 Exit status: 0 when the program ran and ended normally or a switch did its job;
@@ -639,6 +575,149 @@ sans -p/-pt), ou -Unregister n&apos;a pas pu supprimer les paramètres.
     <message>
         <source>Stops the run; the rows not reached stay unchecked</source>
         <translation>Arrête la vérification&#xa0;; les lignes non atteintes restent non vérifiées</translation>
+    </message>
+    <message>
+        <source>(N bits, %1 to %2 in steps of 8),</source>
+        <translation>(N bits, de %1 à %2 par pas de 8),</translation>
+    </message>
+    <message>
+        <source>Passed: %1    Modified: %2</source>
+        <translation>Intacts&#xa0;: %1    Modifiés&#xa0;: %2</translation>
+    </message>
+    <message>
+        <source>Usage: velmora [switches] [FILE]
+
+Computes MD5 digests of files and checks files against MD5SUMS lists.
+The first argument that is not a switch is opened (later ones are ignored).
+Switches begin with -, or with / when the word is a known switch
+(so /home/me/file is a file). After --, every argument is a file name
+(velmora -- -p opens a file named -p).
+
+  -p FILE, -pt FILE           open FILE without a window (it joins the recent files) and end
+  -Register, -Regserver       end at once; nothing to register
+  -Unregister, -Unregserver   delete the settings file, confirm (not with -Embedding), end
+  -Embedding, -Automation     no effect
+  -dde                        no effect: starts as without a switch
+  --list LIST                 start with the checksum list LIST loaded as by File &gt; Open MD5 MD5SUM* File
+                              (the same boxes on failure; the window then starts empty)
+  --help                      print this usage line and table and end (no window, no settings)
+  --version                   print velmora 1.1.0.1 and end (no window, no settings)
+
+Command-line modes (no window, no display, no settings; output as coreutils writes it):
+  velmora --check [OPTION]... [LIST]...
+      check files against each LIST (standard input when none or -), as md5sum -c,
+      sha1sum -c ... b2sum -c do for a list of one algorithm, and cksum -c for a list
+      that mixes algorithms; names are looked up from the current folder
+        --quiet            print no OK lines
+        --status           print nothing; the exit status tells
+        --strict           fail a list with improperly formatted lines
+        -w, --warn         warn about each improperly formatted line
+        --ignore-missing   pass over listed files that do not exist
+        --require-signature  read the files only when each LIST&apos;s OpenPGP signature
+                           (LIST.gpg, LIST.asc, LIST.sig, or clear-signed) is good
+        --threads N        read with N workers (0: one per CPU)
+  velmora --digest [--algorithm NAME] [--tag] [--threads N] [FILE]...
+</source>
+        <translation>Utilisation&#xa0;: velmora [options] [FICHIER]
+
+Calcule les empreintes MD5 de fichiers et vérifie des fichiers d&apos;après des listes MD5SUMS.
+Le premier argument qui n&apos;est pas une option est ouvert (les suivants sont ignorés).
+Les options commencent par - ou par / quand le mot est une option connue
+(ainsi /home/moi/fichier est un fichier). Après --, chaque argument est un nom de fichier
+(velmora -- -p ouvre un fichier nommé -p).
+
+  -p FICHIER, -pt FICHIER     ouvrir FICHIER sans fenêtre (il rejoint les fichiers récents) et terminer
+  -Register, -Regserver       terminer aussitôt&#xa0;; il n&apos;y a rien à enregistrer
+  -Unregister, -Unregserver   supprimer le fichier de paramètres, confirmer (pas avec -Embedding), terminer
+  -Embedding, -Automation     sans effet
+  -dde                        sans effet&#xa0;: démarre comme sans option
+  --list LISTE                démarrer avec la liste LISTE chargée comme par Fichier &gt; Ouvrir une liste MD5
+                              (les mêmes messages en cas d&apos;échec&#xa0;; la fenêtre démarre alors vide)
+  --help                      afficher cette ligne d&apos;utilisation et ce tableau, puis terminer (sans fenêtre ni paramètres)
+  --version                   afficher velmora 1.1.0.1 et terminer (sans fenêtre ni paramètres)
+
+Modes en ligne de commande (sans fenêtre, sans écran, sans paramètres&#xa0;; sortie comme celle de coreutils)&#xa0;:
+  velmora --check [OPTION]... [LISTE]...
+      vérifier les fichiers d&apos;après chaque LISTE (l&apos;entrée standard si aucune n&apos;est donnée ou -),
+      comme md5sum -c, sha1sum -c ... b2sum -c le font pour une liste d&apos;un seul algorithme, et
+      cksum -c pour une liste qui mêle les algorithmes&#xa0;; les noms sont cherchés depuis le dossier courant
+        --quiet            n&apos;afficher aucune ligne OK
+        --status           ne rien afficher&#xa0;; le code de retour indique le résultat
+        --strict           faire échouer une liste qui contient des lignes mal formatées
+        -w, --warn         avertir pour chaque ligne mal formatée
+        --ignore-missing   passer les fichiers listés qui n&apos;existent pas
+        --require-signature  ne lire les fichiers que si la signature OpenPGP de chaque LISTE
+                           (LISTE.gpg, LISTE.asc, LISTE.sig, ou signature en clair) est bonne
+        --threads N        lire avec N threads (0&#xa0;: un par processeur)
+  velmora --digest [--algorithm NOM] [--tag] [--threads N] [FICHIER]...
+</translation>
+    </message>
+    <message>
+        <source>Good signature from %1 (key %2).</source>
+        <translation>Bonne signature de %1 (clé %2).</translation>
+    </message>
+    <message>
+        <source>BAD signature: %1 was changed after it was signed. Do not trust its digests.</source>
+        <translation>MAUVAISE signature&#xa0;: %1 a été modifié après sa signature. Ne vous fiez pas à ses empreintes.</translation>
+    </message>
+    <message>
+        <source>Signed by key %1, which is not in your keyring.</source>
+        <translation>Signé par la clé %1, qui n&apos;est pas dans votre trousseau.</translation>
+    </message>
+    <message>
+        <source>The signature of %1 could not be checked: %2.</source>
+        <translation>La signature de %1 n&apos;a pas pu être vérifiée&#xa0;: %2.</translation>
+    </message>
+    <message>
+        <source>Import Key…</source>
+        <translation>Importer la clé…</translation>
+    </message>
+    <message>
+        <source>OpenPGP keys (*.asc *.gpg *.key *.pgp)</source>
+        <translation>Clés OpenPGP (*.asc *.gpg *.key *.pgp)</translation>
+    </message>
+    <message>
+        <source>All files</source>
+        <translation>Tous les fichiers</translation>
+    </message>
+    <message numerus="yes">
+        <source>Import these keys into your keyring?</source>
+        <translation>
+            <numerusform>Importer cette clé dans votre trousseau&#xa0;?</numerusform>
+            <numerusform>Importer ces clés dans votre trousseau&#xa0;?</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Key: %1</source>
+        <translation>Clé&#xa0;: %1</translation>
+    </message>
+    <message>
+        <source>User id: %1</source>
+        <translation>Identité&#xa0;: %1</translation>
+    </message>
+    <message>
+        <source>%1 holds no OpenPGP key: %2.</source>
+        <translation>%1 ne contient aucune clé OpenPGP&#xa0;: %2.</translation>
+    </message>
+    <message>
+        <source>The key in %1 could not be imported: %2.</source>
+        <translation>La clé de %1 n&apos;a pas pu être importée&#xa0;: %2.</translation>
+    </message>
+    <message>
+        <source>BAD signature</source>
+        <translation>MAUVAISE signature</translation>
+    </message>
+    <message>
+        <source>no signature</source>
+        <translation>aucune signature</translation>
+    </message>
+    <message>
+        <source>signed by key %1, which is not in the keyring</source>
+        <translation>signé par la clé %1, qui n&apos;est pas dans le trousseau</translation>
+    </message>
+    <message>
+        <source>the signature could not be checked: %1</source>
+        <translation>la signature n&apos;a pas pu être vérifiée&#xa0;: %1</translation>
     </message>
 </context>
 <context>
@@ -743,10 +822,6 @@ sans -p/-pt), ou -Unregister n&apos;a pas pu supprimer les paramètres.
     <message>
         <source>Files: %1 of %2</source>
         <translation>Fichiers&#xa0;: %1 sur %2</translation>
-    </message>
-    <message>
-        <source>Passed: %1    Modified: %2</source>
-        <translation>Intacts&#xa0;: %1    Modifiés&#xa0;: %2</translation>
     </message>
     <message>
         <source>Lines read: %1</source>
