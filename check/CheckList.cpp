@@ -11,6 +11,7 @@
 #include "ListLine.h"
 #include "ListLoad.h"
 #include "ListScope.h"
+#include "PastedDigest.h"
 #include "RowState.h"
 #include "SingleFileDigest.h"
 #include "Texts.h"
@@ -105,6 +106,8 @@ bool CCheckList::LoadListFile(const QString& listPath)
     m_doc.m_signature = load.Signature();
     if (m_doc.m_signature.verdict != SignatureCheck::Verdict::Unsigned && m_signatureChecked)
         m_signatureChecked(m_doc.m_signature);
+    m_besideWanted.clear();
+    m_besideVerdicts.clear();
     if (load.Counts().checksumLines == 0 && m_list.GetItemCount() > 0 && m_notice)
         m_notice(NoticeForNonList(listPath));
     return true;
@@ -342,14 +345,16 @@ void CCheckList::OnRunCheck()
     if (m_trialDigest)
         run.UseDigest(m_trialDigest->first, m_trialDigest->second);
     m_trialDigest.reset();
+    run.SetSkipNotHere(m_bSkipNotHere);
     RunTask(run);
     if (run.Exception())
         std::rethrow_exception(run.Exception());
-    if (m_runEnded && run.Counts().files > 0) {
-        const CVerificationRun::Tally& t = run.Counts();
+    const CVerificationRun::Tally& t = run.Counts();
+    if (m_runEnded && (t.files > 0 || t.notHere > 0))
         m_runEnded(RunSummary{t.files, t.passed, t.modified, t.unread, note, m_doc.m_signature.verdict,
-                              SignatureText(m_doc.m_signature, m_doc.m_strListPath)});
-    }
+                              SignatureText(m_doc.m_signature, m_doc.m_strListPath), t.notHere,
+                              run.Outcome() == CVerificationRun::End::failed && run.EndedAtListedFileNotHere()});
+    CompareBesideAfterRun();
     switch (run.Outcome()) {
     case CVerificationRun::End::completed:
         m_doc.m_bVerifyPending = false;
@@ -381,7 +386,19 @@ void CCheckList::OnOpenSingleFile()
     m_list.SetItemText(0, checkrow::colFileName, checkrow::NamePart(path));
     rowstate::SetAlgorithm(m_list, 0, m_algorithm);
 
-    CSingleFileDigest digest(path, m_algorithm, m_engine);
+    // A list beside the file that names it is looked for first, so that a
+    // list of another algorithm has the file digested for it in the same read.
+    bool stopped = false;
+    const std::optional<beside::Expectation> expected = SearchBeside(path, stopped);
+    if (stopped)
+        return;   // the row stays pending, as after a stop of the digest
+    if (!expected)
+        m_besideVerdicts.remove(path);   // what a list said before is no more
+    std::vector<Algorithm> algorithms{m_algorithm};
+    if (expected && expected->algorithm != m_algorithm)
+        algorithms.push_back(expected->algorithm);
+
+    CSingleFileDigest digest(path, algorithms, m_engine);
     RunTask(digest);
     if (digest.Exception())
         std::rethrow_exception(digest.Exception());
@@ -389,8 +406,16 @@ void CCheckList::OnOpenSingleFile()
     // it, and the row stays pending for the next run. So does a stop.
     if (digest.Failure())
         throw *digest.Failure();
-    if (digest.Result())
+    if (digest.Result()) {
         rowstate::SetResult(m_list, 0, RowState::Digested, *digest.Result());
+        if (expected) {
+            std::vector<Digest> known;
+            for (const std::optional<Digest>& d : digest.Results())
+                if (d)
+                    known.push_back(*d);
+            JudgeBeside(0, *expected, known);
+        }
+    }
 }
 
 void CCheckList::OnAddFolder()
@@ -467,6 +492,9 @@ void CCheckList::OnInitialUpdate()
             m_list.DeleteItem(0);
         m_doc.m_bFirstUpdateDone = true;
     }
+    // The run that digests it compares it with the list beside it.
+    if (!path.isEmpty())
+        m_besideWanted.insert(path);
     m_doc.m_nFileCount = m_list.GetItemCount();
 }
 
@@ -496,6 +524,8 @@ void CCheckList::OnDeleteAll()
         m_list.DeleteAllItems();
     // The signature's verdict went with the rows it was about.
     m_doc.m_signature = SignatureCheck{};
+    m_besideWanted.clear();
+    m_besideVerdicts.clear();
 }
 
 QString CCheckList::SignatureText(const SignatureCheck& check, const QString& listPath)
@@ -553,4 +583,176 @@ void CCheckList::OnImportKey()
     // come from the same reading of the list.
     if (!m_doc.m_strListPath.isEmpty())
         LoadListFile(m_doc.m_strListPath);
+}
+
+// --- The list beside a file, a digest from the clipboard ---
+
+void CCheckList::Note(DigestNote::Tone tone, const QString& text, const QString& listPath)
+{
+    if (m_digestNote)
+        m_digestNote(DigestNote{tone, text, listPath});
+}
+
+std::optional<beside::Expectation> CCheckList::SearchBeside(const QString& path, bool& stopped)
+{
+    CBesideSearch search(path);
+    RunTask(search);
+    stopped = search.Result().stopped;
+    return stopped ? std::nullopt : search.Result().found;
+}
+
+void CCheckList::CompareBesideAfterRun()
+{
+    if (m_besideWanted.isEmpty())
+        return;
+    // The rows of files the open route added that this run digested.
+    std::vector<int> rows;
+    for (int row = 0; row < m_list.GetItemCount(); ++row)
+        if (!rowstate::HasExpectation(m_list, row) && rowstate::ComputedDigestOf(m_list, row)
+            && m_besideWanted.contains(m_list.GetItemText(row, checkrow::colFilePath)))
+            rows.push_back(row);
+    for (const int row : rows) {
+        const QString path = m_list.GetItemText(row, checkrow::colFilePath);
+        m_besideWanted.remove(path);
+        bool stopped = false;
+        const std::optional<beside::Expectation> expected = SearchBeside(path, stopped);
+        if (stopped)
+            return;
+        if (expected)
+            JudgeBeside(row, *expected);
+        else
+            m_besideVerdicts.remove(path);
+    }
+}
+
+std::optional<Digest> CCheckList::DigestOfRow(int row, const QString& path, Algorithm algorithm,
+                                               std::optional<CFileException>& failure)
+{
+    if (const std::optional<Digest> held = rowstate::ComputedDigestOf(m_list, row);
+        held && held->algorithm() == algorithm)
+        return held;
+    CSingleFileDigest task(path, algorithm, m_engine);
+    RunTask(task);
+    if (task.Exception())
+        std::rethrow_exception(task.Exception());
+    if (task.Failure())
+        failure = task.Failure();
+    return task.Result();
+}
+
+namespace {
+
+// The digests one comparison made of a file, each algorithm read at most
+// once, and what kept one from being made.
+struct Trial {
+    std::vector<Digest> digests;
+    std::optional<CFileException> failure;
+    bool stopped = false;   // a digest was stopped: no verdict can be given
+
+    std::optional<Digest> Of(Algorithm algorithm) const
+    {
+        for (const Digest& d : digests)
+            if (d.algorithm() == algorithm)
+                return d;
+        return std::nullopt;
+    }
+};
+
+// Compares the file with `digits`: as `first`, and when that does not match
+// and `rule` (the digits alone chose `first`) with the other algorithms of
+// that length, exactly one matching deciding, as the first file of a list
+// is tried. Returns the algorithm that matched.
+using DigestFor = std::function<std::optional<Digest>(Algorithm, std::optional<CFileException>&)>;
+
+std::optional<Algorithm> Compare(Algorithm first, QByteArrayView digits, bool rule, Trial& trial,
+                                 const DigestFor& digest)
+{
+    const firsttrial::DigestFn digestAs = [&](const QString&, Algorithm algorithm) -> std::optional<Digest> {
+        if (const std::optional<Digest> known = trial.Of(algorithm))
+            return known;
+        std::optional<CFileException> failure;
+        std::optional<Digest> d = digest(algorithm, failure);
+        if (d)
+            trial.digests.push_back(*d);
+        else if (failure)
+            trial.failure = trial.failure ? trial.failure : failure;
+        else
+            trial.stopped = true;
+        return d;
+    };
+    if (!rule) {
+        const std::optional<Digest> d = digestAs(QString(), first);
+        return d && Digest::FromHex(first, digits) == d ? std::optional(first) : std::nullopt;
+    }
+    const firsttrial::Outcome outcome = firsttrial::Try(QString(), first, digits, digestAs);
+    if (outcome.verdict == firsttrial::Verdict::Other)
+        return outcome.other;
+    const std::optional<Digest> d = trial.Of(first);
+    return d && Digest::FromHex(first, digits) == d ? std::optional(first) : std::nullopt;
+}
+
+} // namespace
+
+void CCheckList::JudgeBeside(int row, const beside::Expectation& expected, const std::vector<Digest>& known)
+{
+    if (!rowstate::ComputedDigestOf(m_list, row))
+        return;
+    const QString path = m_list.GetItemText(row, checkrow::colFilePath);
+    Trial trial;
+    trial.digests = known;
+    const std::optional<Algorithm> matched
+        = Compare(expected.algorithm, expected.digits, expected.algorithmFromLength, trial,
+                  [&](Algorithm a, std::optional<CFileException>& failure) { return DigestOfRow(row, path, a, failure); });
+    // Nothing to say for certain when a digest it needed is missing.
+    if (trial.stopped || !trial.Of(expected.algorithm) || (!matched && trial.failure))
+        return;
+    const QString file = checkrow::NamePart(path);
+    const QString list = checkrow::NamePart(expected.listPath);
+    const QString text = matched ? res::text::BesideMatchText(file, list) : res::text::BesideMismatchText(file, list);
+    if (const std::optional<Digest> now = rowstate::ComputedDigestOf(m_list, row))
+        m_besideVerdicts.insert(path, BesideVerdict{*now, text});
+    Note(matched ? DigestNote::Tone::Matches : DigestNote::Tone::DoesNotMatch, text, expected.listPath);
+}
+
+QString CCheckList::BesideNoteOf(int row) const
+{
+    if (row < 0 || row >= m_list.GetItemCount() || m_besideVerdicts.isEmpty())
+        return QString();
+    const auto it = m_besideVerdicts.constFind(m_list.GetItemText(row, checkrow::colFilePath));
+    if (it == m_besideVerdicts.constEnd() || rowstate::ComputedDigestOf(m_list, row) != it->digest)
+        return QString();
+    return it->text;
+}
+
+void CCheckList::CompareWithDigestText(int row, const QString& text)
+{
+    if (row < 0 || row >= m_list.GetItemCount()) {
+        Note(DigestNote::Tone::Notice, res::text::CompareNoRowText());
+        return;
+    }
+    const QString path = m_list.GetItemText(row, checkrow::colFilePath);
+    const std::optional<PastedDigest> pasted = ParsePastedDigest(text, checkrow::NamePart(path));
+    if (!pasted) {
+        Note(DigestNote::Tone::Notice, res::text::ClipboardNoDigestText());
+        return;
+    }
+    const Algorithm first = FirstAlgorithmFor(*pasted, rowstate::AlgorithmOf(m_list, row));
+    Trial trial;
+    const std::optional<Algorithm> matched
+        = Compare(first, pasted->digits, !pasted->named, trial,
+                  [&](Algorithm a, std::optional<CFileException>& failure) { return DigestOfRow(row, path, a, failure); });
+    if (!trial.Of(first)) {
+        // The file could not be read (the error box says why), or the
+        // digest was stopped.
+        if (trial.failure && !trial.stopped)
+            throw *trial.failure;
+        return;
+    }
+    if (trial.stopped)
+        return;
+    if (!matched && trial.failure)
+        throw *trial.failure;   // another algorithm's digest could not be made
+    const QString file = checkrow::NamePart(path);
+    Note(matched ? DigestNote::Tone::Matches : DigestNote::Tone::DoesNotMatch,
+         matched ? res::text::ClipboardMatchText(file) : res::text::ClipboardMismatchText(file));
 }

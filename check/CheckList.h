@@ -2,17 +2,23 @@
 #pragma once
 
 #include "Digest.h"
+#include "FileException.h"
+#include "ListBeside.h"
 #include "OrderedRun.h"
 #include "Signatures.h"
 
+#include <QHash>
+#include <QSet>
 #include <QString>
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <vector>
 
 class CListCtrl;
+
 class IProgressTask;
 class CvelmoraDoc;
 class IUiServices;
@@ -112,8 +118,11 @@ public:
         // The signature of the list the rows came from: the bar starts with it.
         SignatureCheck::Verdict signature = SignatureCheck::Verdict::Unsigned;
         QString signatureNote;       // its text; empty for an unsigned list
+        std::int64_t notHere = 0;    // listed files not there, passed over (not among `files`)
+        bool endedAtListedFileNotHere = false;   // the run ended at a listed file that does not exist
     };
-    // Called at the end of every run that tried at least one file.
+    // Called at the end of every run that tried at least one file, or passed
+    // over listed files that are not here.
     void SetRunEndedHandler(std::function<void(const RunSummary&)> handler) { m_runEnded = std::move(handler); }
 
     // Something the window's message bar should say after a command, beyond a run's counts.
@@ -139,6 +148,38 @@ public:
     // unsigned list): the list is named by its file name.
     static QString SignatureText(const SignatureCheck& check, const QString& listPath);
 
+    // --- The list beside a file, a digest from the clipboard, files not here ---
+
+    // Skip listed files that are not there (off unless set): a run marks
+    // such a row "File Not Here" and goes on, with no box; it is no problem
+    // and counts as neither passed nor modified.
+    void SetSkipNotHere(bool on) { m_bSkipNotHere = on; }
+    bool SkipNotHere() const { return m_bSkipNotHere; }
+
+    // A comparison's result for the message bar.
+    struct DigestNote {
+        enum class Tone { Matches, DoesNotMatch, Notice };
+        Tone tone = Tone::Notice;
+        QString text;
+        QString listPath;   // the list beside the file the digest came from; empty for others
+    };
+    void SetDigestNoteHandler(std::function<void(const DigestNote&)> handler) { m_digestNote = std::move(handler); }
+
+    // Compares the file of row `row` (-1: none selected) with the digest
+    // `text` holds (ParsePastedDigest), of the algorithm its length picks:
+    // the row's own first where several have that length, then the others
+    // by the first-file rule. The row's digest of that algorithm is used
+    // when it has one; else the file is digested for it (on a worker under
+    // the progress loop), the row left as it is. The note says whether it
+    // matches; a file that cannot be read throws CFileException, a stop says
+    // nothing.
+    void CompareWithDigestText(int row, const QString& text);
+
+    // What the list beside the file of row `row` said of the digest the row
+    // holds ("%1 matches the digest in %2."); empty when nothing was compared
+    // or the row holds another digest since.
+    QString BesideNoteOf(int row) const;
+
     // True while a run, a single-file digest or a list load is under way.
     bool IsBusy() const { return m_pActiveTask != nullptr; }
     // Asks the run or load under way, if any, to stop (the window is closing).
@@ -152,6 +193,26 @@ private:
     std::optional<Algorithm> TryFirstFile();
     // Runs `task` through the services' progress loop, known as the active one.
     void RunTask(IProgressTask& task);
+
+    // The list beside the file at `path` that names it, searched under the
+    // progress loop; nothing when there is none. `stopped` tells a stop.
+    std::optional<beside::Expectation> SearchBeside(const QString& path, bool& stopped);
+    // The digest of the file at `path` for `algorithm`: the one `row` holds
+    // when it is of that algorithm, else read on a worker under the progress
+    // loop. Nothing for a stop; a file error is kept in `failure`.
+    std::optional<Digest> DigestOfRow(int row, const QString& path, Algorithm algorithm,
+                                      std::optional<CFileException>& failure);
+    // Compares the file of row `row`, which holds its digest, with what the
+    // list beside it expects: digested for the list's algorithm (the row's
+    // digest, one of `known`, or read again for that one comparison), and
+    // when the list's digits alone chose it, with the other algorithms of
+    // that length by the first-file rule. The row is left as it is; the note
+    // is kept for its tooltip and told.
+    void JudgeBeside(int row, const beside::Expectation& expected, const std::vector<Digest>& known = {});
+    // After a run: the files the open route added that it digested, each
+    // compared with the list beside it, if one names it.
+    void CompareBesideAfterRun();
+    void Note(CCheckList::DigestNote::Tone tone, const QString& text, const QString& listPath = QString());
 
     CListCtrl& m_list;
     CvelmoraDoc& m_doc;
@@ -168,4 +229,15 @@ private:
     bool m_trialStopped = false;              // the last first-file trial was stopped
     std::optional<std::pair<int, Digest>> m_trialDigest;   // the trial's digest of a row's file, for the run
     IProgressTask* m_pActiveTask = nullptr;   // the task under way, window's thread only
+
+    bool m_bSkipNotHere = false;              // runs pass over listed files not there
+    std::function<void(const DigestNote&)> m_digestNote;
+    // What a list beside a file said, by the file's path: the digest it was
+    // said of, and the words.
+    struct BesideVerdict {
+        Digest digest;
+        QString text;
+    };
+    QHash<QString, BesideVerdict> m_besideVerdicts;
+    QSet<QString> m_besideWanted;             // paths the open route added, not yet digested
 };

@@ -31,6 +31,11 @@ QString UnreadableText()
     return res::text::UnreadableCell();
 }
 
+QString NotHereText()
+{
+    return res::text::NotHereCell();
+}
+
 QString CellText(const CheckRow& row, int column)
 {
     switch (column) {
@@ -52,6 +57,8 @@ QString CellText(const CheckRow& row, int column)
             return MissingText();
         case RowState::Unreadable:
             return UnreadableText();
+        case RowState::NotHere:
+            return NotHereText();
         }
         return QString();
     case colVerifyMD5:

@@ -45,7 +45,7 @@ struct CheckRow {
 // The one function that makes the cells: what `column` of `row` shows.
 //   "FilePath", "File Name": the path and the name.
 //   "MD5": nothing while pending; the digest; "File not Modify  " and the
-//   digest; "File Modify"; "File Missing"; "File Unreadable".
+//   digest; "File Modify"; "File Missing"; "File Unreadable"; "File Not Here".
 //   "Verify MD5": the expected digest as the list wrote it, a plain line's
 //   text, or nothing.
 QString CellText(const CheckRow& row, int column);
@@ -58,6 +58,7 @@ QString PassedText(const QString& digest);   // "File not Modify  " and the dige
 QString ModifiedText();                      // "File Modify"
 QString MissingText();                       // "File Missing"
 QString UnreadableText();                    // "File Unreadable"
+QString NotHereText();                       // "File Not Here"
 
 // The case `hex` (hexadecimal digits) is written in; AsWritten when it mixes both.
 HexCase CaseOf(QByteArrayView hex);

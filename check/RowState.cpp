@@ -12,7 +12,7 @@ namespace rowstate {
 RowState StateOf(const CListCtrl& list, int row)
 {
     const std::uint8_t state = list.GetItemMarks(row).state;
-    return state <= static_cast<std::uint8_t>(RowState::Unreadable) ? static_cast<RowState>(state)
+    return state <= static_cast<std::uint8_t>(RowState::NotHere) ? static_cast<RowState>(state)
                                                                     : RowState::Pending;
 }
 
@@ -32,7 +32,7 @@ void SetAlgorithm(CListCtrl& list, int row, Algorithm algorithm)
 std::optional<Digest> ComputedDigestOf(const CListCtrl& list, int row)
 {
     const RowState state = StateOf(list, row);
-    if (state == RowState::Missing || state == RowState::Unreadable)
+    if (state == RowState::Missing || state == RowState::Unreadable || state == RowState::NotHere)
         return std::nullopt;
     const QByteArray bytes = list.GetItemDigest(row);
     if (bytes.isEmpty())
@@ -76,7 +76,8 @@ bool HasExpectation(const CListCtrl& list, int row)
 
 bool NeedsDigest(RowState state)
 {
-    return state == RowState::Pending || state == RowState::Missing || state == RowState::Unreadable;
+    return state == RowState::Pending || state == RowState::Missing || state == RowState::Unreadable
+           || state == RowState::NotHere;
 }
 
 bool IsProblem(RowState state)
@@ -100,6 +101,18 @@ void SetFailure(CListCtrl& list, int row, const CFileException& error)
     marks.state = static_cast<std::uint8_t>(failed.state);
     list.SetItemMarks(row, marks);
     list.SetItemText(row, checkrow::colMD5, checkrow::CellText(failed, checkrow::colMD5));
+}
+
+void SetNotHere(CListCtrl& list, int row)
+{
+    checkrow::CheckRow skipped;
+    skipped.state = RowState::NotHere;
+    list.SetItemDigest(row, QByteArrayView());
+    list.SetItemError(row, CListCtrl::ItemError{});
+    CListCtrl::ItemMarks marks = list.GetItemMarks(row);
+    marks.state = static_cast<std::uint8_t>(RowState::NotHere);
+    list.SetItemMarks(row, marks);
+    list.SetItemText(row, checkrow::colMD5, checkrow::CellText(skipped, checkrow::colMD5));
 }
 
 std::optional<CFileException> FailureOf(const CListCtrl& list, int row)

@@ -99,9 +99,18 @@ void CVerificationRun::Reached(std::size_t row)
 // going past such files (while stopping it ends silently).
 bool CVerificationRun::FileFailed(std::size_t row, const CFileException& error)
 {
+    const bool listedNotHere = rowstate::FailedState(error) == RowState::Missing
+                               && rowstate::HasExpectation(m_list, static_cast<int>(row));
+    if (listedNotHere && m_skipNotHere) {
+        rowstate::SetNotHere(m_list, static_cast<int>(row));
+        ++m_tally.notHere;
+        ++m_filesDone;
+        return true;
+    }
     if (!m_keepGoing) {
         if (!m_run.Stopping()) {
             m_failure = error;
+            m_endedNotHere = listedNotHere;
             ++m_tally.files;
             ++m_tally.unread;
         }
@@ -128,7 +137,8 @@ void CVerificationRun::ApplyRow(int row, const Digest& digest)
     // has one, even once the list's run has completed.
     const RowState before = rowstate::StateOf(m_list, row);
     const checkrow::Expects expects = checkrow::ExpectsOf(m_list, row);
-    const bool retried = (before == RowState::Missing || before == RowState::Unreadable)
+    const bool retried = (before == RowState::Missing || before == RowState::Unreadable
+                          || before == RowState::NotHere)
                          && expects != checkrow::Expects::Nothing;
     if (!m_doc.m_bVerifyPending && !retried) {
         rowstate::SetResult(m_list, row, RowState::Digested, digest);

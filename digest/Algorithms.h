@@ -52,6 +52,11 @@ inline constexpr std::size_t kAlgorithmCount = static_cast<std::size_t>(Algorith
 inline constexpr const char* kMixedListName = "CHECKSUMS";
 // Fedora names its lists IMAGE-CHECKSUM.
 inline constexpr const char* kMixedListGlobs[] = {"CHECKSUM*", "*-CHECKSUM"};
+// The names distributions give the lists of several algorithms they ship
+// beside their images: exactly "CHECKSUM", or ending in "-CHECKSUM"
+// (Fedora) or ".DIGESTS" (Gentoo).
+inline constexpr const char* kMixedListExact = "CHECKSUM";
+inline constexpr std::array<const char*, 2> kMixedListEndings = {"-CHECKSUM", ".DIGESTS"};
 
 // Every algorithm, in the order of Algorithm's values.
 std::span<const AlgorithmInfo> Algorithms();

@@ -52,6 +52,9 @@ constexpr StringEntry kStrings[] = {
     {32783, QT_TRANSLATE_NOOP("Resources", "Select the next modified, missing or unreadable row\nNext Problem"), true},
     {32784, QT_TRANSLATE_NOOP("Resources", "Select the previous modified, missing or unreadable row\nPrevious Problem"), true},
     {32785, QT_TRANSLATE_NOOP("Resources", "Check every row again, as if none had been checked\nCheck Again"), true},
+    // A digest from the clipboard, and listed files that are not here.
+    {32790, QT_TRANSLATE_NOOP("Resources", "Compare the selected file with the digest on the clipboard\nCompare With Clipboard"), true},
+    {32791, QT_TRANSLATE_NOOP("Resources", "Pass over listed files that do not exist, without stopping the run\nSkip Files That Are Not Here"), true},
     {57344, "velmora", false},
     {57345, QT_TRANSLATE_NOOP("Resources", "OK"), true},
     {57600, QT_TRANSLATE_NOOP("Resources", "Open Single file\n verify Single file MD5"), true},
@@ -217,6 +220,9 @@ constexpr AddedMenuRow kAddedMenuRows[] = {
     {ID_VIEW_STATUS_BAR, ID_VIEW_PROBLEMS_ONLY, QT_TRANSLATE_NOOP("Menu", "Problems Only\tCtrl+Shift+P(&P)"), true},
     {ID_VIEW_PROBLEMS_ONLY, ID_NEXT_PROBLEM, QT_TRANSLATE_NOOP("Menu", "Next Problem\tF8(&N)"), false},
     {ID_NEXT_PROBLEM, ID_PREV_PROBLEM, QT_TRANSLATE_NOOP("Menu", "Previous Problem\tShift+F8(&R)"), false},
+    // A digest from the clipboard, and listed files that are not here.
+    {ID_DELETE_ALL, ID_EDIT_COMPARE_CLIPBOARD, QT_TRANSLATE_NOOP("Menu", "Compare With Clipboard\tCtrl+Shift+V(&C)"), false},
+    {ID_MD5_KEEP_GOING, ID_MD5_SKIP_NOT_HERE, QT_TRANSLATE_NOOP("Menu", "Skip Files That Are Not Here(&S)"), true},
 };
 
 std::vector<AddedMenuItem> buildAddedMenuItems()
@@ -234,6 +240,8 @@ constexpr Accelerator kAddedAccelerators[] = {
     {QKeyCombination(Qt::Key_F8), ID_NEXT_PROBLEM},
     {Qt::SHIFT | Qt::Key_F8, ID_PREV_PROBLEM},
     {QKeyCombination(Qt::Key_F5), ID_MD5_CHECK_AGAIN},
+    // A digest from the clipboard.
+    {Qt::CTRL | Qt::SHIFT | Qt::Key_V, ID_EDIT_COMPARE_CLIPBOARD},
 };
 
 // Buttons after toolbar 128's own.

@@ -40,6 +40,10 @@ inline constexpr unsigned ID_NEXT_PROBLEM = 32783;
 inline constexpr unsigned ID_PREV_PROBLEM = 32784;
 // Checking every row anew, verdicts and digests alike.
 inline constexpr unsigned ID_MD5_CHECK_AGAIN = 32785;
+// Comparing a file with a digest from the clipboard, and passing over
+// listed files that are not here.
+inline constexpr unsigned ID_EDIT_COMPARE_CLIPBOARD = 32790;
+inline constexpr unsigned ID_MD5_SKIP_NOT_HERE = 32791;
 inline constexpr unsigned ID_VIEW_TOOLBAR = 59392;
 inline constexpr unsigned ID_VIEW_STATUS_BAR = 59393;
 

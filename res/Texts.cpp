@@ -195,6 +195,7 @@ const char* const kPassed = QT_TRANSLATE_NOOP("Texts", "File not Modify  ");
 const char* const kModified = QT_TRANSLATE_NOOP("Texts", "File Modify");
 const char* const kMissing = QT_TRANSLATE_NOOP("Texts", "File Missing");
 const char* const kUnreadable = QT_TRANSLATE_NOOP("Texts", "File Unreadable");
+const char* const kNotHere = QT_TRANSLATE_NOOP("Texts", "File Not Here");
 } // namespace
 
 QString PassedCell(const QString& digest)
@@ -217,9 +218,14 @@ QString UnreadableCell()
     return QLatin1String(kUnreadable);
 }
 
+QString NotHereCell()
+{
+    return QLatin1String(kNotHere);
+}
+
 QString ShownCell(const QString& cell)
 {
-    for (const char* verdict : {kModified, kMissing, kUnreadable})
+    for (const char* verdict : {kModified, kMissing, kUnreadable, kNotHere})
         if (cell == QLatin1String(verdict))
             return Tr(verdict);
     if (cell.startsWith(QLatin1String(kPassed)))
@@ -799,6 +805,53 @@ QByteArray SignatureNotCheckedLine(const QString& reason)
     return QCoreApplication::translate("Texts", "the signature could not be checked: %1")
         .arg(WithoutPeriod(reason))
         .toLocal8Bit();
+}
+
+} // namespace res::text
+
+// The list beside a file, a digest from the clipboard, and listed files
+// that are not here.
+namespace res::text {
+
+QString BesideMatchText(const QString& fileName, const QString& listName)
+{
+    return QCoreApplication::translate("Texts", "%1 matches the digest in %2.").arg(fileName, listName);
+}
+
+QString BesideMismatchText(const QString& fileName, const QString& listName)
+{
+    return QCoreApplication::translate("Texts", "%1 does NOT match the digest in %2.").arg(fileName, listName);
+}
+
+QString ClipboardMatchText(const QString& fileName)
+{
+    return QCoreApplication::translate("Texts", "The clipboard's digest matches %1.").arg(fileName);
+}
+
+QString ClipboardMismatchText(const QString& fileName)
+{
+    return QCoreApplication::translate("Texts", "The clipboard's digest does NOT match %1.").arg(fileName);
+}
+
+QString ClipboardNoDigestText()
+{
+    return QCoreApplication::translate("Texts", "The clipboard holds no digest: copy its hexadecimal digits or a whole checksum line.");
+}
+
+QString CompareNoRowText()
+{
+    return QCoreApplication::translate("Texts", "Select the file to compare with the clipboard's digest.");
+}
+
+QString NotHereText(long long files)
+{
+    return PluralText("Texts", "1 listed file is not here.",
+                      QT_TRANSLATE_N_NOOP("Texts", "%n listed files are not here."), files);
+}
+
+QString SkipNotHereText()
+{
+    return QCoreApplication::translate("Texts", "Skip Files That Are Not Here");
 }
 
 } // namespace res::text

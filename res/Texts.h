@@ -43,6 +43,7 @@ QString PassedCell(const QString& digest);   // "File not Modify  " and the dige
 QString ModifiedCell();                      // "File Modify"
 QString MissingCell();                       // "File Missing"
 QString UnreadableCell();                    // "File Unreadable"
+QString NotHereCell();                       // "File Not Here"
 // A verdict cell's text as the window shows it, in the user's language; any
 // other text as it is.
 QString ShownCell(const QString& cell);
@@ -181,5 +182,29 @@ QByteArray BadSignatureLine();
 QByteArray NoSignatureLine();
 QByteArray UnknownKeyLine(const QString& key);
 QByteArray SignatureNotCheckedLine(const QString& reason);
+
+} // namespace res::text
+
+// The list beside a file, a digest from the clipboard, and listed files
+// that are not here.
+namespace res::text {
+
+// The message bar and the row's tooltip after a file was compared with the
+// list beside it: "%1 matches the digest in %2." or "%1 does NOT match the
+// digest in %2.", the file's and the list's names.
+QString BesideMatchText(const QString& fileName, const QString& listName);
+QString BesideMismatchText(const QString& fileName, const QString& listName);
+// After Compare With Clipboard: "The clipboard's digest matches %1." or
+// "The clipboard's digest does NOT match %1.", the file's name.
+QString ClipboardMatchText(const QString& fileName);
+QString ClipboardMismatchText(const QString& fileName);
+// Compare With Clipboard with nothing to compare.
+QString ClipboardNoDigestText();
+QString CompareNoRowText();
+// The end of a run's message when listed files were skipped: "1 listed file
+// is not here." or "%n listed files are not here.".
+QString NotHereText(long long files);
+// The message bar's button, and the menu item, that skip such files.
+QString SkipNotHereText();
 
 } // namespace res::text

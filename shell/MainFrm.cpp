@@ -84,6 +84,7 @@ CMainFrame::CMainFrame(CvelmoraDoc& doc, IUiServices& ui)
     MapCommand(res::ID_VIEW_STATUS_BAR, [this] { OnBarCheck(res::ID_VIEW_STATUS_BAR); });
     MapCommand(res::ID_APP_EXIT, [this] { close(); });
     MapCommand(res::ID_MD5_KEEP_GOING, [this] { OnKeepGoing(); });
+    MapCommand(res::ID_MD5_SKIP_NOT_HERE, [this] { OnSkipNotHere(); });
 
     SetAppTarget(nullptr);
     m_idleToken = IdleHook::Instance().Add([this] { OnIdleUpdateCmdUI(); });
@@ -192,8 +193,11 @@ void CMainFrame::createMessageBar()
     connect(m_messageBar, &CMessageBar::opened, this, [this] { m_messageBarArea->show(); });
     connect(m_messageBar, &CMessageBar::closed, this, [this] { m_messageBarArea->hide(); });
     m_pView->GetCheckList().SetRunEndedHandler([this](const CCheckList::RunSummary& run) {
-        showRunResult(run);
+        if (run.files > 0)
+            showRunResult(run);
+        showNotHere(run);
     });
+    m_pView->GetCheckList().SetDigestNoteHandler([this](const CCheckList::DigestNote& note) { showDigestNote(note); });
     m_pView->GetCheckList().SetNoticeHandler([this](const CCheckList::Notice& notice) {
         std::function<void()> action;
         if (!notice.openList.isEmpty())
@@ -282,6 +286,48 @@ void CMainFrame::OnKeepGoing()
     if (m_keepGoingChanged)
         m_keepGoingChanged(checkList.KeepGoing());
     updateCommandStates();
+}
+
+void CMainFrame::SetSkipNotHereChoice(bool current, std::function<void(bool)> changed)
+{
+    m_pView->GetCheckList().SetSkipNotHere(current);
+    m_skipNotHereChanged = std::move(changed);
+    updateCommandStates();
+}
+
+void CMainFrame::setSkipNotHere(bool on)
+{
+    m_pView->GetCheckList().SetSkipNotHere(on);
+    if (m_skipNotHereChanged)
+        m_skipNotHereChanged(on);
+    updateCommandStates();
+}
+
+void CMainFrame::OnSkipNotHere()
+{
+    setSkipNotHere(!m_pView->GetCheckList().SkipNotHere());
+}
+
+void CMainFrame::showNotHere(const CCheckList::RunSummary& run)
+{
+    // Files passed over on purpose make no problem of a run whose files
+    // here all passed; a run that checked nothing at all has not checked.
+    if (run.notHere > 0)
+        m_messageBar->AddMessage(run.files > 0 ? CMessageBar::Kind::Positive : CMessageBar::Kind::Warning,
+                                 res::text::NotHereText(run.notHere));
+    if (run.endedAtListedFileNotHere)
+        m_messageBar->AddMessage(CMessageBar::Kind::Warning, QString(), res::text::SkipNotHereText(), [this] {
+            setSkipNotHere(true);
+            dispatch(res::ID_MD5_RUN, CommandSource::Program);
+        });
+}
+
+void CMainFrame::showDigestNote(const CCheckList::DigestNote& note)
+{
+    const CMessageBar::Kind kind = note.tone == CCheckList::DigestNote::Tone::Matches      ? CMessageBar::Kind::Positive
+                                   : note.tone == CCheckList::DigestNote::Tone::DoesNotMatch ? CMessageBar::Kind::Error
+                                                                                             : CMessageBar::Kind::Warning;
+    m_messageBar->AddMessage(kind, note.text);
 }
 
 void CMainFrame::createStatusBar()
@@ -556,6 +602,8 @@ void CMainFrame::updateCommandStates()
             cmdUI.SetCheck(!m_wndStatusBar->isHidden());
         else if (c.id == res::ID_MD5_KEEP_GOING)
             cmdUI.SetCheck(m_pView->GetCheckList().KeepGoing());
+        else if (c.id == res::ID_MD5_SKIP_NOT_HERE)
+            cmdUI.SetCheck(m_pView->GetCheckList().SkipNotHere());
         else if (c.id == res::ID_VIEW_PROBLEMS_ONLY)
             cmdUI.SetCheck(m_pView->ProblemsOnly());
     }

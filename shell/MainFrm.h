@@ -55,6 +55,9 @@ public:
     // The MD5 menu's "Keep Going Past Unreadable Files": sets the check
     // list's switch to `current`; each toggle sets it and calls `changed`.
     void SetKeepGoingChoice(bool current, std::function<void(bool)> changed);
+    // The MD5 menu's "Skip Files That Are Not Here": the same for the check
+    // list's skipping of listed files that do not exist.
+    void SetSkipNotHereChoice(bool current, std::function<void(bool)> changed);
 
     // The bar above the list that gives the last run's result.
     CMessageBar* MessageBar() const { return m_messageBar; }
@@ -118,6 +121,11 @@ private:
     void showSignature(const SignatureCheck& check);
     void closeMessageBar();
     void OnKeepGoing();
+    // Listed files not here, a list beside a file, a digest from the clipboard.
+    void OnSkipNotHere();
+    void setSkipNotHere(bool on);
+    void showNotHere(const CCheckList::RunSummary& run);
+    void showDigestNote(const CCheckList::DigestNote& note);
     void updateCounterPane(CCmdUI* pCmdUI, const QString& text);
     void updateLockPanes();
 
@@ -149,6 +157,7 @@ private:
     QMenu* m_algorithmMenu = nullptr;               // the MD5 menu's "Algorithm" group
     std::function<void(Algorithm)> m_algorithmChosen;
     std::function<void(bool)> m_keepGoingChanged;
+    std::function<void(bool)> m_skipNotHereChanged;
     QToolBar* m_messageBarArea = nullptr;           // holds the message bar on a line of its own
     CMessageBar* m_messageBar = nullptr;
     QString m_shownIdleMessage;                     // the idle text the message pane was last given

@@ -76,11 +76,21 @@ void CMessageBar::ShowMessage(Kind kind, const QString& text, std::vector<Action
     AddMessage(kind, text, std::move(actions));
 }
 
+void CMessageBar::AddMessage(Kind kind, const QString& text, const QString& actionText,
+                             std::function<void()> action)
+{
+    std::vector<Action> actions;
+    if (!actionText.isEmpty())
+        actions.push_back(Action{actionText, std::move(action)});
+    AddMessage(kind, text, std::move(actions));
+}
+
 void CMessageBar::AddMessage(Kind kind, const QString& text, std::vector<Action> actions)
 {
     if (m_open) {
         m_kind = std::max(m_kind, kind);
-        m_text->setText(m_text->text() + QLatin1Char('\n') + text);
+        if (!text.isEmpty())
+            m_text->setText(m_text->text().isEmpty() ? text : m_text->text() + QLatin1Char('\n') + text);
     } else {
         m_kind = kind;
         m_text->setText(text);

@@ -38,8 +38,12 @@ public:
     // Adds a message on a line of its own below those shown, with its
     // buttons after theirs; the bar takes the colours of the most concerning
     // kind. On a closed bar it is the only message.
-    void AddMessage(Kind kind, const QString& text, std::vector<Action> actions = {});
+    // A message with no text adds only its buttons.
+    void AddMessage(Kind kind, const QString& text, std::vector<Action> actions);
     void CloseMessage();
+    // The same with one button at the most (none when `actionText` is empty).
+    void AddMessage(Kind kind, const QString& text, const QString& actionText = QString(),
+                    std::function<void()> action = {});
 
     // The messages shown, one a line.
     QString Text() const;

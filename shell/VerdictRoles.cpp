@@ -133,7 +133,9 @@ QVariant CVerdictRoles::CellData(const CListCtrl& list, int row, int column, int
         return QVariant();
     case Qt::ToolTipRole: {
         // Undecodable name bytes show as escapes here too, as in the cell.
-        const QString tip = FileName::ForDisplay(rowtext::ToolTipText(list, row, column));
+        QString tip = FileName::ForDisplay(rowtext::ToolTipText(list, row, column));
+        if (const QString note = m_noteSource ? m_noteSource(row) : QString(); !note.isEmpty())
+            tip += (tip.isEmpty() ? QString() : QStringLiteral("\n")) + FileName::ForDisplay(note);
         if (tip.isEmpty())
             return QVariant();
         // A name such as "<b>.txt" must show as written, not as markup.

@@ -96,6 +96,10 @@ void CvelmoraApp::OnFrameCreated(CMainFrame& frame)
         if (CProfileSettings* settings = GetProfileSettings())
             settings->WriteProfileInt(QLatin1String(kSettingsSection), QLatin1String(kKeepGoingEntry), on ? 1 : 0);
     });
+    frame.SetSkipNotHereChoice(SkipNotHere(), [this](bool on) {
+        if (CProfileSettings* settings = GetProfileSettings())
+            settings->WriteProfileInt(QLatin1String(kSettingsSection), QLatin1String(kSkipNotHereEntry), on ? 1 : 0);
+    });
     frame.SetRecentFileProvider([this] { return RecentFiles(); });
 }
 
@@ -185,6 +189,13 @@ bool CvelmoraApp::KeepGoing() const
     const CProfileSettings* settings = GetProfileSettings();
     return settings
            && settings->GetProfileInt(QLatin1String(kSettingsSection), QLatin1String(kKeepGoingEntry), 0) == 1;
+}
+
+bool CvelmoraApp::SkipNotHere() const
+{
+    const CProfileSettings* settings = GetProfileSettings();
+    return settings
+           && settings->GetProfileInt(QLatin1String(kSettingsSection), QLatin1String(kSkipNotHereEntry), 0) == 1;
 }
 
 Algorithm CvelmoraApp::ChosenAlgorithm() const

@@ -54,6 +54,9 @@ CvelmoraView::CvelmoraView(CvelmoraDoc& doc, IUiServices& ui, QWidget* parent)
     MapCommand(res::ID_VIEW_PROBLEMS_ONLY, [this] { OnProblemsOnly(); });
     MapCommand(res::ID_NEXT_PROBLEM, [this] { OnNextProblem(true); });
     MapCommand(res::ID_PREV_PROBLEM, [this] { OnNextProblem(false); });
+    MapCommand(res::ID_EDIT_COMPARE_CLIPBOARD, [this] { OnCompareWithClipboard(); });
+    // A row's tooltip also says what the list beside its file said.
+    m_roles.SetNoteSource([this](int row) { return m_checkList.BesideNoteOf(row); });
 }
 
 CvelmoraView::~CvelmoraView()
@@ -265,6 +268,18 @@ void CvelmoraView::OnCopyDigest()
 void CvelmoraView::OnCopyPath()
 {
     copyToClipboard(rowtext::CopyWhat::Paths);
+}
+
+void CvelmoraView::OnCompareWithClipboard()
+{
+    int row = -1;
+    const QModelIndex current = currentIndex();
+    if (current.isValid() && m_list.GetItemState(ListRowOf(current.row()), LVIS_SELECTED))
+        row = ListRowOf(current.row());
+    for (int r = 0; row < 0 && r < m_list.GetItemCount(); ++r)
+        if (m_list.GetItemState(r, LVIS_SELECTED))
+            row = r;
+    m_checkList.CompareWithDigestText(row, QGuiApplication::clipboard()->text());
 }
 
 void CvelmoraView::copyToClipboard(rowtext::CopyWhat what)

@@ -118,6 +118,14 @@
         <source>Previous Problem	Shift+F8(&amp;R)</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Compare With Clipboard	Ctrl+Shift+V(&amp;C)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Skip Files That Are Not Here(&amp;S)</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>Resources</name>
@@ -240,6 +248,16 @@ Show/Hide Toolbar</source>
     <message>
         <source>Show/Hide Statusbar
 Show/Hide Statusbar</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Compare the selected file with the digest on the clipboard
+Compare With Clipboard</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Pass over listed files that do not exist, without stopping the run
+Skip Files That Are Not Here</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -658,6 +676,44 @@ Command-line modes (no window, no display, no settings; output as coreutils writ
     </message>
     <message>
         <source>the signature could not be checked: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>File Not Here</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 matches the digest in %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 does NOT match the digest in %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The clipboard&apos;s digest matches %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The clipboard&apos;s digest does NOT match %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The clipboard holds no digest: copy its hexadecimal digits or a whole checksum line.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select the file to compare with the clipboard&apos;s digest.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%n listed files are not here.</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Skip Files That Are Not Here</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

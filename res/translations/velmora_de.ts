@@ -118,6 +118,14 @@
         <source>Previous Problem	Shift+F8(&amp;R)</source>
         <translation>&amp;Vorheriges Problem	Umschalt+F8</translation>
     </message>
+    <message>
+        <source>Compare With Clipboard	Ctrl+Shift+V(&amp;C)</source>
+        <translation>Mit &amp;Zwischenablage vergleichen	Strg+Umschalt+V</translation>
+    </message>
+    <message>
+        <source>Skip Files That Are Not Here(&amp;S)</source>
+        <translation>Fehlende Dateien ü&amp;berspringen</translation>
+    </message>
 </context>
 <context>
     <name>Resources</name>
@@ -258,6 +266,18 @@ Werkzeugleiste ein-/ausblenden</translation>
 Show/Hide Statusbar</source>
         <translation>Statusleiste ein- oder ausblenden
 Statusleiste ein-/ausblenden</translation>
+    </message>
+    <message>
+        <source>Compare the selected file with the digest on the clipboard
+Compare With Clipboard</source>
+        <translation>Die ausgewählte Datei mit der Prüfsumme in der Zwischenablage vergleichen
+Mit Zwischenablage vergleichen</translation>
+    </message>
+    <message>
+        <source>Pass over listed files that do not exist, without stopping the run
+Skip Files That Are Not Here</source>
+        <translation>Aufgeführte Dateien, die es nicht gibt, übergehen, ohne die Prüfung anzuhalten
+Fehlende Dateien überspringen</translation>
     </message>
 </context>
 <context>
@@ -718,6 +738,45 @@ Befehlszeilenmodi (kein Fenster, keine Anzeige, keine Einstellungen; Ausgabe wie
     <message>
         <source>the signature could not be checked: %1</source>
         <translation>die Signatur konnte nicht geprüft werden: %1</translation>
+    </message>
+    <message>
+        <source>File Not Here</source>
+        <translation>Nicht vorhanden</translation>
+    </message>
+    <message>
+        <source>%1 matches the digest in %2.</source>
+        <translation>%1 stimmt mit der Prüfsumme in %2 überein.</translation>
+    </message>
+    <message>
+        <source>%1 does NOT match the digest in %2.</source>
+        <translation>%1 stimmt NICHT mit der Prüfsumme in %2 überein.</translation>
+    </message>
+    <message>
+        <source>The clipboard&apos;s digest matches %1.</source>
+        <translation>Die Prüfsumme in der Zwischenablage stimmt mit %1 überein.</translation>
+    </message>
+    <message>
+        <source>The clipboard&apos;s digest does NOT match %1.</source>
+        <translation>Die Prüfsumme in der Zwischenablage stimmt NICHT mit %1 überein.</translation>
+    </message>
+    <message>
+        <source>The clipboard holds no digest: copy its hexadecimal digits or a whole checksum line.</source>
+        <translation>Die Zwischenablage enthält keine Prüfsumme: Kopieren Sie deren Hexadezimalziffern oder eine ganze Prüfsummenzeile.</translation>
+    </message>
+    <message>
+        <source>Select the file to compare with the clipboard&apos;s digest.</source>
+        <translation>Wählen Sie die Datei aus, die mit der Prüfsumme in der Zwischenablage verglichen werden soll.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n listed files are not here.</source>
+        <translation>
+            <numerusform>%n aufgeführte Datei ist nicht vorhanden.</numerusform>
+            <numerusform>%n aufgeführte Dateien sind nicht vorhanden.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Skip Files That Are Not Here</source>
+        <translation>Fehlende Dateien überspringen</translation>
     </message>
 </context>
 <context>

@@ -118,6 +118,14 @@
         <source>Previous Problem	Shift+F8(&amp;R)</source>
         <translation>Problème p&amp;récédent	Maj+F8</translation>
     </message>
+    <message>
+        <source>Compare With Clipboard	Ctrl+Shift+V(&amp;C)</source>
+        <translation>&amp;Comparer au presse-papiers	Ctrl+Maj+V</translation>
+    </message>
+    <message>
+        <source>Skip Files That Are Not Here(&amp;S)</source>
+        <translation>&amp;Ignorer les fichiers absents</translation>
+    </message>
 </context>
 <context>
     <name>Resources</name>
@@ -258,6 +266,18 @@ Afficher/masquer la barre d&apos;outils</translation>
 Show/Hide Statusbar</source>
         <translation>Afficher ou masquer la barre d&apos;état
 Afficher/masquer la barre d&apos;état</translation>
+    </message>
+    <message>
+        <source>Compare the selected file with the digest on the clipboard
+Compare With Clipboard</source>
+        <translation>Comparer le fichier sélectionné à l&apos;empreinte du presse-papiers
+Comparer au presse-papiers</translation>
+    </message>
+    <message>
+        <source>Pass over listed files that do not exist, without stopping the run
+Skip Files That Are Not Here</source>
+        <translation>Passer les fichiers listés qui n&apos;existent pas, sans arrêter la vérification
+Ignorer les fichiers absents</translation>
     </message>
 </context>
 <context>
@@ -718,6 +738,45 @@ Modes en ligne de commande (sans fenêtre, sans écran, sans paramètres&#xa0;; 
     <message>
         <source>the signature could not be checked: %1</source>
         <translation>la signature n&apos;a pas pu être vérifiée&#xa0;: %1</translation>
+    </message>
+    <message>
+        <source>File Not Here</source>
+        <translation>Absent</translation>
+    </message>
+    <message>
+        <source>%1 matches the digest in %2.</source>
+        <translation>%1 correspond à l&apos;empreinte de %2.</translation>
+    </message>
+    <message>
+        <source>%1 does NOT match the digest in %2.</source>
+        <translation>%1 ne correspond PAS à l&apos;empreinte de %2.</translation>
+    </message>
+    <message>
+        <source>The clipboard&apos;s digest matches %1.</source>
+        <translation>L&apos;empreinte du presse-papiers correspond à %1.</translation>
+    </message>
+    <message>
+        <source>The clipboard&apos;s digest does NOT match %1.</source>
+        <translation>L&apos;empreinte du presse-papiers ne correspond PAS à %1.</translation>
+    </message>
+    <message>
+        <source>The clipboard holds no digest: copy its hexadecimal digits or a whole checksum line.</source>
+        <translation>Le presse-papiers ne contient aucune empreinte&#xa0;: copiez ses chiffres hexadécimaux ou une ligne de somme de contrôle entière.</translation>
+    </message>
+    <message>
+        <source>Select the file to compare with the clipboard&apos;s digest.</source>
+        <translation>Sélectionnez le fichier à comparer à l&apos;empreinte du presse-papiers.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n listed files are not here.</source>
+        <translation>
+            <numerusform>%n fichier listé est absent.</numerusform>
+            <numerusform>%n fichiers listés sont absents.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Skip Files That Are Not Here</source>
+        <translation>Ignorer les fichiers absents</translation>
     </message>
 </context>
 <context>

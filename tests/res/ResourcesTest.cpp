@@ -311,6 +311,8 @@ TEST(Additions, MenuItemsKeysToolbarButtonAndPromptsOfAddFolderKeepGoingAndProbl
         {59393, 32782, "Problems Only\tCtrl+Shift+P(&P)", true, "Problems Only"},
         {32782, 32783, "Next Problem\tF8(&N)", false, "Next Problem"},
         {32783, 32784, "Previous Problem\tShift+F8(&R)", false, "Previous Problem"},
+        {32774, 32790, "Compare With Clipboard\tCtrl+Shift+V(&C)", false, "Compare With Clipboard"},
+        {32781, 32791, "Skip Files That Are Not Here(&S)", true, "Skip Files That Are Not Here"},
     };
     const auto added = res::AddedMenuItems();
     ASSERT_EQ(added.size(), std::size(items));
@@ -330,6 +332,7 @@ TEST(Additions, MenuItemsKeysToolbarButtonAndPromptsOfAddFolderKeepGoingAndProbl
     };
     const Key keys[] = {
         {"Ctrl+Shift+N", 32780}, {"Ctrl+Shift+P", 32782}, {"F8", 32783}, {"Shift+F8", 32784}, {"F5", 32785},
+        {"Ctrl+Shift+V", 32790},
     };
     const auto table = res::AddedAccelerators();
     ASSERT_EQ(table.size(), std::size(keys));

@@ -100,8 +100,8 @@ MENUS = {
     "bar": ["File(&F)", "MD5(&M)", "Edit(&E)", "View(&V)", "Help(&H)"],
     "File": ["Open Single File\tCtrl+N(&N)", "Open MD5 MD5SUM* File...\tCtrl+O(&O)",
              "Add Folder...\tCtrl+Shift+N(&D)", "Save(&A)...", "Exit(&X)"],
-    "MD5": ["Check Again\tF5(&A)", "Keep Going Past Unreadable Files(&K)"],
-    "Edit": ["(&D)Delete Select"],
+    "MD5": ["Check Again\tF5(&A)", "Keep Going Past Unreadable Files(&K)", "Skip Files That Are Not Here(&S)"],
+    "Edit": ["(&D)Delete Select", "Compare With Clipboard\tCtrl+Shift+V(&C)"],
     "View": ["Tool Bar(&T)", "Status Bar(&S)", "Problems Only\tCtrl+Shift+P(&P)", "Next Problem\tF8(&N)",
              "Previous Problem\tShift+F8(&R)"],
 }
