@@ -9,6 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 . scripts/deps.sh
 ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
+ensure_test_locales
 
 export QT_QPA_PLATFORM=offscreen
 jobs=$(nproc)

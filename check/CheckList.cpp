@@ -34,15 +34,6 @@
 
 namespace {
 
-// The lists of every algorithm first, so that the dialog shows a SHA256SUMS
-// or a B3SUMS at once; then MD5 lists, then anything.
-QString OpenListFilter()
-{
-    return QStringLiteral("Checksum lists|") + ListFilePatterns()
-           + QStringLiteral("|MD5SUMS File (MD5SUM*.*)|MD5SUMS.*|All Files (*.*)|*.*||");
-}
-const QString kSaveListFilter =
-    QStringLiteral("MD5SUMS Files (MD5SUM*.*)|MD5SUMS.*|AllFiles (*.*)|*.*||");
 // Each file's reason, as the boxes name it ("File name too long").
 QStringList ReasonTexts(const std::vector<CFileException>& errors)
 {
@@ -60,7 +51,7 @@ void CCheckList::OnOpenListFile()
     FileDialogRequest request;
     request.bOpenFileDialog = true;
     request.flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
-    request.filter = OpenListFilter();
+    request.filter = res::text::OpenListFilter(ListFilePatterns());
     const std::optional<FileDialogResult> chosen = m_ui.DoModalFileDialog(request);
     if (!chosen)
         return;
@@ -180,9 +171,7 @@ bool CCheckList::ConfirmSaveOverSourceList(const QString& target)
         return true;
     // The rows hold verdicts and pending cells, not the digests the list
     // gave them: replacing it would lose them without a word.
-    const QString text = QStringLiteral("Saving here writes this check's results in place of the expected digests that ")
-                         + m_doc.m_strListPath + QStringLiteral(" holds; ") + QString::number(lost)
-                         + QStringLiteral(" expected digests will be lost. Save anyway?");
+    const QString text = res::text::SaveOverSourceListText(m_doc.m_strListPath, lost);
     return m_ui.AfxMessageBox(text, MB_YESNO | MB_DEFBUTTON2 | MB_ICONQUESTION) == IDYES;
 }
 
@@ -193,7 +182,7 @@ void CCheckList::OnSaveListFile()
     request.bOpenFileDialog = false;
     request.fileName = shape.fileName;
     request.flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
-    request.filter = kSaveListFilter;
+    request.filter = res::text::SaveListFilter();
     request.initialFolder = m_saveFolder;
     const std::optional<FileDialogResult> chosen = m_ui.DoModalFileDialog(request);
     if (!chosen || !ConfirmSaveOverSourceList(chosen->pathName))

@@ -1,6 +1,7 @@
 #include "CheckRow.h"
 
 #include "ListCtrl.h"
+#include "Texts.h"
 
 namespace checkrow {
 
@@ -12,27 +13,27 @@ QString NamePart(const QString& path)
 
 QString PassedText(const QString& digest)
 {
-    return QStringLiteral("File not Modify  ") + digest;
+    return res::text::PassedCell(digest);
 }
 
 QString ModifiedText()
 {
-    return QStringLiteral("File Modify");
+    return res::text::ModifiedCell();
 }
 
 QString MissingText()
 {
-    return QStringLiteral("File Missing");
+    return res::text::MissingCell();
 }
 
 QString UnreadableText()
 {
-    return QStringLiteral("File Unreadable");
+    return res::text::UnreadableCell();
 }
 
 QString NotHereText()
 {
-    return QStringLiteral("File Not Here");
+    return res::text::NotHereCell();
 }
 
 QString CellText(const CheckRow& row, int column)

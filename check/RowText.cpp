@@ -1,4 +1,5 @@
 #include "RowText.h"
+#include "Texts.h"
 
 #include "Algorithms.h"
 #include "CheckRow.h"
@@ -110,14 +111,13 @@ QString ToolTipText(const CListCtrl& list, int row, int column)
         const QString algorithm = DisplayName(rowstate::AlgorithmOf(list, row));
         if (!tip.isEmpty())
             tip += QLatin1Char('\n');
-        tip += QStringLiteral("Expected ") + algorithm + QStringLiteral(": ")
-               + (expected.isEmpty() ? QStringLiteral("(none)") : ToolTipLines(expected));
+        tip += res::text::ExpectedDigestTip(algorithm, ToolTipLines(expected));
         if (!computed.isEmpty())
-            tip += QStringLiteral("\nComputed ") + algorithm + QStringLiteral(": ") + computed;
+            tip += QLatin1Char('\n') + res::text::ComputedDigestTip(algorithm, computed);
     } else if (const std::optional<CFileException> failure = rowstate::FailureOf(list, row)) {
         if (!tip.isEmpty())
             tip += QLatin1Char('\n');
-        tip += QStringLiteral("Reason: ") + ToolTipLines(rowstate::ReasonText(*failure));
+        tip += res::text::ReasonTip(ToolTipLines(rowstate::ReasonText(*failure)));
     }
     return tip;
 }

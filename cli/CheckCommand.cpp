@@ -156,8 +156,11 @@ public:
         : m_options(options)
         , m_isStdin(list == "-")
         , m_path(list)
-        , m_quoted(QuoteName(m_isStdin ? QByteArrayView("standard input") : QByteArrayView(list)))
+        , m_quoted(QuoteName(m_isStdin ? QByteArrayView(res::text::StandardInputName()) : QByteArrayView(list)))
         , m_workers(workers)
+        , m_okLine(": " + res::text::OkWord() + '\n')
+        , m_failedLine(": " + res::text::FailedWord() + '\n')
+        , m_failedOpenLine(": " + res::text::FailedOpenOrReadWord() + '\n')
     {
         if (!m_isStdin)
             m_hints = HintsForListName(QFileInfo(FileName::Decode(list)).fileName());
@@ -279,8 +282,7 @@ private:
                 item.tag = kNothingToSay;
                 if (m_options.warn) {
                     Entry entry;
-                    entry.warning = m_quoted + ": " + QByteArray::number(m_lineNumber)
-                                    + ": improperly formatted " + TypeName() + " checksum line";
+                    entry.warning = res::text::ImproperlyFormattedLine(m_quoted, m_lineNumber, TypeName());
                     m_entries.push_back(std::move(entry));
                     item.tag = 0;
                 }
@@ -415,7 +417,7 @@ private:
         terminal::Error({quoted.isNull() ? QByteArrayView(name) : QByteArrayView(quoted), ": ", reason});
         if (!m_options.status) {
             OutName(name);
-            terminal::Out(": FAILED open or read\n");
+            terminal::Out(m_failedOpenLine);
         }
     }
 
@@ -430,7 +432,7 @@ private:
         if (m_options.status || (match && m_options.quiet))
             return;
         OutName(entry.name);
-        terminal::Out(match ? QByteArrayView(": OK\n") : QByteArrayView(": FAILED\n"));
+        terminal::Out(match ? m_okLine : m_failedLine);
     }
 
     Entry TakeEntry()
@@ -440,33 +442,25 @@ private:
         return entry;
     }
 
-    static QByteArray Plural(std::int64_t n, const char* one, const char* many)
-    {
-        return "WARNING: " + QByteArray::number(n) + ' ' + (n == 1 ? one : many);
-    }
-
     bool Summary()
     {
         if (m_readError != 0) {
-            terminal::Error(m_quoted + ": read error");
+            terminal::Error(res::text::ReadErrorLine(m_quoted));
             return false;
         }
         if (!m_properlyFormatted) {
-            terminal::Error(m_quoted + ": no properly formatted checksum lines found");
+            terminal::Error(res::text::NoProperlyFormattedLines(m_quoted));
             return false;
         }
         if (!m_options.status) {
             if (m_misformatted)
-                terminal::Error(Plural(m_misformatted, "line is improperly formatted",
-                                       "lines are improperly formatted"));
+                terminal::Error(res::text::MisformattedWarning(m_misformatted));
             if (m_unreadable)
-                terminal::Error(Plural(m_unreadable, "listed file could not be read",
-                                       "listed files could not be read"));
+                terminal::Error(res::text::UnreadableWarning(m_unreadable));
             if (m_mismatched)
-                terminal::Error(Plural(m_mismatched, "computed checksum did NOT match",
-                                       "computed checksums did NOT match"));
+                terminal::Error(res::text::MismatchedWarning(m_mismatched));
             if (m_options.ignoreMissing && !m_matched)
-                terminal::Error(m_quoted + ": no file was verified");
+                terminal::Error(res::text::NoFileVerified(m_quoted));
         }
         return m_mismatched == 0 && m_unreadable == 0 && (!m_options.strict || m_misformatted == 0)
                && (!m_options.ignoreMissing || m_matched);
@@ -477,6 +471,8 @@ private:
     const QByteArray m_path;
     const QByteArray m_quoted;          // the list's name as messages show it
     const unsigned m_workers;
+    // The ends of result lines, in the locale's language, looked up once.
+    const QByteArray m_okLine, m_failedLine, m_failedOpenLine;
     bool m_trialDone = false;         // the list's first readable file has told its algorithm
     std::optional<std::pair<Algorithm, Algorithm>> m_foundAlgorithm;   // read lines of .first as .second
     ListHints m_hints;
@@ -539,7 +535,7 @@ ISignatureService::ReadBytes ReaderOf(const QByteArray& bytes, qsizetype& at)
 bool CheckSignature(const QByteArray& list, ISignatureService& service, SignedList& out)
 {
     const bool isStdin = list == "-";
-    const QByteArray quoted = QuoteName(isStdin ? QByteArrayView("standard input") : QByteArrayView(list));
+    const QByteArray quoted = QuoteName(isStdin ? QByteArrayView(res::text::StandardInputName()) : QByteArrayView(list));
     QByteArray bytes;
     const int fd = isStdin ? STDIN_FILENO : ::open(list.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
     if (fd < 0 || !ReadAll(fd, bytes)) {
@@ -651,7 +647,7 @@ int RunSignedCheck(const std::vector<QByteArray>& lists, const CheckOptions& opt
         if (checked[i].signature && checked[i].check.verdict == SignatureCheck::Verdict::Good)
             continue;
         allGood = false;
-        const QByteArray name = QuoteName(lists[i] == "-" ? QByteArrayView("standard input") : QByteArrayView(lists[i]));
+        const QByteArray name = QuoteName(lists[i] == "-" ? QByteArrayView(res::text::StandardInputName()) : QByteArrayView(lists[i]));
         terminal::Error(name + ": " + RefusalOf(checked[i]));
     }
     // One list not good, and no file is read: the lists were handed over as one download.

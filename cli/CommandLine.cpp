@@ -5,6 +5,7 @@
 #include "DigestJob.h"
 #include "DigestCommand.h"
 #include "Terminal.h"
+#include "Texts.h"
 
 #include <QByteArray>
 
@@ -41,16 +42,16 @@ bool BothModes(int argc, char** argv)
 int Usage(const QByteArray& message)
 {
     terminal::Error(message);
-    terminal::ErrorLine("Try 'velmora --help' for more information.");
+    terminal::ErrorLine(res::text::TryHelpLine(terminal::kProgram));
     return 1;
 }
 
 // What getopt says of an option given last without its value.
-QByteArray MissingValue(const QByteArray& option)
+int MissingValue(const QByteArray& option)
 {
-    if (option.startsWith("--"))
-        return "option '" + option + "' requires an argument";
-    return "option requires an argument -- '" + option.mid(1) + "'";
+    terminal::ErrorLine(res::text::MissingValueLine(terminal::kProgram, option));
+    terminal::ErrorLine(res::text::TryHelpLine(terminal::kProgram));
+    return 1;
 }
 
 QByteArray AlgorithmChoices()
@@ -97,11 +98,11 @@ std::optional<int> RunCommandLineMode(int argc, char** argv)
     try {
         return RunMode(argc, argv);
     } catch (const std::bad_alloc&) {
-        terminal::Error("out of memory");
+        terminal::Error(res::text::OutOfMemoryLine());
     } catch (const std::exception& e) {
         terminal::Error(e.what());
     } catch (...) {
-        terminal::Error("unexpected error");
+        terminal::Error(res::text::UnexpectedErrorLine());
     }
     return 1;
 }
@@ -113,8 +114,10 @@ std::optional<int> RunMode(int argc, char** argv)
     const Mode mode = ModeOf(argc, argv);
     if (mode == Mode::None)
         return std::nullopt;
+    // coreutils' texts in the user's language, as md5sum -c prints them.
+    res::text::CliLocale();
     if (BothModes(argc, argv))
-        return Usage("--check and --digest cannot be used together");
+        return Usage(res::text::BothModesText());
 
     CheckOptions check;
     DigestOptions digest;
@@ -135,17 +138,15 @@ std::optional<int> RunMode(int argc, char** argv)
         std::optional<QByteArray> value;
         if (TakeValue(argc, argv, i, "--threads", {}, value)) {
             if (!value)
-                return Usage(MissingValue(arg));
+                return MissingValue(arg);
             bool number = false;
             uint n = value->toUInt(&number);
             if (!number)
-                return Usage("invalid number of threads: '" + *value + "'");
+                return Usage(res::text::InvalidThreadsText(*value));
             // Capped as the window's setting is: more would only cost memory.
             if (n > CDigestJob::MaxWorkers()) {
                 n = CDigestJob::MaxWorkers();
-                terminal::Error("--threads " + *value + " is more than "
-                                + QByteArray::number(CDigestJob::kMaxWorkersPerCpu) + " per CPU; using "
-                                + QByteArray::number(n));
+                terminal::Error(res::text::TooManyThreadsText(*value, CDigestJob::kMaxWorkersPerCpu, n));
             }
             check.threads = digest.threads = n;
             continue;
@@ -157,7 +158,7 @@ std::optional<int> RunMode(int argc, char** argv)
             else if (arg == "-w" || arg == "--warn") check.warn = true;
             else if (arg == "--ignore-missing") check.ignoreMissing = true;
             else if (arg == "--require-signature") check.requireSignature = true;
-            else return Usage("unrecognized option '" + arg + "' for --check");
+            else return Usage(res::text::UnknownOptionText(arg, "--check"));
             continue;
         }
         if (arg == "--tag") {
@@ -166,15 +167,14 @@ std::optional<int> RunMode(int argc, char** argv)
         }
         if (TakeValue(argc, argv, i, "--algorithm", "-a", value)) {
             if (!value)
-                return Usage(MissingValue(arg));
+                return MissingValue(arg);
             const std::optional<Algorithm> algorithm = AlgorithmNamed(*value);
             if (!algorithm)
-                return Usage("invalid algorithm '" + value.value_or(QByteArray()) + "' (one of "
-                             + AlgorithmChoices() + ")");
+                return Usage(res::text::InvalidAlgorithmText(value.value_or(QByteArray()), AlgorithmChoices()));
             digest.algorithm = *algorithm;
             continue;
         }
-        return Usage("unrecognized option '" + arg + "' for --digest");
+        return Usage(res::text::UnknownOptionText(arg, "--digest"));
     }
     return terminal::Finish(mode == Mode::Check ? RunCheck(operands, check) : RunDigest(operands, digest));
 }

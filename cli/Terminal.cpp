@@ -1,5 +1,7 @@
 #include "Terminal.h"
 
+#include "Texts.h"
+
 #include <cerrno>
 #include <initializer_list>
 #include <iterator>
@@ -140,7 +142,7 @@ int Finish(int status)
         return status;
     // coreutils 9.1 names no reason here: its standard output had already
     // failed while it ran, and the reason was lost with the lines.
-    Error("write error");
+    Error(res::text::WriteErrorWord());
     return 1;
 }
 

@@ -1,5 +1,6 @@
 #include "CmdTarget.h"
 #include "FileException.h"
+#include "Texts.h"
 #include "UiServices.h"
 
 #include <new>
@@ -39,7 +40,7 @@ QString CCommandRoute::MessageForCurrentException(CommandSource source, unsigned
         text = e.GetErrorMessage();
     } catch (const std::bad_alloc&) {
         *icon = MB_ICONEXCLAMATION | MB_SYSTEMMODAL;
-        return QStringLiteral("Out of memory.");
+        return res::text::OutOfMemoryText();
     } catch (const std::exception& e) {
         // A bare std::exception only names its own type: no message of its own.
         if (typeid(e) != typeid(std::exception))
@@ -47,8 +48,8 @@ QString CCommandRoute::MessageForCurrentException(CommandSource source, unsigned
     } catch (...) {
     }
     if (text.isEmpty())
-        text = source == CommandSource::Toolbar ? QStringLiteral("Internal application error.")
-                                                : QStringLiteral("Command failed.");
+        text = source == CommandSource::Toolbar ? res::text::InternalFailureText()
+                                                : res::text::CommandFailedText();
     return text.left(511);
 }
 

@@ -200,7 +200,8 @@ QVariant CListModel::data(const QModelIndex& idx, int role) const
     if (role == Qt::DisplayRole) {
         // Only the start of a long cell is ever painted; a name's undecodable
         // bytes are shown as escapes while the cell keeps them.
-        return FileName::ForDisplay(m_list.GetItemTextStart(idx.row(), idx.column(), kMaxDisplayChars));
+        QString text = FileName::ForDisplay(m_list.GetItemTextStart(idx.row(), idx.column(), kMaxDisplayChars));
+        return m_roles ? m_roles->DisplayText(m_list, idx.row(), idx.column(), std::move(text)) : text;
     }
     const auto& columns = m_list.Columns();
     if (role == Qt::TextAlignmentRole && idx.column() < static_cast<int>(columns.size()))

@@ -17,6 +17,15 @@ public:
     // The value of `role` for one cell of an existing row; an invalid
     // QVariant for none.
     virtual QVariant CellData(const CListCtrl& list, int row, int column, int role) const = 0;
+    // The text a cell shows, given the text it holds (decoded for display):
+    // the cell's own by default.
+    virtual QString DisplayText(const CListCtrl& list, int row, int column, QString text) const
+    {
+        (void)list;
+        (void)row;
+        (void)column;
+        return text;
+    }
     // The heading column `section` shows now; a null string keeps the one
     // the column was inserted with.
     virtual QString HeaderText(const CListCtrl& list, int section) const

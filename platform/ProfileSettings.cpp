@@ -1,4 +1,5 @@
 #include "ProfileSettings.h"
+#include "Texts.h"
 
 #include <QDir>
 #include <QFile>
@@ -70,9 +71,7 @@ bool CProfileSettings::StillUsable()
         return true;
     // Said once: callers ask only while the store is in use, and it is
     // dropped with the complaint.
-    const QByteArray line = "velmora: " + QFile::encodeName(irregular)
-                            + " is not a regular file or folder; the settings are left alone"
-                              " (defaults are used and nothing is saved)\n";
+    const QByteArray line = res::text::SettingsLeftAloneLine(QFile::encodeName(irregular));
     std::fputs(line.constData(), stderr);
     m_settings.reset();
     return false;
@@ -171,7 +170,7 @@ QString WhyNotWritable(const QString& path)
     }
     if (err == 0 && ::access(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), W_OK) != 0)
         err = errno;
-    return err != 0 ? QString::fromLocal8Bit(std::strerror(err)) : QStringLiteral("unknown error");
+    return err != 0 ? QString::fromLocal8Bit(std::strerror(err)) : res::text::UnknownErrorText();
 }
 
 } // namespace
@@ -179,8 +178,7 @@ QString WhyNotWritable(const QString& path)
 void CProfileSettings::SayNotSaved()
 {
     m_strNotSaved = WhyNotWritable(m_strFileName);
-    const QByteArray line = "velmora: the settings could not be saved to " + QFile::encodeName(m_strFileName)
-                            + ": " + m_strNotSaved.toLocal8Bit() + "\n";
+    const QByteArray line = res::text::SettingsNotSavedLine(QFile::encodeName(m_strFileName), m_strNotSaved);
     std::fputs(line.constData(), stderr);
 }
 

@@ -6,6 +6,7 @@
 #include "FileName.h"
 #include "ProfileSettings.h"
 #include "RecentFileList.h"
+#include "Texts.h"
 #include "UiServices.h"
 
 #include <QDir>
@@ -23,23 +24,22 @@ CWinApp::~CWinApp() = default;
 
 QString CWinApp::UnregisterDoneText()
 {
-    return QStringLiteral("System registry entries have been removed and the INI file (if any) was deleted.");
+    return res::text::UnregisterDoneText();
 }
 
 QString CWinApp::UnregisterFailedText()
 {
-    return QStringLiteral("The settings file could not be removed.");
+    return res::text::UnregisterFailedText();
 }
 
 QString CWinApp::FailedToCreateDocText()
 {
-    return QStringLiteral("Failed to create empty document.");
+    return res::text::FailedToCreateDocText();
 }
 
 QString CWinApp::SettingsNotSavedText(const QString& path, const QString& reason)
 {
-    return QStringLiteral("The settings could not be saved to ") + path + QStringLiteral(": ") + reason
-           + QLatin1Char('.');
+    return res::text::SettingsNotSavedText(path, reason);
 }
 
 int CWinApp::ExitInstance()

@@ -18,8 +18,10 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://corvel.example/velmora)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The organisation name and some prompts are Chinese: without a CJK font a
-# plain desktop shows them as empty boxes.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-cjk | fonts-wqy-microhei")
+# plain desktop shows them as empty boxes. Velmora's own translations are
+# built into the program; Qt's (the standard dialogs' buttons) come with
+# qt6-translations-l10n.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-cjk | fonts-wqy-microhei, qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "check files against checksum lists
 Velmora computes the digests of files and checks files against the
 checksum lists that come with downloads: MD5SUMS, SHA1SUMS, SHA256SUMS,

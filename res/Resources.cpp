@@ -3,11 +3,14 @@
 // program's vocabulary.
 #include "Resources.h"
 
+#include "Texts.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <map>
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QFile>
 #include <QIcon>
 #include <QImage>
@@ -26,81 +29,64 @@ constexpr char16_t kRightsNotice[] = u"Copyright (C) 2026 Corvel";
 
 struct StringEntry {
     unsigned id;
-    const char16_t* text;
+    const char* text;   // UTF-8
+    bool translated;    // false for names and keys: the title, the application's name, the counters' "0"
 };
 
-// String table, sorted by id.
+// String table, sorted by id. The framework's texts that the program shows
+// (61446, 61704, 61705 and the file-exception texts from 61856) are the core
+// text unit's: see kFrameworkTexts.
 constexpr StringEntry kStrings[] = {
-    {101, u"0"},
-    {102, u"0"},
-    {103, u"0"},
-    {128, u"Velmora 1.1--Corvel\n\nvelmora\n\n\nvelmora.Document\nvelmora.Document"},
-    {129, u"File Path"},
-    {32772, u"Run MD5 Check\nRun MD5 Check"},
-    {32773, u"Delete Selected file\nDelete Selected file"},
-    {32774, u"Delete All\nDelete All"},
-    {32776, u"Run MD5 Check\nRun MD5 Check"},
-    {32780, u"Add every file under a folder, with its digest\nAdd Folder"},
-    {32781, u"Mark files that cannot be read and go on, instead of stopping the run\nKeep Going Past Unreadable Files"},
-    {32782, u"Show only the rows that are modified, missing or unreadable\nProblems Only"},
-    {32783, u"Select the next modified, missing or unreadable row\nNext Problem"},
-    {32784, u"Select the previous modified, missing or unreadable row\nPrevious Problem"},
-    {32785, u"Check every row again, as if none had been checked\nCheck Again"},
+    {101, "0", false},
+    {102, "0", false},
+    {103, "0", false},
+    {128, "Velmora 1.1--Corvel\n\nvelmora\n\n\nvelmora.Document\nvelmora.Document", false},
+    {129, QT_TRANSLATE_NOOP("Resources", "File Path"), true},
+    {32772, QT_TRANSLATE_NOOP("Resources", "Run MD5 Check\nRun MD5 Check"), true},
+    {32773, QT_TRANSLATE_NOOP("Resources", "Delete Selected file\nDelete Selected file"), true},
+    {32774, QT_TRANSLATE_NOOP("Resources", "Delete All\nDelete All"), true},
+    {32776, QT_TRANSLATE_NOOP("Resources", "Run MD5 Check\nRun MD5 Check"), true},
+    {32780, QT_TRANSLATE_NOOP("Resources", "Add every file under a folder, with its digest\nAdd Folder"), true},
+    {32781, QT_TRANSLATE_NOOP("Resources", "Mark files that cannot be read and go on, instead of stopping the run\nKeep Going Past Unreadable Files"), true},
+    {32782, QT_TRANSLATE_NOOP("Resources", "Show only the rows that are modified, missing or unreadable\nProblems Only"), true},
+    {32783, QT_TRANSLATE_NOOP("Resources", "Select the next modified, missing or unreadable row\nNext Problem"), true},
+    {32784, QT_TRANSLATE_NOOP("Resources", "Select the previous modified, missing or unreadable row\nPrevious Problem"), true},
+    {32785, QT_TRANSLATE_NOOP("Resources", "Check every row again, as if none had been checked\nCheck Again"), true},
     // A digest from the clipboard, and listed files that are not here.
-    {32790, u"Compare the selected file with the digest on the clipboard\nCompare With Clipboard"},
-    {32791, u"Pass over listed files that do not exist, without stopping the run\nSkip Files That Are Not Here"},
-    {57344, u"velmora"},
-    {57345, u"OK"},
-    {57600, u"Open Single file\n verify Single file MD5"},
-    {57601, u"Open MD5 list File(MD5SUMS etc)\nOpen MD5 list File(MD5SUMS etc)"},
-    {57603, u"Save File\nSave"},
-    {57604, u"保存文档\n保存"},
-    {57616, u"Check this file"},
-    {57617, u"Check this file"},
-    {57618, u"Check this file"},
-    {57619, u"Check this file"},
-    {57620, u"Check this file"},
-    {57621, u"Check this file"},
-    {57622, u"Check this file"},
-    {57623, u"Check this file"},
-    {57624, u"Check this file"},
-    {57625, u"Check this file"},
-    {57626, u"Check this file"},
-    {57627, u"Check this file"},
-    {57628, u"Check this file"},
-    {57629, u"Check this file"},
-    {57630, u"Check this file"},
-    {57631, u"Check this file"},
-    {57664, u"About\nAbout"},
-    {57665, u"Exit\nExit"},
-    {59136, u"EXT"},
-    {59137, u"CAP"},
-    {59138, u"NUM"},
-    {59139, u"SCRL"},
-    {59140, u"OVR"},
-    {59141, u"REC"},
-    {59392, u"Show/Hide Toolbar\nShow/Hide Toolbar"},
-    {59393, u"Show/Hide Statusbar\nShow/Hide Statusbar"},
-    // The framework's own texts that this program shows.
-    {61446, u"an unnamed file"},
-    {61704, u"Internal application error."},
-    {61705, u"Command failed."},
-    // File-exception texts, one per cause 0..14.
-    {61856, u"No error occurred."},
-    {61857, u"An unknown error occurred while accessing %1."},
-    {61858, u"%1 was not found."},
-    {61859, u"%1 contains an invalid path."},
-    {61860, u"%1 could not be opened because there are too many open files."},
-    {61861, u"Access to %1 was denied."},
-    {61862, u"An invalid file handle was associated with %1."},
-    {61863, u"%1 could not be removed because it is the current directory."},
-    {61864, u"%1 could not be created because the directory is full."},
-    {61865, u"Seek failed on %1"},
-    {61866, u"A hardware I/O error was reported while accessing %1."},
-    {61867, u"A sharing violation occurred while accessing %1."},
-    {61868, u"A locking violation occurred while accessing %1."},
-    {61869, u"Disk full while accessing %1."},
-    {61870, u"An attempt was made to access %1 past its end."},
+    {32790, QT_TRANSLATE_NOOP("Resources", "Compare the selected file with the digest on the clipboard\nCompare With Clipboard"), true},
+    {32791, QT_TRANSLATE_NOOP("Resources", "Pass over listed files that do not exist, without stopping the run\nSkip Files That Are Not Here"), true},
+    {57344, "velmora", false},
+    {57345, QT_TRANSLATE_NOOP("Resources", "OK"), true},
+    {57600, QT_TRANSLATE_NOOP("Resources", "Open Single file\n verify Single file MD5"), true},
+    {57601, QT_TRANSLATE_NOOP("Resources", "Open MD5 list File(MD5SUMS etc)\nOpen MD5 list File(MD5SUMS etc)"), true},
+    {57603, QT_TRANSLATE_NOOP("Resources", "Save File\nSave"), true},
+    {57604, QT_TRANSLATE_NOOP("Resources", "保存文档\n保存"), true},
+    {57616, QT_TRANSLATE_NOOP("Resources", "Check this file"), true},
+    {57617, QT_TRANSLATE_NOOP("Resources", "Check this file"), true},
+    {57618, QT_TRANSLATE_NOOP("Resources", "Check this file"), true},
+    {57619, QT_TRANSLATE_NOOP("Resources", "Check this file"), true},
+    {57620, QT_TRANSLATE_NOOP("Resources", "Check this file"), true},
+    {57621, QT_TRANSLATE_NOOP("Resources", "Check this file"), true},
+    {57622, QT_TRANSLATE_NOOP("Resources", "Check this file"), true},
+    {57623, QT_TRANSLATE_NOOP("Resources", "Check this file"), true},
+    {57624, QT_TRANSLATE_NOOP("Resources", "Check this file"), true},
+    {57625, QT_TRANSLATE_NOOP("Resources", "Check this file"), true},
+    {57626, QT_TRANSLATE_NOOP("Resources", "Check this file"), true},
+    {57627, QT_TRANSLATE_NOOP("Resources", "Check this file"), true},
+    {57628, QT_TRANSLATE_NOOP("Resources", "Check this file"), true},
+    {57629, QT_TRANSLATE_NOOP("Resources", "Check this file"), true},
+    {57630, QT_TRANSLATE_NOOP("Resources", "Check this file"), true},
+    {57631, QT_TRANSLATE_NOOP("Resources", "Check this file"), true},
+    {57664, QT_TRANSLATE_NOOP("Resources", "About\nAbout"), true},
+    {57665, QT_TRANSLATE_NOOP("Resources", "Exit\nExit"), true},
+    {59136, QT_TRANSLATE_NOOP("Resources", "EXT"), true},
+    {59137, QT_TRANSLATE_NOOP("Resources", "CAP"), true},
+    {59138, QT_TRANSLATE_NOOP("Resources", "NUM"), true},
+    {59139, QT_TRANSLATE_NOOP("Resources", "SCRL"), true},
+    {59140, QT_TRANSLATE_NOOP("Resources", "OVR"), true},
+    {59141, QT_TRANSLATE_NOOP("Resources", "REC"), true},
+    {59392, QT_TRANSLATE_NOOP("Resources", "Show/Hide Toolbar\nShow/Hide Toolbar"), true},
+    {59393, QT_TRANSLATE_NOOP("Resources", "Show/Hide Statusbar\nShow/Hide Statusbar"), true},
 };
 
 constexpr bool stringsSorted()
@@ -120,41 +106,81 @@ const StringEntry* findString(unsigned id)
     return (it != end && it->id == id) ? it : nullptr;
 }
 
+// The framework's texts in the string table, from the core text unit.
+struct FrameworkText {
+    unsigned id;
+    QString (*text)();
+};
+const FrameworkText kFrameworkTexts[] = {
+    {AFX_IDS_UNNAMED_FILE, res::text::UnnamedFileText},
+    {AFX_IDP_INTERNAL_FAILURE, res::text::InternalFailureText},
+    {AFX_IDP_COMMAND_FAILURE, res::text::CommandFailedText},
+};
+constexpr int kFileErrorCauses = 15;   // AFX_IDP_FILE_NONE + cause 0..14
+
+const FrameworkText* findFrameworkText(unsigned id)
+{
+    for (const FrameworkText& t : kFrameworkTexts)
+        if (t.id == id)
+            return &t;
+    return nullptr;
+}
+
+bool isFileErrorText(unsigned id)
+{
+    return id >= AFX_IDP_FILE_NONE && id < AFX_IDP_FILE_NONE + kFileErrorCauses;
+}
+
+// Tables built from translated texts are built again once the language
+// changes (the window's thread only).
+template <typename T>
+const T& current(T (*build)())
+{
+    static T value;
+    static int built = -1;
+    if (built != res::text::TranslationGeneration()) {
+        value = build();
+        built = res::text::TranslationGeneration();
+    }
+    return value;
+}
+
 // Menus 138 and 128 share their layout; only the texts differ.
 struct MenuRow {
     bool popup;
     unsigned id;               // 0: separator (or pop-up)
-    const char16_t* english;   // menu 138
-    const char16_t* chinese;   // menu 128
+    const char* english;       // menu 138, translated
+    const char16_t* chinese;   // menu 128, never shown, kept as it is
     bool grayed;
 };
 
 constexpr MenuRow kMenuRows[] = {
-    {true, 0, u"File(&F)", u"文件(&F)", false},
-    {false, 57600, u"Open Single File\tCtrl+N(&N)", u"打开单个文件\tCtrl+N(&N)", false},
-    {false, 57601, u"Open MD5 MD5SUM* File...\tCtrl+O(&O)", u"打开MD5列表文件...\tCtrl+O(&O)", false},
-    {false, 57604, u"Save(&A)...", u"保存(&A)...", false},
-    {false, 0, u"", u"", false},
-    {false, 57616, u"ReFile", u"最近的文件", true},
-    {false, 0, u"", u"", false},
-    {false, 57665, u"Exit(&X)", u"退出(&X)", false},
-    {true, 0, u"MD5(&M)", u"MD5(&M)", false},
-    {false, 32772, u"Velmora", u"MD5计算", false},
-    {true, 0, u"Edit(&E)", u"编辑(&E)", false},
-    {false, 32773, u"(&D)Delete Select", u"(&D)删除", false},
-    {false, 32774, u"Delete All", u"全部删除", false},
-    {true, 0, u"View(&V)", u"视图(&V)", false},
-    {false, 59392, u"Tool Bar(&T)", u"工具栏(&T)", false},
-    {false, 59393, u"Status Bar(&S)", u"状态栏(&S)", false},
-    {true, 0, u"Help(&H)", u"帮助(&H)", false},
-    {false, 57664, u"About velmora(&A)...", u"关于 velmora(&A)...", false},
+    {true, 0, QT_TRANSLATE_NOOP("Menu", "File(&F)"), u"文件(&F)", false},
+    {false, 57600, QT_TRANSLATE_NOOP("Menu", "Open Single File\tCtrl+N(&N)"), u"打开单个文件\tCtrl+N(&N)", false},
+    {false, 57601, QT_TRANSLATE_NOOP("Menu", "Open MD5 MD5SUM* File...\tCtrl+O(&O)"), u"打开MD5列表文件...\tCtrl+O(&O)", false},
+    {false, 57604, QT_TRANSLATE_NOOP("Menu", "Save(&A)..."), u"保存(&A)...", false},
+    {false, 0, "", u"", false},
+    {false, 57616, QT_TRANSLATE_NOOP("Menu", "ReFile"), u"最近的文件", true},
+    {false, 0, "", u"", false},
+    {false, 57665, QT_TRANSLATE_NOOP("Menu", "Exit(&X)"), u"退出(&X)", false},
+    {true, 0, QT_TRANSLATE_NOOP("Menu", "MD5(&M)"), u"MD5(&M)", false},
+    {false, 32772, QT_TRANSLATE_NOOP("Menu", "Velmora"), u"MD5计算", false},
+    {true, 0, QT_TRANSLATE_NOOP("Menu", "Edit(&E)"), u"编辑(&E)", false},
+    {false, 32773, QT_TRANSLATE_NOOP("Menu", "(&D)Delete Select"), u"(&D)删除", false},
+    {false, 32774, QT_TRANSLATE_NOOP("Menu", "Delete All"), u"全部删除", false},
+    {true, 0, QT_TRANSLATE_NOOP("Menu", "View(&V)"), u"视图(&V)", false},
+    {false, 59392, QT_TRANSLATE_NOOP("Menu", "Tool Bar(&T)"), u"工具栏(&T)", false},
+    {false, 59393, QT_TRANSLATE_NOOP("Menu", "Status Bar(&S)"), u"状态栏(&S)", false},
+    {true, 0, QT_TRANSLATE_NOOP("Menu", "Help(&H)"), u"帮助(&H)", false},
+    {false, 57664, QT_TRANSLATE_NOOP("Menu", "About velmora(&A)..."), u"关于 velmora(&A)...", false},
 };
 
 std::vector<MenuPopup> buildMenu(bool english)
 {
     std::vector<MenuPopup> menu;
     for (const MenuRow& row : kMenuRows) {
-        const QString text = QString::fromUtf16(english ? row.english : row.chinese);
+        const QString text = english ? QCoreApplication::translate("Menu", row.english)
+                                     : QString::fromUtf16(row.chinese);
         if (row.popup)
             menu.push_back(MenuPopup{text, {}});
         else
@@ -181,17 +207,31 @@ constexpr Accelerator kAccelerators[] = {
 };
 
 // Items added to menu 138, each after the item named first.
-const AddedMenuItem kAddedMenuItems[] = {
-    {ID_FILE_OPEN, ID_FILE_ADD_FOLDER, QStringLiteral("Add Folder...\tCtrl+Shift+N(&D)"), false},
-    {ID_MD5_RUN, ID_MD5_CHECK_AGAIN, QStringLiteral("Check Again\tF5(&A)"), false},
-    {ID_MD5_CHECK_AGAIN, ID_MD5_KEEP_GOING, QStringLiteral("Keep Going Past Unreadable Files(&K)"), true},
-    {ID_VIEW_STATUS_BAR, ID_VIEW_PROBLEMS_ONLY, QStringLiteral("Problems Only\tCtrl+Shift+P(&P)"), true},
-    {ID_VIEW_PROBLEMS_ONLY, ID_NEXT_PROBLEM, QStringLiteral("Next Problem\tF8(&N)"), false},
-    {ID_NEXT_PROBLEM, ID_PREV_PROBLEM, QStringLiteral("Previous Problem\tShift+F8(&R)"), false},
-    // A digest from the clipboard, and listed files that are not here.
-    {ID_DELETE_ALL, ID_EDIT_COMPARE_CLIPBOARD, QStringLiteral("Compare With Clipboard\tCtrl+Shift+V(&C)"), false},
-    {ID_MD5_KEEP_GOING, ID_MD5_SKIP_NOT_HERE, QStringLiteral("Skip Files That Are Not Here(&S)"), true},
+struct AddedMenuRow {
+    unsigned after;
+    unsigned id;
+    const char* text;
+    bool checkable;
 };
+constexpr AddedMenuRow kAddedMenuRows[] = {
+    {ID_FILE_OPEN, ID_FILE_ADD_FOLDER, QT_TRANSLATE_NOOP("Menu", "Add Folder...\tCtrl+Shift+N(&D)"), false},
+    {ID_MD5_RUN, ID_MD5_CHECK_AGAIN, QT_TRANSLATE_NOOP("Menu", "Check Again\tF5(&A)"), false},
+    {ID_MD5_CHECK_AGAIN, ID_MD5_KEEP_GOING, QT_TRANSLATE_NOOP("Menu", "Keep Going Past Unreadable Files(&K)"), true},
+    {ID_VIEW_STATUS_BAR, ID_VIEW_PROBLEMS_ONLY, QT_TRANSLATE_NOOP("Menu", "Problems Only\tCtrl+Shift+P(&P)"), true},
+    {ID_VIEW_PROBLEMS_ONLY, ID_NEXT_PROBLEM, QT_TRANSLATE_NOOP("Menu", "Next Problem\tF8(&N)"), false},
+    {ID_NEXT_PROBLEM, ID_PREV_PROBLEM, QT_TRANSLATE_NOOP("Menu", "Previous Problem\tShift+F8(&R)"), false},
+    // A digest from the clipboard, and listed files that are not here.
+    {ID_DELETE_ALL, ID_EDIT_COMPARE_CLIPBOARD, QT_TRANSLATE_NOOP("Menu", "Compare With Clipboard\tCtrl+Shift+V(&C)"), false},
+    {ID_MD5_KEEP_GOING, ID_MD5_SKIP_NOT_HERE, QT_TRANSLATE_NOOP("Menu", "Skip Files That Are Not Here(&S)"), true},
+};
+
+std::vector<AddedMenuItem> buildAddedMenuItems()
+{
+    std::vector<AddedMenuItem> items;
+    for (const AddedMenuRow& row : kAddedMenuRows)
+        items.push_back(AddedMenuItem{row.after, row.id, QCoreApplication::translate("Menu", row.text), row.checkable});
+    return items;
+}
 
 // Keys added to accelerator table 128.
 constexpr Accelerator kAddedAccelerators[] = {
@@ -267,28 +307,29 @@ QImage applyAndMask(const QByteArray& ico, qsizetype offset, const QImage& image
 
 constexpr int IDOK = 1;
 
-QString contactLine(const char16_t* label)
+QString contactLine(const QString& label)
 {
-    return QString::fromUtf16(label) + DefaultContactAddress();
+    return label + DefaultContactAddress();
 }
 
 QString webLine()
 {
-    return QStringLiteral("Web: ") + WebSiteAddress();
+    return QCoreApplication::translate("AboutBox", "Web: ") + WebSiteAddress();
 }
 
 DialogTemplate buildAboutBox()
 {
     using C = DialogControl;
     return DialogTemplate{
-        IDD_ABOUTBOX, QStringLiteral("About velmora"), 0, 0, 235, 64, QStringLiteral("MS Shell Dlg"), 9,
+        IDD_ABOUTBOX, QCoreApplication::translate("AboutBox", "About velmora"), 0, 0, 235, 64,
+        QStringLiteral("MS Shell Dlg"), 9,
         {
             {C::StaticIcon, IDC_STATIC, QStringLiteral("131"), 11, 17, 20, 20},
-            {C::StaticText, IDC_STATIC, QStringLiteral("velmora Version 1.1"), 42, 10, 119, 8},
+            {C::StaticText, IDC_STATIC, QCoreApplication::translate("AboutBox", "velmora Version 1.1"), 42, 10, 119, 8},
             {C::StaticText, IDC_STATIC, QString::fromUtf16(kRightsNotice), 42, 25, 119, 8},
-            {C::DefPushButton, IDOK, QStringLiteral("OK"), 178, 6, 50, 16},
-            {C::StaticText, IDC_STATIC, contactLine(u"E-mail: "), 42, 38, 120, 8},
-            {C::PushButton, IDC_MAIL_TO_ME, QStringLiteral("Mail to Me"), 178, 31, 50, 14},
+            {C::DefPushButton, IDOK, QCoreApplication::translate("AboutBox", "OK"), 178, 6, 50, 16},
+            {C::StaticText, IDC_STATIC, contactLine(QCoreApplication::translate("AboutBox", "E-mail: ")), 42, 38, 120, 8},
+            {C::PushButton, IDC_MAIL_TO_ME, QCoreApplication::translate("AboutBox", "Mail to Me"), 178, 31, 50, 14},
             {C::StaticText, IDC_STATIC, webLine(), 42, 48, 136, 8},
         }};
 }
@@ -303,9 +344,9 @@ DialogTemplate buildAboutBoxAlt()
             {C::StaticText, IDC_STATIC, QStringLiteral("velmora Version 1.1"), 42, 10, 119, 8},
             {C::StaticText, IDC_STATIC, QString::fromUtf16(kRightsNotice), 42, 25, 119, 8},
             {C::DefPushButton, IDOK, QString::fromUtf16(u"确定"), 178, 6, 50, 16},
-            {C::StaticText, IDC_STATIC, contactLine(u"电子邮件: "), 42, 38, 120, 8},
+            {C::StaticText, IDC_STATIC, contactLine(QString::fromUtf16(u"电子邮件: ")), 42, 38, 120, 8},
             {C::PushButton, IDC_MAIL_TO_ME, QString::fromUtf16(u"写信给我"), 178, 31, 50, 14},
-            {C::StaticText, IDC_STATIC, webLine(), 43, 50, 122, 8},
+            {C::StaticText, IDC_STATIC, QStringLiteral("Web: ") + WebSiteAddress(), 43, 50, 122, 8},
         }};
 }
 
@@ -313,13 +354,18 @@ DialogTemplate buildAboutBoxAlt()
 
 QString LoadString(unsigned id)
 {
-    const StringEntry* e = findString(id);
-    return e ? QString::fromUtf16(e->text) : QString();
+    if (const StringEntry* e = findString(id))
+        return e->translated ? QCoreApplication::translate("Resources", e->text) : QString::fromUtf8(e->text);
+    if (const FrameworkText* t = findFrameworkText(id))
+        return t->text();
+    if (isFileErrorText(id))
+        return res::text::FileErrorText(static_cast<int>(id - AFX_IDP_FILE_NONE));
+    return QString();
 }
 
 bool HasString(unsigned id)
 {
-    return findString(id) != nullptr;
+    return findString(id) != nullptr || findFrameworkText(id) != nullptr || isFileErrorText(id);
 }
 
 QString Prompt(unsigned id)
@@ -349,11 +395,10 @@ QString GetDocString(int index)
 
 const std::vector<MenuPopup>& LoadMenu(unsigned id)
 {
-    static const std::vector<MenuPopup> english = buildMenu(true);
     static const std::vector<MenuPopup> chinese = buildMenu(false);
     static const std::vector<MenuPopup> none;
     if (id == IDR_ENGLISH_MENU)
-        return english;
+        return current<std::vector<MenuPopup>>([] { return buildMenu(true); });
     if (id == IDR_MAINFRAME)
         return chinese;
     return none;
@@ -366,7 +411,7 @@ std::span<const Accelerator> AcceleratorTable()
 
 std::span<const AddedMenuItem> AddedMenuItems()
 {
-    return kAddedMenuItems;
+    return current<std::vector<AddedMenuItem>>(buildAddedMenuItems);
 }
 
 std::span<const Accelerator> AddedAccelerators()
@@ -381,17 +426,156 @@ std::span<const AddedToolbarButton> AddedToolbarButtons()
 
 QString AllPassedText(long long files)
 {
-    return QStringLiteral("All %1 files passed").arg(files);
+    return res::text::PluralText("Window", "All %n files passed",
+                                 QT_TRANSLATE_N_NOOP("Window", "All %n files passed"), files);
 }
 
 QString ProblemsFoundText(long long modified, long long unread, long long files)
 {
-    return QStringLiteral("%1 modified, %2 missing or unreadable, of %3 files").arg(modified).arg(unread).arg(files);
+    return res::text::PluralText("Window", "%1 modified, %2 missing or unreadable, of %n files",
+                                 QT_TRANSLATE_N_NOOP("Window", "%1 modified, %2 missing or unreadable, of %n files"),
+                                 files)
+        .arg(QString::number(modified), QString::number(unread));
 }
 
 QString ShowProblemsOnlyText()
 {
-    return QStringLiteral("Show Problems Only");
+    return QCoreApplication::translate("Window", "Show Problems Only");
+}
+
+QString FilePathHeading()
+{
+    return QCoreApplication::translate("Window", "FilePath");
+}
+
+QString FileNameHeading()
+{
+    return QCoreApplication::translate("Window", "File Name");
+}
+
+QString VerifyHeading(const QString& algorithm)
+{
+    if (algorithm == QLatin1String("MD5"))
+        return QCoreApplication::translate("Window", "Verify MD5");
+    return QCoreApplication::translate("Window", "Verify %1").arg(algorithm);
+}
+
+QString MixedDigestsHeading()
+{
+    return QCoreApplication::translate("Window", "Digest");
+}
+
+QString CopyLinesText()
+{
+    return QCoreApplication::translate("Window", "&Copy\tCtrl+C");
+}
+
+QString CopyDigestText()
+{
+    return QCoreApplication::translate("Window", "Copy &Digest");
+}
+
+QString CopyPathText()
+{
+    return QCoreApplication::translate("Window", "Copy &Path");
+}
+
+QString AlgorithmMenuText()
+{
+    return QCoreApplication::translate("Window", "&Algorithm");
+}
+
+QString DigestWithPrompt(const QString& algorithm)
+{
+    return QCoreApplication::translate("Window", "Digest new files with %1").arg(algorithm);
+}
+
+QString SkippedLinesText(long long lines)
+{
+    return res::text::PluralText("Window", "1 line of the list is not a checksum line and was skipped",
+                                 QT_TRANSLATE_N_NOOP("Window", "%n lines of the list are not checksum lines and were "
+                                                               "skipped"),
+                                 lines);
+}
+
+QString FileCountPane(long long files)
+{
+    return QCoreApplication::translate("Window", "File Number %1").arg(files);
+}
+
+QString PassedCountPane(long long passed)
+{
+    return QCoreApplication::translate("Window", "Passed Files  %1").arg(passed);
+}
+
+QString ModifiedCountPane(long long modified)
+{
+    return QCoreApplication::translate("Window", "Modify Files %1").arg(modified);
+}
+
+QString CloseMessageTip()
+{
+    return QCoreApplication::translate("Window", "Close");
+}
+
+QString OpenDialogTitle()
+{
+    return QCoreApplication::translate("Window", "Open");
+}
+
+QString SaveAsDialogTitle()
+{
+    return QCoreApplication::translate("Window", "Save As");
+}
+
+QString AddFolderDialogTitle()
+{
+    return QCoreApplication::translate("Window", "Add Folder");
+}
+
+QString StopText()
+{
+    return QCoreApplication::translate("Window", "Stop");
+}
+
+QString FilesProgressText(long long done, long long total)
+{
+    return QCoreApplication::translate("Window", "Files: %1 of %2").arg(done).arg(total);
+}
+
+QString LinesReadText(long long lines)
+{
+    return QCoreApplication::translate("Window", "Lines read: %1").arg(lines);
+}
+
+QString FilesFoundText(long long files)
+{
+    return QCoreApplication::translate("Window", "Files found: %1").arg(files);
+}
+
+QString BytesText(const QString& done)
+{
+    return QCoreApplication::translate("Window", "Bytes: %1").arg(done);
+}
+
+QString BytesOfText(const QString& done, const QString& total)
+{
+    return QCoreApplication::translate("Window", "Bytes: %1 of %2").arg(done, total);
+}
+
+QString BytesOfAtLeastText(const QString& done, const QString& total)
+{
+    return QCoreApplication::translate("Window", "Bytes: %1 of at least %2").arg(done, total);
+}
+
+QString MinutesLeftText(long long minutes, long long seconds)
+{
+    return QCoreApplication::translate("Window", "About %1 min %2 s left").arg(minutes).arg(seconds);
+}
+
+QString SecondsLeftText(long long seconds)
+{
+    return QCoreApplication::translate("Window", "About %1 s left").arg(seconds);
 }
 
 const ToolbarLayout& LoadToolBar()
@@ -458,10 +642,9 @@ QString ToolbarBitmapPath()
 
 const DialogTemplate* LoadDialog(unsigned id)
 {
-    static const DialogTemplate about = buildAboutBox();
     static const DialogTemplate aboutAlt = buildAboutBoxAlt();
     if (id == IDD_ABOUTBOX)
-        return &about;
+        return &current<DialogTemplate>(buildAboutBox);
     if (id == IDD_ABOUTBOX_ALT)
         return &aboutAlt;
     return nullptr;

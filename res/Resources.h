@@ -91,7 +91,9 @@ QString Tooltip(unsigned id);
 // Document string 128, field `index` (0..6) of its "\n"-separated fields.
 QString GetDocString(int index);
 
-// Menus 138 (English) and 128 (Chinese).
+// Menus 138 (English, in the user's language) and 128 (Chinese). Tables of
+// translated texts are built again when the language changes: a reference
+// held across a change of language sees the new texts.
 struct MenuItem {
     unsigned id = 0;        // 0 for a separator
     QString text;           // "&" marks the mnemonic, "\t" precedes the shortcut
@@ -145,6 +147,42 @@ std::span<const AddedToolbarButton> AddedToolbarButtons();
 QString AllPassedText(long long files);
 QString ProblemsFoundText(long long modified, long long unread, long long files);
 QString ShowProblemsOnlyText();
+
+// The window's own texts beyond the tables above, in the user's language.
+// The list's headings as the view shows them; the columns keep the Part's.
+QString FilePathHeading();                         // "FilePath"
+QString FileNameHeading();                         // "File Name"
+QString VerifyHeading(const QString& algorithm);   // "Verify MD5", "Verify SHA-256"
+QString MixedDigestsHeading();                     // "Digest", for rows of several algorithms
+// The list's context menu.
+QString CopyLinesText();
+QString CopyDigestText();
+QString CopyPathText();
+// The MD5 menu's algorithm sub-menu and each item's prompt.
+QString AlgorithmMenuText();
+QString DigestWithPrompt(const QString& algorithm);
+// The message pane while a loaded list had lines that are not checksum lines.
+QString SkippedLinesText(long long lines);
+// Status panes 1 to 3.
+QString FileCountPane(long long files);
+QString PassedCountPane(long long passed);
+QString ModifiedCountPane(long long modified);
+// The message bar's close button.
+QString CloseMessageTip();
+// The file dialogs' titles.
+QString OpenDialogTitle();
+QString SaveAsDialogTitle();
+QString AddFolderDialogTitle();
+// The progress window.
+QString StopText();
+QString FilesProgressText(long long done, long long total);
+QString LinesReadText(long long lines);
+QString FilesFoundText(long long files);
+QString BytesText(const QString& done);
+QString BytesOfText(const QString& done, const QString& total);
+QString BytesOfAtLeastText(const QString& done, const QString& total);
+QString MinutesLeftText(long long minutes, long long seconds);
+QString SecondsLeftText(long long seconds);
 
 // Icon groups: the resource path of the .ico file of group `id`, empty when
 // there is none. Each file holds the group's images with their sizes and depths.

@@ -471,7 +471,7 @@ void CMainFrame::createAlgorithmMenu(QMenu* md5Menu)
 {
     // The algorithm of new digests, one radio item per offered algorithm.
     md5Menu->addSeparator();
-    m_algorithmMenu = md5Menu->addMenu(QStringLiteral("&Algorithm"));
+    m_algorithmMenu = md5Menu->addMenu(res::AlgorithmMenuText());
     m_algorithmMenu->setObjectName(QStringLiteral("algorithmMenu"));
     auto* group = new QActionGroup(m_algorithmMenu);
     group->setExclusive(true);
@@ -482,7 +482,7 @@ void CMainFrame::createAlgorithmMenu(QMenu* md5Menu)
         action->setObjectName(QStringLiteral("algorithm") + QString::fromLatin1(info.tag));
         action->setCheckable(true);
         action->setChecked(info.id == Algorithm::MD5);
-        action->setStatusTip(QStringLiteral("Digest new files with ") + QString::fromLatin1(info.displayName));
+        action->setStatusTip(res::DigestWithPrompt(QString::fromLatin1(info.displayName)));
         action->setData(static_cast<int>(info.id));
         connect(action, &QAction::triggered, this, [this, id = info.id] {
             if (m_pView)
@@ -669,10 +669,7 @@ QString CMainFrame::idleMessage() const
     if (!doc || doc->m_nSkippedLines <= 0)
         return res::LoadString(res::AFX_IDS_IDLEMESSAGE);
     // As a checker's warning about lines it could not read.
-    return doc->m_nSkippedLines == 1
-               ? QStringLiteral("1 line of the list is not a checksum line and was skipped")
-               : QString::number(doc->m_nSkippedLines)
-                     + QStringLiteral(" lines of the list are not checksum lines and were skipped");
+    return res::SkippedLinesText(doc->m_nSkippedLines);
 }
 
 void CMainFrame::updateCounterPane(CCmdUI* pCmdUI, const QString& text)
@@ -685,19 +682,19 @@ void CMainFrame::updateCounterPane(CCmdUI* pCmdUI, const QString& text)
 void CMainFrame::OnUpdateFileCount(CCmdUI* pCmdUI)
 {
     if (const CvelmoraDoc* doc = GetActiveDocument())
-        updateCounterPane(pCmdUI, QStringLiteral("File Number ") + QString::number(doc->m_nFileCount));
+        updateCounterPane(pCmdUI, res::FileCountPane(doc->m_nFileCount));
 }
 
 void CMainFrame::OnUpdatePassedCount(CCmdUI* pCmdUI)
 {
     if (const CvelmoraDoc* doc = GetActiveDocument())
-        updateCounterPane(pCmdUI, QStringLiteral("Passed Files  ") + QString::number(doc->m_nPassedCount));
+        updateCounterPane(pCmdUI, res::PassedCountPane(doc->m_nPassedCount));
 }
 
 void CMainFrame::OnUpdateModifiedCount(CCmdUI* pCmdUI)
 {
     if (const CvelmoraDoc* doc = GetActiveDocument())
-        updateCounterPane(pCmdUI, QStringLiteral("Modify Files ") + QString::number(doc->m_nModifiedCount));
+        updateCounterPane(pCmdUI, res::ModifiedCountPane(doc->m_nModifiedCount));
 }
 
 void CMainFrame::updateLockPanes()

@@ -1,4 +1,5 @@
 #include "MessageBar.h"
+#include "Resources.h"
 #include "Texts.h"
 
 #include <QHBoxLayout>
@@ -52,7 +53,7 @@ CMessageBar::CMessageBar(QWidget* parent)
     m_close->setFocusPolicy(Qt::NoFocus);
     m_close->setAutoRaise(true);
     m_close->setText(QStringLiteral("\u00D7"));
-    m_close->setToolTip(QStringLiteral("Close"));
+    m_close->setToolTip(res::CloseMessageTip());
     m_close->setAccessibleName(res::text::MessageBarCloseAccessibleName());
     layout->addWidget(m_close);
 

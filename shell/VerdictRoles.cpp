@@ -2,8 +2,10 @@
 
 #include "CheckRow.h"
 #include "FileName.h"
+#include "Resources.h"
 #include "RowState.h"
 #include "RowText.h"
+#include "Texts.h"
 #include "Algorithms.h"
 
 #include <QPainter>
@@ -146,8 +148,21 @@ QVariant CVerdictRoles::CellData(const CListCtrl& list, int row, int column, int
     }
 }
 
+QString CVerdictRoles::DisplayText(const CListCtrl& list, int row, int column, QString text) const
+{
+    (void)list;
+    (void)row;
+    if (column != checkrow::colMD5)
+        return text;
+    return res::text::ShownCell(text);
+}
+
 QString CVerdictRoles::HeaderText(const CListCtrl& list, int section) const
 {
+    if (section == checkrow::colFilePath)
+        return res::FilePathHeading();
+    if (section == checkrow::colFileName)
+        return res::FileNameHeading();
     if (section != checkrow::colMD5 && section != checkrow::colVerifyMD5)
         return QString();
     // The rows' algorithm when they share one (MD5 for an empty list),
@@ -156,10 +171,10 @@ QString CVerdictRoles::HeaderText(const CListCtrl& list, int section) const
     QString algorithm = DisplayName(Algorithm::MD5);
     if (list.GetItemCount() > 0) {
         const std::optional<std::uint8_t> kind = list.SingleKind();
-        algorithm = !kind || *kind >= Algorithms().size() ? QStringLiteral("Digest")
+        algorithm = !kind || *kind >= Algorithms().size() ? res::MixedDigestsHeading()
                                                           : DisplayName(static_cast<Algorithm>(*kind));
     }
     if (section == checkrow::colMD5)
         return algorithm;
-    return algorithm == DisplayName(Algorithm::MD5) ? QString() : QStringLiteral("Verify ") + algorithm;
+    return res::VerifyHeading(algorithm);
 }

@@ -24,6 +24,8 @@ public:
     explicit CVerdictRoles(const QWidget& widget) : m_widget(widget) {}
 
     QVariant CellData(const CListCtrl& list, int row, int column, int role) const override;
+    // A verdict in the user's language; the cell keeps the Part's English.
+    QString DisplayText(const CListCtrl& list, int row, int column, QString text) const override;
     // A line more for the tooltips of row `row`'s cells (empty for none).
     void SetNoteSource(std::function<QString(int row)> source) { m_noteSource = std::move(source); }
     // The third column names the rows' algorithm ("MD5", "SHA-256"), or

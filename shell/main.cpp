@@ -9,6 +9,7 @@
 #include "velmoraApp.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QIcon>
 
 #include <cstdio>
@@ -16,37 +17,51 @@
 
 int main(int argc, char* argv[])
 {
-    // Decided before the application object exists, so that these two work
-    // without a display and neither reads nor writes any settings.
-    QStringList rawArguments;
-    for (int i = 1; i < argc; ++i)
-        rawArguments << QString::fromLocal8Bit(argv[i]);
-    if (const auto info = CCommandLineInfo::FindInfoRequest(rawArguments);
-        info != CCommandLineInfo::NoInfo) {
-        const QByteArray text = (info == CCommandLineInfo::Help ? CvelmoraApp::HelpText()
-                                                                : CvelmoraApp::VersionText())
-                                    .toLocal8Bit();
-        const bool written = std::fwrite(text.constData(), 1, size_t(text.size()), stdout)
-                                 == size_t(text.size())
-                             && std::fflush(stdout) == 0;
-        return written ? CWinApp::kExitSuccess : CWinApp::kExitFailure;
-    }
+    {
+        // What runs before the window's application object: --help and
+        // --version, and the command-line modes. A core application of the
+        // program's name alone carries Velmora's translation for them;
+        // Qt reads none of the arguments, and needs no display.
+        int coreArgc = 1;
+        QCoreApplication core(coreArgc, argv);
+        res::text::InstallTranslations(res::text::Translations::VelmoraOnly);
 
-    CFile::AllowManyOpenFiles();
+        // Decided before the window's application object exists, so that
+        // these two work without a display and neither reads nor writes
+        // any settings.
+        QStringList rawArguments;
+        for (int i = 1; i < argc; ++i)
+            rawArguments << QString::fromLocal8Bit(argv[i]);
+        if (const auto info = CCommandLineInfo::FindInfoRequest(rawArguments);
+            info != CCommandLineInfo::NoInfo) {
+            const QByteArray text = (info == CCommandLineInfo::Help ? CvelmoraApp::HelpText()
+                                                                    : CvelmoraApp::VersionText())
+                                        .toLocal8Bit();
+            const bool written = std::fwrite(text.constData(), 1, size_t(text.size()), stdout)
+                                     == size_t(text.size())
+                                 && std::fflush(stdout) == 0;
+            return written ? CWinApp::kExitSuccess : CWinApp::kExitFailure;
+        }
 
-    // The command-line checker and digester run here, before any
-    // application object: they need no display, platform plugin or settings.
-    if (const std::optional<int> status = RunCommandLineMode(argc, argv))
-        return *status;
+        CFile::AllowManyOpenFiles();
 
-    // Qt aborts the process when its platform cannot start; say why instead.
-    if (const std::optional<QString> why = WhyNoDisplay()) {
-        const QByteArray line = (res::text::NoDisplayText(*why) + QLatin1Char('\n')).toLocal8Bit();
-        std::fwrite(line.constData(), 1, static_cast<std::size_t>(line.size()), stderr);
-        return CWinApp::kExitFailure;
+        // The command-line checker and digester run here: they need no
+        // display, platform plugin or settings.
+        if (const std::optional<int> status = RunCommandLineMode(argc, argv))
+            return *status;
+
+        // Qt aborts the process when its platform cannot start; say why instead.
+        if (const std::optional<QString> why = WhyNoDisplay()) {
+            const QByteArray line = (res::text::NoDisplayText(*why) + QLatin1Char('\n')).toLocal8Bit();
+            std::fwrite(line.constData(), 1, static_cast<std::size_t>(line.size()), stderr);
+            return CWinApp::kExitFailure;
+        }
+        res::text::RemoveTranslations();
     }
 
     QApplication app(argc, argv);
+    // Velmora's texts and Qt's own (the standard buttons) in the user's language.
+    res::text::InstallTranslations();
     QApplication::setApplicationName(res::LoadString(res::AFX_IDS_APP_TITLE));
     QApplication::setOrganizationName(QString::fromUtf8(CvelmoraApp::kOrganisation));
     QApplication::setApplicationVersion(res::GetVersionInfo().productVersion);

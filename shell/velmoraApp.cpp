@@ -5,6 +5,7 @@
 #include "ProfileSettings.h"
 #include "CheckList.h"
 #include "Resources.h"
+#include "Texts.h"
 #include "velmoraDoc.h"
 #include "velmoraView.h"
 
@@ -132,23 +133,18 @@ QString CvelmoraApp::ContactAddress() const
     return address.isEmpty() ? fallback : address;
 }
 
-namespace {
-
-// The --digest paragraph of the help, naming every algorithm of the
-// registry, wrapped at 79 columns under a six-space indent.
-QString AlgorithmHelp()
+QString CvelmoraApp::HelpText()
 {
-    QStringList words = QStringLiteral("print each FILE's digest (standard input when none or -) as md5sum, "
-                                       "sha256sum ... print it, or in their --tag form; NAME is one of")
-                            .split(QLatin1Char(' '));
+    // Each algorithm the lists name, with its notes: the default, and the
+    // other lengths of BLAKE2b as b2sum -l takes them.
+    QStringList entries;
     const std::span<const AlgorithmInfo> all = Algorithms();
     for (std::size_t i = 0; i < all.size(); ++i) {
         if (!NamedInLists(all[i].id))
             continue;
-        words << QString::fromLatin1(all[i].tag).toLower() + (i == 0 ? QString() : QStringLiteral(","));
+        QString entry = QString::fromLatin1(all[i].tag).toLower() + (i == 0 ? QString() : QStringLiteral(","));
         if (i == 0)
-            words << QStringLiteral("(the") << QStringLiteral("default),");
-        // The other lengths of BLAKE2b, as b2sum -l takes them.
+            entry += QLatin1Char(' ') + res::text::DefaultAlgorithmNote();
         if (all[i].lengthsTag) {
             std::size_t fewest = all[i].size, most = 0;
             for (const AlgorithmInfo& length : all)
@@ -156,72 +152,12 @@ QString AlgorithmHelp()
                     fewest = std::min(fewest, length.size);
                     most = std::max(most, length.size);
                 }
-            words << LengthsName(all[i].id)
-                  << QStringLiteral("(N bits, %1 to %2 in steps of 8),")
-                         .arg(8 * fewest)
-                         .arg(8 * most)
-                         .split(QLatin1Char(' '));
+            entry += QLatin1Char(' ') + LengthsName(all[i].id) + QLatin1Char(' ')
+                     + res::text::AlgorithmLengthsNote(8 * fewest, 8 * most);
         }
+        entries << entry;
     }
-    words.last().chop(1);   // no comma after the last name
-    const QString indent = QStringLiteral("      ");
-    QString text, line = indent;
-    for (const QString& word : words) {
-        if (line.size() > indent.size() && line.size() + 1 + word.size() > 79) {
-            text += line + QLatin1Char('\n');
-            line = indent;
-        }
-        if (line.size() > indent.size())
-            line += QLatin1Char(' ');
-        line += word;
-    }
-    return text + line + QLatin1Char('\n');
-}
-
-} // namespace
-
-QString CvelmoraApp::HelpText()
-{
-    return QStringLiteral(
-        "Usage: velmora [switches] [FILE]\n"
-        "\n"
-        "Computes MD5 digests of files and checks files against MD5SUMS lists.\n"
-        "The first argument that is not a switch is opened (later ones are ignored).\n"
-        "Switches begin with -, or with / when the word is a known switch\n"
-        "(so /home/me/file is a file). After --, every argument is a file name\n"
-        "(velmora -- -p opens a file named -p).\n"
-        "\n"
-        "  -p FILE, -pt FILE           open FILE without a window (it joins the recent files) and end\n"
-        "  -Register, -Regserver       end at once; nothing to register\n"
-        "  -Unregister, -Unregserver   delete the settings file, confirm (not with -Embedding), end\n"
-        "  -Embedding, -Automation     no effect\n"
-        "  -dde                        no effect: starts as without a switch\n"
-        "  --list LIST                 start with the checksum list LIST loaded as by File > Open MD5 MD5SUM* File\n"
-        "                              (the same boxes on failure; the window then starts empty)\n"
-        "  --help                      print this usage line and table and end (no window, no settings)\n"
-        "  --version                   print velmora 1.1.0.1 and end (no window, no settings)\n"
-        "\n"
-        "Command-line modes (no window, no display, no settings; output as coreutils writes it):\n"
-        "  velmora --check [OPTION]... [LIST]...\n"
-        "      check files against each LIST (standard input when none or -), as md5sum -c,\n"
-        "      sha1sum -c ... b2sum -c do for a list of one algorithm, and cksum -c for a list\n"
-        "      that mixes algorithms; names are looked up from the current folder\n"
-        "        --quiet            print no OK lines\n"
-        "        --status           print nothing; the exit status tells\n"
-        "        --strict           fail a list with improperly formatted lines\n"
-        "        -w, --warn         warn about each improperly formatted line\n"
-        "        --ignore-missing   pass over listed files that do not exist\n"
-        "        --require-signature  read the files only when each LIST's OpenPGP signature\n"
-        "                           (LIST.gpg, LIST.asc, LIST.sig, or clear-signed) is good\n"
-        "        --threads N        read with N workers (0: one per CPU)\n"
-        "  velmora --digest [--algorithm NAME] [--tag] [--threads N] [FILE]...\n")
-           + AlgorithmHelp()
-           + QStringLiteral(
-        "  Exit status of both: 0 when all went well, 1 otherwise.\n"
-        "\n"
-        "Exit status: 0 when the program ran and ended normally or a switch did its job;\n"
-        "1 when start-up ended on a failure: FILE could not be opened (with or without\n"
-        "-p/-pt), or -Unregister could not remove the settings.\n");
+    return res::text::HelpText(entries);
 }
 
 QString CvelmoraApp::VersionText()

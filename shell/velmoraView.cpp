@@ -323,9 +323,9 @@ void CvelmoraView::createContextMenu()
         connect(action, &QAction::triggered, this, [work] { work(); });
         return action;
     };
-    add(QStringLiteral("&Copy\tCtrl+C"), "copyAction", [this] { sendCommand(res::ID_EDIT_COPY); });
-    add(QStringLiteral("Copy &Digest"), "copyDigestAction", [this] { OnCopyDigest(); });
-    add(QStringLiteral("Copy &Path"), "copyPathAction", [this] { OnCopyPath(); });
+    add(res::CopyLinesText(), "copyAction", [this] { sendCommand(res::ID_EDIT_COPY); });
+    add(res::CopyDigestText(), "copyDigestAction", [this] { OnCopyDigest(); });
+    add(res::CopyPathText(), "copyPathAction", [this] { OnCopyPath(); });
     m_contextMenu->addSeparator();
     add(deleteSelected, "deleteSelectedAction", [this] { sendCommand(res::ID_DELETE_SELECTED); });
     add(deleteAll, "deleteAllAction", [this] { sendCommand(res::ID_DELETE_ALL); });

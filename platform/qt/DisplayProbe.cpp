@@ -1,5 +1,7 @@
 #include "DisplayProbe.h"
 
+#include "Texts.h"
+
 #include <QDir>
 #include <QFile>
 #include <QLibraryInfo>
@@ -62,15 +64,15 @@ std::optional<QString> WhyNoDisplay()
         return std::nullopt;
 
     if (chosen == QLatin1String("xcb"))
-        return x.isEmpty() ? QStringLiteral("DISPLAY is not set") : QStringLiteral("no X server answers at %1").arg(x);
+        return x.isEmpty() ? res::text::DisplayNotSetText() : res::text::NoXServerText(x);
     if (!chosen.isEmpty())
-        return wayland.isEmpty() ? QStringLiteral("WAYLAND_DISPLAY is not set")
-                                 : QStringLiteral("no Wayland compositor answers at %1").arg(wayland);
+        return wayland.isEmpty() ? res::text::WaylandDisplayNotSetText()
+                                 : res::text::NoWaylandCompositorText(wayland);
     if (x.isEmpty() && wayland.isEmpty())
-        return QStringLiteral("DISPLAY and WAYLAND_DISPLAY are not set");
+        return res::text::NoDisplayVariablesText();
     if (!x.isEmpty())
-        return QStringLiteral("no X server answers at %1").arg(x);
+        return res::text::NoXServerText(x);
     if (WaylandSocketThere(wayland) && !WaylandPluginInstalled())
-        return QStringLiteral("Qt's Wayland plugin is not installed (package qt6-wayland)");
-    return QStringLiteral("no Wayland compositor answers at %1").arg(wayland);
+        return res::text::NoWaylandPluginText();
+    return res::text::NoWaylandCompositorText(wayland);
 }

@@ -1,6 +1,7 @@
 #include "ProgressDialog.h"
 #include "Texts.h"
 #include "FileName.h"
+#include "Resources.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -60,7 +61,7 @@ CProgressDlg::CProgressDlg(IProgressTask& task, const QString& caption, QWidget*
     m_remaining = label("progressRemaining");
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    m_stop = new QPushButton(QStringLiteral("Stop"), this);
+    m_stop = new QPushButton(res::StopText(), this);
     m_stop->setObjectName(QStringLiteral("stopButton"));
     m_stop->setAccessibleDescription(res::text::StopAccessibleDescription());
     buttons->addWidget(m_stop);
@@ -171,7 +172,7 @@ void CProgressDlg::pump()
 void CProgressDlg::refresh()
 {
     const ProgressInfo p = m_task.Progress();
-    m_files->setText(QStringLiteral("Files: %1 of %2").arg(p.filesDone).arg(p.filesTotal));
+    m_files->setText(res::FilesProgressText(p.filesDone, p.filesTotal));
     m_bytes->setText(BytesText(p));
     m_counts->setText(p.tally);
     m_current->setText(QFontMetrics(m_current->font())
@@ -179,13 +180,13 @@ void CProgressDlg::refresh()
                                        m_current->width()));
     if (p.linesRead >= 0) {
         // A list load: no files to count, only the list's lines.
-        m_lines->setText(QStringLiteral("Lines read: %1").arg(p.linesRead));
+        m_lines->setText(res::LinesReadText(p.linesRead));
         m_lines->show();
         m_files->hide();
         m_counts->hide();
     }
     if (p.filesFound >= 0) {
-        m_found->setText(QStringLiteral("Files found: %1").arg(p.filesFound));
+        m_found->setText(res::FilesFoundText(p.filesFound));
         m_found->show();
     }
     m_bar->setValue(BarValue(p));
@@ -195,9 +196,9 @@ void CProgressDlg::refresh()
 QString CProgressDlg::BytesText(const ProgressInfo& p)
 {
     if (p.bytesDone > p.bytesTotal)
-        return QStringLiteral("Bytes: %1").arg(Size(p.bytesDone));
-    return p.bytesTotalFinal ? QStringLiteral("Bytes: %1 of %2").arg(Size(p.bytesDone), Size(p.bytesTotal))
-                             : QStringLiteral("Bytes: %1 of at least %2").arg(Size(p.bytesDone), Size(p.bytesTotal));
+        return res::BytesText(Size(p.bytesDone));
+    return p.bytesTotalFinal ? res::BytesOfText(Size(p.bytesDone), Size(p.bytesTotal))
+                             : res::BytesOfAtLeastText(Size(p.bytesDone), Size(p.bytesTotal));
 }
 
 QString CProgressDlg::RemainingText(const ProgressInfo& p, qint64 elapsedMs)
@@ -208,8 +209,7 @@ QString CProgressDlg::RemainingText(const ProgressInfo& p, qint64 elapsedMs)
     const double rate = static_cast<double>(p.bytesDone) / static_cast<double>(elapsedMs);   // per ms
     const double left = std::max(0.0, EstimatedBytes(p) - static_cast<double>(p.bytesDone)) / rate / 1000.0;
     const auto seconds = static_cast<long long>(left + 0.5);
-    return seconds >= 60 ? QStringLiteral("About %1 min %2 s left").arg(seconds / 60).arg(seconds % 60)
-                         : QStringLiteral("About %1 s left").arg(seconds);
+    return seconds >= 60 ? res::MinutesLeftText(seconds / 60, seconds % 60) : res::SecondsLeftText(seconds);
 }
 
 bool CProgressDlg::BytesTellProgress(const ProgressInfo& p)

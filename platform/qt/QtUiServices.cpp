@@ -3,6 +3,7 @@
 #include <QMainWindow>
 #include "FileName.h"
 #include "ProgressDialog.h"
+#include "Resources.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -118,8 +119,8 @@ std::optional<FileDialogResult> QtUiServices::DoModalFileDialog(const FileDialog
 {
     const OnLeave focusBack{[this] { returnFocus(); }};
     // Native dialogs stay on for users; only the titles are the framework's.
-    QFileDialog dialog(parentWindow(), request.bOpenFileDialog ? QStringLiteral("Open")
-                                                               : QStringLiteral("Save As"));
+    QFileDialog dialog(parentWindow(), request.bOpenFileDialog ? res::OpenDialogTitle()
+                                                               : res::SaveAsDialogTitle());
     dialog.setWindowModality(Qt::ApplicationModal);
     if (request.bOpenFileDialog) {
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
@@ -153,7 +154,7 @@ std::optional<FileDialogResult> QtUiServices::DoModalFileDialog(const FileDialog
 std::optional<QString> QtUiServices::DoModalFolderDialog()
 {
     const OnLeave focusBack{[this] { returnFocus(); }};
-    QFileDialog dialog(parentWindow(), QStringLiteral("Add Folder"));
+    QFileDialog dialog(parentWindow(), res::AddFolderDialogTitle());
     dialog.setWindowModality(Qt::ApplicationModal);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::Directory);

@@ -12,9 +12,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <clocale>
+#include <locale.h>
 #include <map>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <sys/stat.h>
@@ -261,7 +265,8 @@ struct Outcome {
     int status = -1;
 };
 
-class Md5sumCli : public ::testing::TestWithParam<Case>
+// The files every row sees, in a folder of the suite's own, and the runs.
+class Md5sumCliBase : public ::testing::Test
 {
 protected:
     static void SetUpTestSuite()
@@ -290,14 +295,16 @@ protected:
         s_dir = nullptr;
     }
 
-    static Outcome Run(const QString& program, const QStringList& args, const QByteArray& input)
+    // `locale` is LC_ALL's; coreutils quotes names in messages by the
+    // locale's character set, velmora always as under UTF-8.
+    static Outcome Run(const QString& program, const QStringList& args, const QByteArray& input,
+                       const QString& locale = QStringLiteral("C.UTF-8"))
     {
         QProcess p;
         p.setWorkingDirectory(s_dir->path());
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        // coreutils quotes names in messages by the locale's character set;
-        // velmora always as under UTF-8.
-        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+        env.insert(QStringLiteral("LC_ALL"), locale);
+        env.remove(QStringLiteral("LANGUAGE"));
         // No display: the command-line modes must not need one.
         env.remove(QStringLiteral("DISPLAY"));
         env.remove(QStringLiteral("WAYLAND_DISPLAY"));
@@ -318,10 +325,19 @@ protected:
         return o;
     }
 
+    // Runs row `c` through the tool and through velmora under `locale`:
+    // standard output, standard error (program name aside) and the exit
+    // status must match.
+    static void Compare(const Case& c, const QString& locale);
+
     static QTemporaryDir* s_dir;
 };
 
-QTemporaryDir* Md5sumCli::s_dir = nullptr;
+QTemporaryDir* Md5sumCliBase::s_dir = nullptr;
+
+class Md5sumCli : public Md5sumCliBase, public ::testing::WithParamInterface<Case>
+{
+};
 
 QStringList Args(const std::vector<QByteArray>& args)
 {
@@ -331,9 +347,8 @@ QStringList Args(const std::vector<QByteArray>& args)
     return out;
 }
 
-TEST_P(Md5sumCli, MatchesCoreutils)
+void Md5sumCliBase::Compare(const Case& c, const QString& locale)
 {
-    const Case& c = GetParam();
     const QString tool = QString::fromLatin1(c.tool);
     if (QStandardPaths::findExecutable(tool).isEmpty())
         GTEST_SKIP() << c.tool << " is not installed";
@@ -354,8 +369,8 @@ TEST_P(Md5sumCli, MatchesCoreutils)
         toolArgs.prepend(QStringLiteral("-c"));
         ourArgs.prepend(QStringLiteral("--check"));
     }
-    const Outcome expected = Run(tool, toolArgs, input);
-    const Outcome actual = Run(QStringLiteral(VELMORA_CLI_BINARY), ourArgs, input);
+    const Outcome expected = Run(tool, toolArgs, input, locale);
+    const Outcome actual = Run(QStringLiteral(VELMORA_CLI_BINARY), ourArgs, input, locale);
     ASSERT_GE(expected.status, 0) << "the reference did not run";
 
     // Each message line names its program first: coreutils by the path it
@@ -371,8 +386,44 @@ TEST_P(Md5sumCli, MatchesCoreutils)
     EXPECT_EQ(actual.status, expected.status);
 }
 
+TEST_P(Md5sumCli, MatchesCoreutils)
+{
+    Compare(GetParam(), QStringLiteral("C.UTF-8"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Table, Md5sumCli, ::testing::ValuesIn(Cases()),
                          [](const ::testing::TestParamInfo<Case>& row) { return std::string(row.param.label); });
+
+// The same table under German and French: "FEHLSCHLAG", "WARNUNG: 1
+// berechnete Prüfsumme passte NICHT" and the rest come from coreutils' own
+// catalogue, the reasons from the C library's, exactly as md5sum -c prints
+// them there.
+class Md5sumCliInLocale : public Md5sumCliBase,
+                          public ::testing::WithParamInterface<std::tuple<Case, const char*>>
+{
+};
+
+TEST_P(Md5sumCliInLocale, MatchesCoreutils)
+{
+    const char* locale = std::get<1>(GetParam());
+    if (const locale_t l = newlocale(LC_ALL_MASK, locale, nullptr))
+        freelocale(l);
+    else
+        GTEST_SKIP() << "the locale " << locale << " is not generated (scripts/deps.sh generates it as root)";
+    Compare(std::get<0>(GetParam()), QString::fromLatin1(locale));
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, Md5sumCliInLocale,
+                         ::testing::Combine(::testing::ValuesIn(Cases()),
+                                            ::testing::Values("de_DE.UTF-8", "fr_FR.UTF-8")),
+                         [](const ::testing::TestParamInfo<std::tuple<Case, const char*>>& row) {
+                             std::string name = std::string(std::get<0>(row.param).label) + '_'
+                                                + std::get<1>(row.param);
+                             for (char& ch : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(ch)))
+                                     ch = '_';
+                             return name;
+                         });
 
 // velmora --digest --algorithm blake3 on every BLAKE3 path that
 // VELMORA_BLAKE3_ISA can force (a path the CPU lacks falls back to one it

@@ -57,7 +57,7 @@ for lib in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6; do
 done
 has libx11-6 || has libx11-6 versioned || bad "Depends lacks libx11-6: $depends"
 # A CJK font for the Chinese texts, which a plain desktop may lack.
-[ "$(field Recommends)" = "fonts-noto-cjk | fonts-wqy-microhei" ] || bad "Recommends: $(field Recommends)"
+[ "$(field Recommends)" = "fonts-noto-cjk | fonts-wqy-microhei, qt6-translations-l10n" ] || bad "Recommends: $(field Recommends)"
 
 # Exactly these files, nothing of the build or the tests besides.
 expected=(
