@@ -28,6 +28,7 @@ public:
         ::chmod(tmpl.constData(), 0700);
         m_ok = !m_home.isEmpty()
                && Gpg({"--batch", "--passphrase", "", "--quick-gen-key", userId, "ed25519", "sign", "never"}) == 0;
+        KillAgent();
         if (m_ok) {
             QString out;
             Gpg({"--batch", "--with-colons", "--list-keys", userId}, &out);
@@ -40,11 +41,7 @@ public:
     {
         if (m_home.isEmpty())
             return;
-        // The agent that key generation started would outlive the folder.
-        QProcess kill;
-        kill.setProcessEnvironment(Environment());
-        kill.start(QStringLiteral("gpgconf"), {QStringLiteral("--kill"), QStringLiteral("all")});
-        kill.waitForFinished(10000);
+        KillAgent();
         QDir(m_home).removeRecursively();
     }
     Keyring(const Keyring&) = delete;
@@ -66,14 +63,18 @@ public:
         QStringList args{"--batch", "--yes", "--local-user", QString::fromLatin1(m_fingerprint), "--output", out};
         if (armour)
             args << "--armor";
-        return Gpg(args << "--detach-sign" << path) == 0;
+        const bool ok = Gpg(args << "--detach-sign" << path) == 0;
+        KillAgent();
+        return ok;
     }
     // Writes the clear-signed message of the file `path` to `out`.
     bool ClearSign(const QString& path, const QString& out) const
     {
-        return Gpg({"--batch", "--yes", "--local-user", QString::fromLatin1(m_fingerprint), "--output", out,
-                    "--clearsign", path})
-               == 0;
+        const bool ok = Gpg({"--batch", "--yes", "--local-user", QString::fromLatin1(m_fingerprint), "--output",
+                             out, "--clearsign", path})
+                        == 0;
+        KillAgent();
+        return ok;
     }
     // Writes the public key, armoured, to `out`.
     bool ExportPublicKey(const QString& out) const
@@ -101,6 +102,16 @@ public:
     }
 
 private:
+    // Ends the agent that the secret key's use started, at once: a test
+    // process that ends abruptly (a sanitizer's halt) then leaves none behind.
+    void KillAgent() const
+    {
+        QProcess kill;
+        kill.setProcessEnvironment(Environment());
+        kill.start(QStringLiteral("gpgconf"), {QStringLiteral("--kill"), QStringLiteral("all")});
+        kill.waitForFinished(10000);
+    }
+
     QProcessEnvironment Environment() const
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
