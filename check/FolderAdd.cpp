@@ -52,7 +52,8 @@ Kind KindOf(int dirFd, const dirent& entry)
 } // namespace
 
 void WalkFolder(const std::string& root, const std::function<void(std::string&&)>& file,
-                const std::function<void(std::string&&, int)>& unreadable, const std::atomic<bool>& stop)
+                const std::function<void(std::string&&, int)>& unreadable, const std::atomic<bool>& stop,
+                const std::function<void()>& folder)
 {
     // Folders still to read, by their names relative to root ("" is root).
     std::vector<std::string> pending{std::string()};
@@ -62,6 +63,11 @@ void WalkFolder(const std::string& root, const std::function<void(std::string&&)
     while (!pending.empty() && !stop.load(std::memory_order_relaxed)) {
         const std::string rel = std::move(pending.back());
         pending.pop_back();
+        if (folder) {
+            folder();
+            if (stop.load(std::memory_order_relaxed))
+                break;
+        }
         const std::string path = rel.empty() ? root : root.ends_with('/') ? root + rel : root + '/' + rel;
         // O_NOFOLLOW: a folder swapped for a link since it was listed is not entered.
         const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (rel.empty() ? 0 : O_NOFOLLOW));

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "ListCtrl.h"
+#include "ListLine.h"
 #include "ProgressTask.h"
 
 #include <QString>
@@ -12,6 +13,7 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 class CListFileReader;
@@ -24,6 +26,9 @@ struct ListCounts {
     // Some row's algorithm was only its digits' usual one, and another
     // algorithm has digests of that length too: the run tries the first file.
     bool algorithmFromLength = false;
+    // The form of the first line of a known checksum form; nothing when
+    // every line was cut by position.
+    std::optional<LineForm> firstForm;
 };
 
 // How far a read has got, for whoever watches it from another thread.

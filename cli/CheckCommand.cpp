@@ -4,6 +4,7 @@
 #include "FileName.h"
 #include "FirstFileTrial.h"
 #include "LineReader.h"
+#include "NewFiles.h"
 #include "ListLine.h"
 #include "OrderedRun.h"
 #include "ShellQuote.h"
@@ -15,6 +16,7 @@
 #include <cerrno>
 #include <cstring>
 #include <utility>
+#include <algorithm>
 #include <deque>
 #include <fcntl.h>
 #include <optional>
@@ -119,6 +121,13 @@ public:
     {
         if (!m_isStdin)
             m_hints = HintsForListName(QFileInfo(FileName::Decode(list)).fileName());
+        if (options.newFiles) {
+            // The folder's bytes as the system has them.
+            std::vector<char> cwd(4096);
+            while (!::getcwd(cwd.data(), cwd.size()) && errno == ERANGE)
+                cwd.resize(cwd.size() * 2);
+            m_cwd = cwd.data();
+        }
     }
 
     bool Run()
@@ -147,7 +156,61 @@ private:
             terminal::Flush();
             run.Wait(std::chrono::milliseconds(100));
         }
-        return Summary();
+        const bool noNewFiles = !m_options.newFiles || ReportNewFiles();
+        return Summary() && noNewFiles;
+    }
+
+    // The key a name is compared by: the path from the root, cleaned.
+    std::string KeyOf(QByteArrayView name) const
+    {
+        const std::string_view view(name.data(), static_cast<std::size_t>(name.size()));
+        if (view.starts_with('/'))
+            return newfiles::CleanName(view);
+        return newfiles::CleanName(m_cwd + '/' + std::string(view));
+    }
+
+    // Prints "NAME: NEW" for every file under the list's folder that no
+    // checksum line named; true when there is none.
+    bool ReportNewFiles()
+    {
+        // The folder as the names will be printed: "." gives bare names.
+        std::string folder = ".";
+        std::string listName;
+        if (!m_isStdin) {
+            const std::string path(m_path.constData(), static_cast<std::size_t>(m_path.size()));
+            const std::size_t slash = path.rfind('/');
+            if (slash != std::string::npos) {
+                folder = slash == 0 ? std::string("/") : path.substr(0, slash);
+                listName = path.substr(slash + 1);
+            } else {
+                listName = path;
+            }
+        }
+        // The listed names, as the walk names files: relative to the folder.
+        const std::string folderKey = KeyOf(QByteArrayView(folder.data(), static_cast<qsizetype>(folder.size())));
+        newfiles::ListedNames listed;
+        for (const std::string& key : m_listedKeys)
+            if (std::optional<std::string> under = newfiles::NameUnder(folderKey == "/" ? std::string() : folderKey, key))
+                listed.emplace(std::move(*under), listed.size());
+        const std::atomic<bool> stop{false};
+        newfiles::WalkResult found = newfiles::WalkUnlisted(folder, listed, listName, stop);
+        std::vector<std::string> names;
+        names.reserve(found.unlisted.size());
+        for (const std::string& rel : found.unlisted)
+            names.push_back(folder == "." ? rel : folder.ends_with('/') ? folder + rel : folder + '/' + rel);
+        std::sort(names.begin(), names.end());
+        if (!m_options.status) {
+            for (const std::string& name : names) {
+                OutName(QByteArrayView(name.data(), static_cast<qsizetype>(name.size())));
+                terminal::Out(": NEW\n");
+            }
+        }
+        for (const auto& [rel, error] : found.unreadableFolders) {
+            const std::string name = rel.empty() ? folder : folder == "." ? rel : folder + '/' + rel;
+            terminal::Error(QuoteName(QByteArrayView(name.data(), static_cast<qsizetype>(name.size()))) + ": "
+                            + ErrnoText(error));
+        }
+        return names.empty() && found.unreadableFolders.empty();
     }
 
     // Learns which algorithms the list's checksum lines use, so that it is
@@ -235,6 +298,8 @@ private:
             entry.file = true;
             entry.name = name.toByteArray();
             entry.expected = *Digest::FromHex(parsed.algorithm, parsed.Expected(m_line));
+            if (m_options.newFiles)
+                m_listedKeys.push_back(KeyOf(entry.name));
             item.tag = m_nextId++;
             // A list written on Windows may name "sub\\file" or a name in
             // Windows-1252; md5sum would not find those, we look them up too.
@@ -384,6 +449,9 @@ private:
     std::int64_t m_mismatched = 0;
     bool m_properlyFormatted = false;
     bool m_matched = false;
+
+    std::string m_cwd;                       // with newFiles: the current folder, names' keys start there
+    std::vector<std::string> m_listedKeys;   // with newFiles: every checksum line's name, as a key
 };
 
 } // namespace

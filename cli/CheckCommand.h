@@ -13,6 +13,7 @@ struct CheckOptions {
     bool strict = false;          // an improperly formatted line fails the list
     bool warn = false;            // a message for each improperly formatted line
     bool ignoreMissing = false;   // a listed file that does not exist is passed over
+    bool newFiles = false;        // after the check, "NAME: NEW" for each file under the list's folder it does not name
     unsigned threads = 0;         // digest workers; 0: the default, one per CPU
     COrderedRun::Engine engine;   // the workers' engine; empty: RunDigestFeed (tests force a path)
 };
@@ -21,5 +22,9 @@ struct CheckOptions {
 // and prints what coreutils' checker prints for it: the checker of the one
 // algorithm its lines use (md5sum -c for MD5 lines ...), or cksum -c for a
 // list that mixes algorithms. Names are looked up from the current folder.
-// Returns the exit status: 0 when every list verified, else 1.
+// With `newFiles`, each list's check lines are followed by "NAME: NEW" for
+// every file under the list's folder (its name as the list would give it,
+// from the current folder) that the list does not name, in byte order.
+// Returns the exit status: 0 when every list verified (and, with
+// `newFiles`, no new file was found), else 1.
 int RunCheck(const std::vector<QByteArray>& lists, const CheckOptions& options);

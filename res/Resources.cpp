@@ -46,6 +46,9 @@ constexpr StringEntry kStrings[] = {
     {32783, u"Select the next modified, missing or unreadable row\nNext Problem"},
     {32784, u"Select the previous modified, missing or unreadable row\nPrevious Problem"},
     {32785, u"Check every row again, as if none had been checked\nCheck Again"},
+    // Find New Files.
+    {32800, u"Add the files under the list's folder that the list does not name, and find moved files\nFind New Files"},
+    {32801, u"Write a checksum list of the folder as it is now, with the digests just computed\nSave Digests As"},
     {57344, u"velmora"},
     {57345, u"OK"},
     {57600, u"Open Single file\n verify Single file MD5"},
@@ -185,6 +188,9 @@ const AddedMenuItem kAddedMenuItems[] = {
     {ID_VIEW_STATUS_BAR, ID_VIEW_PROBLEMS_ONLY, QStringLiteral("Problems Only\tCtrl+Shift+P(&P)"), true},
     {ID_VIEW_PROBLEMS_ONLY, ID_NEXT_PROBLEM, QStringLiteral("Next Problem\tF8(&N)"), false},
     {ID_NEXT_PROBLEM, ID_PREV_PROBLEM, QStringLiteral("Previous Problem\tShift+F8(&R)"), false},
+    // Find New Files.
+    {ID_MD5_KEEP_GOING, ID_MD5_FIND_NEW_FILES, QStringLiteral("Find New Files\tCtrl+Shift+F(&F)"), false},
+    {ID_FILE_SAVE_AS, ID_FILE_SAVE_DIGESTS_AS, QString::fromUtf16(u"Save Digests As\u2026\tCtrl+Shift+S(&G)"), false},
 };
 
 // Keys added to accelerator table 128.
@@ -194,6 +200,9 @@ constexpr Accelerator kAddedAccelerators[] = {
     {QKeyCombination(Qt::Key_F8), ID_NEXT_PROBLEM},
     {Qt::SHIFT | Qt::Key_F8, ID_PREV_PROBLEM},
     {QKeyCombination(Qt::Key_F5), ID_MD5_CHECK_AGAIN},
+    // Find New Files.
+    {Qt::CTRL | Qt::SHIFT | Qt::Key_F, ID_MD5_FIND_NEW_FILES},
+    {Qt::CTRL | Qt::SHIFT | Qt::Key_S, ID_FILE_SAVE_DIGESTS_AS},
 };
 
 // Buttons after toolbar 128's own.

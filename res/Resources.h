@@ -40,6 +40,9 @@ inline constexpr unsigned ID_NEXT_PROBLEM = 32783;
 inline constexpr unsigned ID_PREV_PROBLEM = 32784;
 // Checking every row anew, verdicts and digests alike.
 inline constexpr unsigned ID_MD5_CHECK_AGAIN = 32785;
+// Find New Files: the list's folder against the list, and the list brought up to date.
+inline constexpr unsigned ID_MD5_FIND_NEW_FILES = 32800;
+inline constexpr unsigned ID_FILE_SAVE_DIGESTS_AS = 32801;
 inline constexpr unsigned ID_VIEW_TOOLBAR = 59392;
 inline constexpr unsigned ID_VIEW_STATUS_BAR = 59393;
 
@@ -141,6 +144,7 @@ std::span<const AddedToolbarButton> AddedToolbarButtons();
 QString AllPassedText(long long files);
 QString ProblemsFoundText(long long modified, long long unread, long long files);
 QString ShowProblemsOnlyText();
+// The message bar after Find New Files (res::text::AuditCountsText).
 
 // Icon groups: the resource path of the .ico file of group `id`, empty when
 // there is none. Each file holds the group's images with their sizes and depths.

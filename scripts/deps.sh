@@ -30,9 +30,10 @@ ensure_packages() {
 # `file`, and lintian), and clang with its libFuzzer runtime for the fuzz
 # target. libssl-dev brings libcrypto (SHA-1, SHA-2, BLAKE2b), libxxhash-dev
 # xxHash and zlib1g-dev CRC-32; b3sum, xxhash (xxhsum) and rhash are the
-# references for BLAKE3, xxHash and CRC-32.
+# references for BLAKE3, xxHash and CRC-32; hashdeep's audit (-a -k) is
+# what Find New Files is compared with.
 BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libx11-dev libssl-dev
                 libxxhash-dev zlib1g-dev)
 TEST_PACKAGES=(libgtest-dev libbenchmark-dev coreutils python3 b3sum xxhash rhash strace ccache
                desktop-file-utils appstream shared-mime-info dpkg-dev file lintian
-               clang libclang-rt-14-dev)
+               clang libclang-rt-14-dev hashdeep)

@@ -6,6 +6,7 @@
 #include "IdleHook.h"
 #include "KeyboardLocks.h"
 #include "MessageBar.h"
+#include "Texts.h"
 #include "Resources.h"
 #include "UiServices.h"
 #include "velmoraDoc.h"
@@ -181,6 +182,18 @@ void CMainFrame::createMessageBar()
     connect(m_messageBar, &CMessageBar::closed, this, [this] { m_messageBarArea->hide(); });
     m_pView->GetCheckList().SetRunEndedHandler([this](const CCheckList::RunSummary& run) {
         showRunResult(run.files, run.modified, run.unread, run.note);
+    });
+    m_pView->GetCheckList().SetAuditEndedHandler([this](const CCheckList::AuditSummary& audit) {
+        const QString text = res::text::AuditCountsText(audit.modified, audit.unread, audit.added, audit.moved,
+                                                        audit.files);
+        if (audit.modified == 0 && audit.unread == 0 && audit.added == 0 && audit.moved == 0) {
+            m_messageBar->ShowMessage(CMessageBar::Kind::Positive, text);
+            return;
+        }
+        m_messageBar->ShowMessage(CMessageBar::Kind::Warning, text, res::ShowProblemsOnlyText(), [this] {
+            if (!m_pView->ProblemsOnly())
+                dispatch(res::ID_VIEW_PROBLEMS_ONLY, CommandSource::Program);
+        });
     });
     m_pView->GetCheckList().SetNoticeHandler([this](const CCheckList::Notice& notice) {
         std::function<void()> action;

@@ -190,6 +190,8 @@ QString CvelmoraApp::HelpText()
         "        --strict           fail a list with improperly formatted lines\n"
         "        -w, --warn         warn about each improperly formatted line\n"
         "        --ignore-missing   pass over listed files that do not exist\n"
+        "        --new-files        then print NAME: NEW for each file under the list's folder\n"
+        "                           that the list does not name\n"
         "        --threads N        read with N workers (0: one per CPU)\n"
         "  velmora --digest [--algorithm NAME] [--tag] [--threads N] [FILE]...\n")
            + AlgorithmHelp()
