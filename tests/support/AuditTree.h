@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <system_error>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -84,6 +87,17 @@ void Make(const QByteArray& root, bool fifo, Fn beforeChanges)
         ASSERT_EQ(::mkfifo((root + "/pipe").constData(), 0644), 0);
     }
 }
+
+// Removes the tree `root` (bytes) when it goes out of scope: QTemporaryDir
+// cannot remove a name that is not UTF-8.
+struct Cleanup {
+    QByteArray root;
+    ~Cleanup()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(std::filesystem::path(root.toStdString()), ignored);
+    }
+};
 
 inline void Make(const QByteArray& root, bool fifo = true)
 {
