@@ -6,11 +6,14 @@
 #include "NewFiles.h"
 #include "ProblemRows.h"
 #include "RowState.h"
+#include "RowText.h"
 #include "Texts.h"
 
 #include <QCryptographicHash>
 #include <QProcess>
 #include <QStandardPaths>
+
+#include <sys/mount.h>
 
 #include <map>
 #include <set>
@@ -82,6 +85,12 @@ protected:
     std::vector<CCheckList::AuditSummary> m_summaries;
 };
 
+// The cases that start processes (sha256sum, hashdeep), named as the other
+// suites that do, so the ThreadSanitizer run leaves them out.
+class Md5sumNewFiles : public NewFiles
+{
+};
+
 } // namespace
 
 // The list checked first, then compared with its folder; and compared
@@ -123,6 +132,9 @@ TEST_F(NewFiles, FindsNewMovedChangedAndMissingFilesWithOrWithoutARunFirst)
         ASSERT_TRUE(added);
         EXPECT_EQ(added->algorithm(), Algorithm::SHA256);
         EXPECT_EQ(added->Hex(), Sha256("new"));
+        // Its tooltip shows it, since "New File" stands in its cell.
+        EXPECT_TRUE(rowtext::ToolTipText(m_list, RowNamed("new file.txt"), CCheckList::colMD5)
+                        .endsWith(QStringLiteral("Computed SHA-256: ") + Sha256("new")));
         // The new files are on top, in byte order of their names.
         for (int i = 0; i < audittree::Added().size(); ++i)
             EXPECT_EQ(m_list.GetItemText(i, CCheckList::colFileName), FileName::Decode(audittree::Added()[i]));
@@ -165,7 +177,7 @@ TEST_F(NewFiles, ALaterRunLeavesNewAndMovedRowsAlone)
 
 // The list as the folder now is: every computed digest, the moved file
 // under its new name, nothing for the gone one; sha256sum -c passes it.
-TEST_F(NewFiles, SaveDigestsAsWritesAListOfTheFolderAsItIsThatSha256sumPasses)
+TEST_F(Md5sumNewFiles, SaveDigestsAsWritesAListOfTheFolderAsItIsThatSha256sumPasses)
 {
     Load();
     m_commands.SetKeepGoing(true);
@@ -278,7 +290,7 @@ TEST_F(NewFiles, SaveDigestsAsKeepsTheListsFormAndAlgorithm)
 // the new ones, and differs in two places: the changed file is "No match"
 // there (counted among the new files), where Velmora says "File Modify";
 // and hashdeep walks into the linked folder, finding its file "moved".
-TEST_F(NewFiles, AgreesWithHashdeepsAuditButForTheChangedFile)
+TEST_F(Md5sumNewFiles, AgreesWithHashdeepsAuditButForTheChangedFile)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("hashdeep")).isEmpty())
         GTEST_SKIP() << "hashdeep is not installed (package hashdeep)";
@@ -437,4 +449,22 @@ TEST_F(NewFiles, TheWalkLeavesOutTheListItsSignatureFifosAndLinkedFolders)
     for (const char seen : found.seen)
         met += seen ? 1 : 0;
     EXPECT_EQ(met, audittree::Listed().size() - 2);
+}
+
+// A walk that crosses into /proc (a list at the root, or a chroot's proc
+// mounted inside a tree) does not go in: reading /proc/kmsg waits for ever.
+TEST_F(NewFiles, TheWalkDoesNotEnterAFileSystemTheKernelMakesUp)
+{
+    const QByteArray proc = Root() + "/proc";
+    ASSERT_EQ(::mkdir(proc.constData(), 0755), 0);
+    if (::mount("proc", proc.constData(), "proc", 0, nullptr) != 0)
+        GTEST_SKIP() << "cannot mount proc here: " << std::strerror(errno);
+    const std::atomic<bool> stop{false};
+    newfiles::WalkResult found = newfiles::WalkUnlisted(Root().toStdString(), {}, "SHA256SUMS", stop);
+    ::umount2(proc.constData(), MNT_DETACH);
+    for (const std::string& name : found.unlisted)
+        EXPECT_FALSE(name.starts_with("proc/")) << name;
+    // The files met: the listed ones still there, the new ones, and the
+    // signature (met, then left out).
+    EXPECT_EQ(found.files, audittree::Listed().size() - 2 + audittree::Added().size() + 1);
 }
