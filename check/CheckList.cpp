@@ -372,6 +372,12 @@ void CCheckList::OnCheckAgain()
     bool expectations = false;
     m_list.BeginCellChanges();
     for (int row = 0; row < count; ++row) {
+        // What Find New Files found stays: a new file has nothing to be
+        // compared with (checked anew it would be called modified), and a
+        // moved one is gone from where the list names it.
+        const RowState state = rowstate::StateOf(m_list, row);
+        if (state == RowState::NewFile || state == RowState::MovedHere || state == RowState::Moved)
+            continue;
         expectations = expectations || rowstate::HasExpectation(m_list, row);
         rowstate::SetPending(m_list, row);
     }

@@ -64,7 +64,8 @@ public:
     // Puts every row back to pending and runs the check: a row with an
     // expected digest is compared anew, one without is digested anew (and,
     // as in the first run after a list was loaded, found modified when a
-    // list's rows are being verified). A stale pass never survives it.
+    // list's rows are being verified). A stale pass never survives it. The
+    // new and moved rows of Find New Files are left as they are.
     void OnCheckAgain();
     // Asks for one file and adds it at the top with its digest, read on a
     // worker under the same progress loop. A file that cannot be digested

@@ -163,16 +163,26 @@ TEST_F(NewFiles, FindsNewMovedChangedAndMissingFilesWithOrWithoutARunFirst)
     }
 }
 
-// After a run, the rows the run left: a later run leaves new and moved rows as they are.
-TEST_F(NewFiles, ALaterRunLeavesNewAndMovedRowsAlone)
+// A later run, and Check Again, leave the new and moved rows as they are:
+// a new file checked anew would be called modified (it has nothing to be
+// compared with), and a moved one missing.
+TEST_F(NewFiles, ALaterRunAndCheckAgainLeaveNewAndMovedRowsAlone)
 {
     Load();
     m_commands.OnFindNewFiles();
     m_commands.SetKeepGoing(true);
-    m_commands.OnRunCheck();
-    EXPECT_EQ(rowstate::StateOf(m_list, RowNamed("new file.txt")), RowState::NewFile);
-    EXPECT_EQ(rowstate::StateOf(m_list, RowNamed("old name.bin")), RowState::Moved);
-    EXPECT_EQ(rowstate::StateOf(m_list, RowNamed("changed file.txt")), RowState::Modified);
+    for (const bool again : {false, true}) {
+        SCOPED_TRACE(again ? "Check Again" : "a run");
+        const std::int32_t modifiedBefore = m_doc.m_nModifiedCount;
+        again ? m_commands.OnCheckAgain() : m_commands.OnRunCheck();
+        EXPECT_EQ(rowstate::StateOf(m_list, RowNamed("new file.txt")), RowState::NewFile);
+        EXPECT_EQ(rowstate::StateOf(m_list, RowNamed("moved/new name.bin")), RowState::MovedHere);
+        EXPECT_EQ(rowstate::StateOf(m_list, RowNamed("old name.bin")), RowState::Moved);
+        EXPECT_EQ(m_list.GetItemText(RowNamed("old name.bin"), CCheckList::colMD5),
+                  QStringLiteral("File Moved to moved/new name.bin"));
+        EXPECT_EQ(rowstate::StateOf(m_list, RowNamed("changed file.txt")), RowState::Modified);
+        EXPECT_EQ(m_doc.m_nModifiedCount - modifiedBefore, 1);   // the changed file alone
+    }
 }
 
 // The list as the folder now is: every computed digest, the moved file
