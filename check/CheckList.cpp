@@ -741,6 +741,20 @@ void CCheckList::OnSaveDigestsAs()
     const std::optional<FileDialogResult> chosen = m_ui.DoModalFileDialog(request);
     if (!chosen)
         return;
+    // A file that is there but has no digest yet would drop out of the list
+    // without a word (and out of the list it came from, saved over).
+    std::int64_t undigested = 0;
+    for (int row = 0; row < count; ++row) {
+        const RowState state = rowstate::StateOf(m_list, row);
+        undigested += state == RowState::Pending || state == RowState::Unreadable
+                              || (state == RowState::NewFile && !rowstate::ComputedDigestOf(m_list, row))
+                          ? 1
+                          : 0;
+    }
+    if (undigested > 0
+        && m_ui.AfxMessageBox(res::text::LeftOutOfSaveText(undigested), MB_YESNO | MB_DEFBUTTON2 | MB_ICONQUESTION)
+               != IDYES)
+        return;
 
     // Names relative to the folder the new list is in, so its checker,
     // run there, finds them; a file outside it keeps its whole path.

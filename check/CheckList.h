@@ -95,7 +95,9 @@ public:
     // computed digest (new rows included, a moved file under its new name,
     // missing and pending files left out), in the loaded list's form
     // (tagged when its algorithms mix) and algorithm, each name relative to
-    // the list's folder, so that the algorithm's checker passes it. The file
+    // the list's folder, so that the algorithm's checker passes it. Files
+    // that are there but have no digest yet (not checked, unreadable) would
+    // be left out: it asks first (Yes and No, No the default). The file
     // is replaced only once all of it is written; a failure shows one box.
     void OnSaveDigestsAs();
     // Turns the document's path into a row at the top and sets the file

@@ -51,6 +51,13 @@ QString ManyFoldersText(const QString& folder, long long folders)
         .arg(folders);
 }
 
+QString LeftOutOfSaveText(long long files)
+{
+    return QStringLiteral("%1 of the files have no digest yet (not checked, or unreadable) and will be left out "
+                          "of the list. Save anyway?")
+        .arg(files);
+}
+
 QString NoListToCompareText()
 {
     return QStringLiteral("Find New Files compares a list's folder with the list: open a checksum list first.");

@@ -25,6 +25,9 @@ QString MovedToText(const QString& newName);
 QString AuditCountsText(long long modified, long long unread, long long added, long long moved, long long files);
 // The box before a walk from the root goes past `folders` folders.
 QString ManyFoldersText(const QString& folder, long long folders);
+// The box before Save Digests As leaves out `files` files that are there
+// but have no digest yet (not checked, or unreadable).
+QString LeftOutOfSaveText(long long files);
 // The box when Find New Files has no list to compare with.
 QString NoListToCompareText();
 

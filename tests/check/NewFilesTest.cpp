@@ -296,6 +296,26 @@ TEST_F(NewFiles, SaveDigestsAsKeepsTheListsFormAndAlgorithm)
     }
 }
 
+// Rows with no digest yet would drop out of the saved list: it asks
+// first, and No writes nothing.
+TEST_F(NewFiles, SaveDigestsAsAsksBeforeLeavingOutFilesNotCheckedYet)
+{
+    Load();
+    m_commands.OnFindNewFiles();   // no run: four listed files still pending
+    const QString target = PathOf(QStringLiteral("tree/partial"));
+    for (const int answer : {IDNO, IDYES}) {
+        m_ui.boxAnswers.push_back(answer);
+        m_ui.AnswerFileDialog(target);
+        m_commands.OnSaveDigestsAs();
+        ASSERT_FALSE(m_ui.boxes.empty());
+        EXPECT_EQ(m_ui.boxes.back().text, res::text::LeftOutOfSaveText(4));
+        EXPECT_EQ(m_ui.boxes.back().type & MB_DEFBUTTON2, static_cast<unsigned>(MB_DEFBUTTON2));
+        EXPECT_EQ(QFile::exists(target), answer == IDYES);
+    }
+    // Yes: the new files alone, whose digests are known.
+    EXPECT_EQ(ReadFile(target).count('\n'), 3);
+}
+
 // hashdeep's audit of the same change: it agrees on the moved file and
 // the new ones, and differs in two places: the changed file is "No match"
 // there (counted among the new files), where Velmora says "File Modify";
