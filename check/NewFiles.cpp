@@ -42,7 +42,7 @@ std::optional<std::string> NameUnder(std::string_view folder, std::string_view p
 
 bool IsListOrSignature(std::string_view name, std::string_view listName)
 {
-    if (!name.starts_with(listName))
+    if (listName.empty() || !name.starts_with(listName))
         return false;
     const std::string_view rest = name.substr(listName.size());
     return rest.empty() || rest == ".gpg" || rest == ".asc" || rest == ".sig";

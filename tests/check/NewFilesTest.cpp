@@ -22,6 +22,18 @@ using namespace checktest;
 
 namespace {
 
+// CRC-32 as SFV lists hold it (zlib's, IEEE 802.3), upper-case hex.
+QByteArray Crc32Hex(const QByteArray& bytes)
+{
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (const char c : bytes) {
+        crc ^= static_cast<unsigned char>(c);
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return QByteArray::number(~crc, 16).rightJustified(8, '0').toUpper();
+}
+
 QString Sha256(const QByteArray& bytes)
 {
     return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
@@ -266,6 +278,9 @@ TEST_F(NewFiles, SaveDigestsAsKeepsTheListsFormAndAlgorithm)
              return QCryptographicHash::hash(b, QCryptographicHash::Blake2b_512).toHex() + "  " + n;
          },
          QStringLiteral("B2SUMS"), QCryptographicHash::hash("same", QCryptographicHash::Blake2b_512).toHex() + "  "},
+        {"SFV", QStringLiteral("files.sfv"),
+         [](const QByteArray& n, const QByteArray& b) { return n + ' ' + Crc32Hex(b); },
+         QStringLiteral("CHECKSUMS.sfv"), "same.txt " + Crc32Hex("same")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -459,6 +474,8 @@ TEST(NewFileNames, CleanNameNameUnderAndTheListsOwnFiles)
         EXPECT_TRUE(newfiles::IsListOrSignature(name, "SHA256SUMS")) << name;
     for (const char* name : {"SHA256SUMS.bak", "SHA256SUM", "x.asc"})
         EXPECT_FALSE(newfiles::IsListOrSignature(name, "SHA256SUMS")) << name;
+    // A list read from standard input has no name of its own to leave out.
+    EXPECT_FALSE(newfiles::IsListOrSignature(".asc", ""));
 }
 
 // What the walk leaves out: the list, its signature, a FIFO, a linked folder.
