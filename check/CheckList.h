@@ -193,6 +193,10 @@ public:
     void RequestStop();
 
 private:
+    // The save dialog's filter of lists.
+    static QString SaveListFilter();
+    // True when both paths name one existing file (links and spellings aside).
+    static bool SameFile(const QString& a, const QString& b);
     // When the list's algorithm came from its digits alone and the first
     // file that can be read does not match, digests that file with the other
     // algorithms of that length; when exactly one matches, every row of the
