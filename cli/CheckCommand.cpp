@@ -298,8 +298,7 @@ private:
             entry.file = true;
             entry.name = name.toByteArray();
             entry.expected = *Digest::FromHex(parsed.algorithm, parsed.Expected(m_line));
-            if (m_options.newFiles)
-                m_listedKeys.push_back(KeyOf(entry.name));
+
             item.tag = m_nextId++;
             // A list written on Windows may name "sub\\file" or a name in
             // Windows-1252; md5sum would not find those, we look them up too.
@@ -307,6 +306,9 @@ private:
                                              ? windowsnames::FindListedFile({}, entry.name)
                                              : entry.name);
             item.algorithm = parsed.algorithm;
+            // The file as it was looked up names it, in whichever spelling was found.
+            if (m_options.newFiles)
+                m_listedKeys.push_back(KeyOf(FileName::Encode(item.path)));
             m_entries.push_back(std::move(entry));
             return RunNext::File;
         }

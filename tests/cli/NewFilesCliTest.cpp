@@ -95,9 +95,19 @@ TEST_F(Md5sumNewFilesCli, ANewFileAloneFailsAListThatOtherwiseVerifies)
     EXPECT_EQ(intact.out, QByteArray("a b: OK\n"));
     EXPECT_EQ(intact.status, 0);
 
+    // A list written on Windows names "sub\\file": found as sub/file, which
+    // is then not new either.
+    audittree::Put(clean + "/sub/file", "w");
+    audittree::Put(clean + "/SHA256SUMS",
+                   Exec(clean, {QStringLiteral("a b")}, QStringLiteral("sha256sum")).out
+                       + QCryptographicHash::hash("w", QCryptographicHash::Sha256).toHex() + "  sub\\file\n");
+    const Outcome windows = Exec(clean, {QStringLiteral("--check"), QStringLiteral("--new-files"), QStringLiteral("SHA256SUMS")});
+    EXPECT_EQ(windows.out, QByteArray("a b: OK\nsub\\file: OK\n"));
+    EXPECT_EQ(windows.status, 0);
+
     audittree::Put(clean + "/later", "later");
     const Outcome added = Exec(clean, {QStringLiteral("--check"), QStringLiteral("--new-files"), QStringLiteral("SHA256SUMS")});
-    EXPECT_EQ(added.out, QByteArray("a b: OK\nlater: NEW\n"));
+    EXPECT_EQ(added.out, QByteArray("a b: OK\nsub\\file: OK\nlater: NEW\n"));
     EXPECT_EQ(added.status, 1);
 }
 
