@@ -6,7 +6,11 @@
 #include "MessageBar.h"
 #include "RowState.h"
 #include "ShellFixture.h"
+#include "Texts.h"
 
+#include <QAbstractButton>
+#include <QElapsedTimer>
+#include <QMessageBox>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -133,6 +137,51 @@ TEST_F(NewFilesWindowTest, WithNoListLoadedTheKeySaysWhatItNeeds)
     ASSERT_EQ(ui.boxes.size(), 1u);
     EXPECT_EQ(ui.boxes[0].caption, QStringLiteral("velmora"));
     EXPECT_EQ(list().GetItemCount(), 0);
+}
+
+// The question before a long walk, under the real progress window and
+// boxes: the walk's loop ends, the box asks, and Yes walks on to the end.
+class NewFilesLive : public LiveWindowTest
+{
+};
+
+TEST_F(NewFilesLive, TheQuestionBeforeALongWalkIsAskedBetweenTwoProgressLoopsAndYesGoesOn)
+{
+    const QByteArray root = FileName::Encode(m_tmp.path()) + "/tree";
+    ASSERT_EQ(::mkdir(root.constData(), 0755), 0);
+    const audittree::Cleanup cleanup{root};
+    audittree::Make(root);
+    const QString folder = FileName::Decode(root);
+    ASSERT_TRUE(view()->GetCheckList().LoadListFile(folder + QStringLiteral("/SHA256SUMS")));
+    view()->GetCheckList().SetWalkFolderLimit(1, false);
+
+    QString asked;
+    QTimer answer;
+    QElapsedTimer since;
+    since.start();
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            asked = box->text();
+            answer.stop();
+            if (QAbstractButton* yes = box->button(QMessageBox::Yes))
+                yes->click();
+            else
+                box->reject();
+        } else if (since.elapsed() > 10000) {
+            answer.stop();
+        }
+    });
+    answer.start(10);
+    QAction* find = nullptr;
+    for (QAction* a : m_frame->findChildren<QAction*>())
+        if (a->data().toUInt() == res::ID_MD5_FIND_NEW_FILES)
+            find = a;
+    ASSERT_NE(find, nullptr);
+    find->trigger();   // returns once the command is over
+    EXPECT_EQ(asked, res::text::ManyFoldersText(folder + QLatin1Char('/'), 1));
+    EXPECT_EQ(list().GetItemCount(), 9);
+    EXPECT_EQ(list().GetItemText(0, 1), QStringLiteral("moved/new name.bin"));
+    EXPECT_EQ(list().GetItemText(0, 2), QStringLiteral("New File"));
 }
 
 } // namespace
