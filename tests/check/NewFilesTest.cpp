@@ -7,6 +7,7 @@
 #include "ProblemRows.h"
 #include "RowState.h"
 #include "RowText.h"
+#include "SlowFeed.h"
 #include "Texts.h"
 
 #include <QCryptographicHash>
@@ -120,7 +121,18 @@ TEST_F(NewFiles, FindsNewMovedChangedAndMissingFilesWithOrWithoutARunFirst)
             m_commands.SetKeepGoing(false);
         }
         const std::size_t boxes = m_ui.boxes.size();
+        // Every file the workers are handed, counted: the new ones alone.
+        std::atomic<int> handed{0};
+        m_commands.SetDigestEngine([&handed](IDigestFeed& feed) {
+            SlowFeed counting(feed, [&handed](std::size_t) {
+                ++handed;
+                return 0;
+            });
+            RunDigestFeed(counting);
+        });
         m_commands.OnFindNewFiles();
+        m_commands.SetDigestEngine(RunDigestFeed);
+        EXPECT_EQ(handed.load(), audittree::Added().size());
         EXPECT_EQ(m_ui.boxes.size(), boxes);   // nothing to tell in a box
 
         ASSERT_EQ(m_list.GetItemCount(), static_cast<int>(Table().size()));
