@@ -43,9 +43,13 @@ cmake --build build-tsan -j "$jobs"
 # are left out here: QProcess's vfork-style start runs the child in our
 # address space, outside ThreadSanitizer's sight, and leaves it with a wrong
 # picture of the run's mutex afterwards (false reports). They run in the two
-# builds above.
+# builds above. So do the signed-list tests that run gpg (Gpg*): they make
+# keys and sign through QProcess, and GPGME forks gpg from the signature
+# check's thread, after which ThreadSanitizer loses track of the load's
+# mutex in the same way; the same threads run here under a stand-in service
+# that starts nothing (SignedListThreads).
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
-  ctest --test-dir build-tsan --output-on-failure -j "$jobs" -E '(^|/)Md5sum'
+  ctest --test-dir build-tsan --output-on-failure -j "$jobs" -E '(^|/)(Md5sum|Gpg)'
 
 # The list reader under libFuzzer for a minute, when clang is there (the
 # packages above bring it): only the fuzz target and the library it needs

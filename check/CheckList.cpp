@@ -1,6 +1,7 @@
 #include "CheckList.h"
 
 #include "Algorithms.h"
+#include "CheckRow.h"
 #include "FileException.h"
 #include "FileName.h"
 #include "FirstFileTrial.h"
@@ -10,6 +11,7 @@
 #include "ListLine.h"
 #include "ListLoad.h"
 #include "ListScope.h"
+#include "PastedDigest.h"
 #include "RowState.h"
 #include "SingleFileDigest.h"
 #include "Texts.h"
@@ -18,7 +20,9 @@
 #include "velmoraDoc.h"
 
 #include <QFile>
+#include <QStringList>
 #include <QSet>
+#include <QStringList>
 
 #include <algorithm>
 #include <memory>
@@ -30,13 +34,22 @@
 
 namespace {
 
-// MD5 lists first, as always; then the lists of every algorithm, then anything.
+// The lists of every algorithm first, so that the dialog shows a SHA256SUMS
+// or a B3SUMS at once; then MD5 lists, then anything.
 QString OpenListFilter()
 {
-    return QStringLiteral("MD5SUMS File (MD5SUM*.*)|MD5SUMS.*|Checksum lists|") + ListFilePatterns()
-           + QStringLiteral("|All files|*||");
+    return QStringLiteral("Checksum lists|") + ListFilePatterns()
+           + QStringLiteral("|MD5SUMS File (MD5SUM*.*)|MD5SUMS.*|All Files (*.*)|*.*||");
 }
-const QString kCantOpen = QStringLiteral("Can't Open File Please Check it");
+// Each file's reason, as the boxes name it ("File name too long").
+QStringList ReasonTexts(const std::vector<CFileException>& errors)
+{
+    QStringList texts;
+    texts.reserve(static_cast<qsizetype>(errors.size()));
+    for (const CFileException& e : errors)
+        texts << rowstate::ReasonText(e);
+    return texts;
+}
 
 } // namespace
 
@@ -44,70 +57,6 @@ QString CCheckList::SaveListFilter()
 {
     return QStringLiteral("MD5SUMS Files (MD5SUM*.*)|MD5SUMS.*|AllFiles (*.*)|*.*||");
 }
-
-QString CCheckList::NotAListText(const QString& path, int64_t line)
-{
-    return path + QStringLiteral(" is not a checksum list: line ") + QString::number(line)
-           + QStringLiteral(" is longer than 1 MiB.");
-}
-
-QString CCheckList::ChangedWhileReadText(const QString& path)
-{
-    return path + QStringLiteral(" changed while it was being read.");
-}
-
-QString CCheckList::NamePart(const QString& path)
-{
-    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
-    return slash < 0 ? path : path.mid(slash + 1);
-}
-
-QString CCheckList::PassedText(const QString& digest)
-{
-    return checkrow::PassedText(digest);
-}
-
-QString CCheckList::ModifiedText()
-{
-    return checkrow::ModifiedText();
-}
-
-QString CCheckList::MissingText()
-{
-    return checkrow::MissingText();
-}
-
-QString CCheckList::UnreadableText()
-{
-    return checkrow::UnreadableText();
-}
-
-QString CCheckList::UnreadBoxText(std::int64_t count, const std::vector<CFileException>& first)
-{
-    QString text = count == 1 ? QStringLiteral("1 file could not be read:")
-                              : QString::number(count) + QStringLiteral(" files could not be read:");
-    text += QLatin1Char('\n');
-    for (const CFileException& e : first)
-        text += QLatin1Char('\n') + rowstate::ReasonText(e);
-    if (count > static_cast<std::int64_t>(first.size()))
-        text += QStringLiteral("\n... and ") + QString::number(count - static_cast<std::int64_t>(first.size()))
-                + QStringLiteral(" more.");
-    return text;
-}
-
-QString CCheckList::UnreadFoldersText(std::int64_t count, const std::vector<CFileException>& first)
-{
-    QString text = count == 1 ? QStringLiteral("1 folder could not be read:")
-                              : QString::number(count) + QStringLiteral(" folders could not be read:");
-    text += QLatin1Char('\n');
-    for (const CFileException& folder : first)
-        text += QLatin1Char('\n') + rowstate::ReasonText(folder);
-    if (count > static_cast<std::int64_t>(first.size()))
-        text += QStringLiteral("\n... and ") + QString::number(count - static_cast<std::int64_t>(first.size()))
-                + QStringLiteral(" more.");
-    return text;
-}
-
 void CCheckList::OnOpenListFile()
 {
     FileDialogRequest request;
@@ -137,7 +86,7 @@ bool CCheckList::LoadListFile(const QString& listPath)
     // and replace the old ones only once the whole file has been read: a
     // stop, a file that turns out to be no list, or a read error, leaves the
     // rows and the document as they were.
-    CListLoad load(std::move(reader), listPath);
+    CListLoad load(std::move(reader), listPath, m_signatures);
     RunTask(load);
     switch (load.Outcome()) {
     case CListLoad::End::completed:
@@ -146,9 +95,9 @@ bool CCheckList::LoadListFile(const QString& listPath)
         try {
             std::rethrow_exception(load.Failure());
         } catch (const CListLineTooLong& e) {
-            m_ui.AfxMessageBox(NotAListText(listPath, e.m_nLine), MB_OK | MB_ICONEXCLAMATION);
+            m_ui.AfxMessageBox(res::text::NotAListText(listPath, e.m_nLine), MB_OK | MB_ICONEXCLAMATION);
         } catch (const CListChangedWhileRead&) {
-            m_ui.AfxMessageBox(ChangedWhileReadText(listPath), MB_OK | MB_ICONEXCLAMATION);
+            m_ui.AfxMessageBox(res::text::ChangedWhileReadText(listPath), MB_OK | MB_ICONEXCLAMATION);
         }
         // Anything else (a read error part way) has left for the caller's box.
         return false;
@@ -166,6 +115,11 @@ bool CCheckList::LoadListFile(const QString& listPath)
     m_doc.m_nListDigests = load.Counts().digests;
     m_doc.m_bTryFirstFile = load.Counts().algorithmFromLength;
     m_doc.m_listForm = load.Counts().firstForm;
+    m_doc.m_signature = load.Signature();
+    if (m_doc.m_signature.verdict != SignatureCheck::Verdict::Unsigned && m_signatureChecked)
+        m_signatureChecked(m_doc.m_signature);
+    m_besideWanted.clear();
+    m_besideVerdicts.clear();
     if (load.Counts().checksumLines == 0 && m_list.GetItemCount() > 0 && m_notice)
         m_notice(NoticeForNonList(listPath));
     return true;
@@ -174,7 +128,8 @@ bool CCheckList::LoadListFile(const QString& listPath)
 namespace {
 
 // The name a save proposes: the list name of the one algorithm of the rows
-// that hold a digest (MD5SUMS when there are none), CHECKSUMS when they mix.
+// that hold a digest (MD5SUMS when there are none; B2SUMS for any lengths of
+// BLAKE2b), CHECKSUMS when they mix.
 struct SaveShape {
     QString fileName;
     bool mixed = false;
@@ -188,7 +143,8 @@ SaveShape ShapeOfSave(const CListCtrl& list)
     for (int row = 0; row < count && !mixed; ++row) {
         if (rowstate::NeedsDigest(rowstate::StateOf(list, row)))
             continue;
-        const Algorithm a = rowstate::AlgorithmOf(list, row);
+        // The lengths of BLAKE2b share B2SUMS, which b2sum reads line by line.
+        const Algorithm a = FamilyOf(rowstate::AlgorithmOf(list, row));
         if (only && *only != a)
             mixed = true;
         only = a;
@@ -258,7 +214,7 @@ void CCheckList::OnSaveListFile()
         CListFileWriter writer(chosen->pathName);
         const int count = m_list.GetItemCount();
         for (int row = 0; row < count; ++row) {
-            const QByteArray name = FileName::Encode(m_list.GetItemText(row, colFileName));
+            const QByteArray name = FileName::Encode(m_list.GetItemText(row, checkrow::colFileName));
             const std::optional<Digest> digest = rowstate::ComputedDigestOf(m_list, row);
             // A name is written as the cell holds it; only a line feed, which
             // would break the line, takes md5sum's escaped form.
@@ -267,7 +223,7 @@ void CCheckList::OnSaveListFile()
                 // An SFV list holds digests only: the one computed, else the one expected.
                 line = FormatListLine(LineForm::Sfv, Algorithm::CRC32,
                                       digest ? digest->Hex().toLatin1()
-                                             : FileName::Encode(m_list.GetItemText(row, colVerifyMD5)),
+                                             : FileName::Encode(m_list.GetItemText(row, checkrow::colVerifyMD5)),
                                       name, EscapeWhen::LineFeed);
             else if (shape.mixed && digest && rowstate::StateOf(m_list, row) == RowState::Digested)
                 // Lists of mixed algorithms say each line's algorithm.
@@ -275,7 +231,7 @@ void CCheckList::OnSaveListFile()
                                       EscapeWhen::LineFeed);
             else
                 line = FormatListLine(LineForm::Plain, Algorithm::MD5,
-                                      FileName::Encode(m_list.GetItemText(row, colMD5)), name, EscapeWhen::LineFeed);
+                                      FileName::Encode(m_list.GetItemText(row, checkrow::colMD5)), name, EscapeWhen::LineFeed);
             line += "\r\n";
             writer.WriteBytes(line);
         }
@@ -312,7 +268,7 @@ void CCheckList::RunTask(IProgressTask& task)
 
 CCheckList::Notice CCheckList::NoticeForNonList(const QString& path)
 {
-    const QString name = NamePart(path);
+    const QString name = checkrow::NamePart(path);
     // An OpenPGP signature, armoured or binary (an old- or new-format packet of tag 2).
     QFile file(path);
     QByteArray head;
@@ -324,7 +280,7 @@ CCheckList::Notice CCheckList::NoticeForNonList(const QString& path)
     for (const char* ending : {".gpg", ".asc", ".sig"}) {
         if ((armoured || binary) && path.endsWith(QLatin1String(ending))) {
             const QString list = path.chopped(4);
-            return {res::text::SignatureNotListText(name, NamePart(list)), res::text::OpenSignedListText(), list};
+            return {res::text::SignatureNotListText(name, checkrow::NamePart(list)), res::text::OpenSignedListText(), list};
         }
     }
     return {res::text::NotAChecksumListText(name), QString(), QString()};
@@ -354,13 +310,18 @@ std::optional<Algorithm> CCheckList::TryFirstFile()
         // no digest is tried as the text it is (and matches nothing).
         const std::optional<Digest> expected = checkrow::ExpectedOf(m_list, row);
         const QByteArray digits = expected ? expected->Hex().toLatin1()
-                                           : FileName::Encode(m_list.GetItemText(row, colVerifyMD5));
+                                           : FileName::Encode(m_list.GetItemText(row, checkrow::colVerifyMD5));
         const firsttrial::Outcome outcome
-            = firsttrial::Try(m_list.GetItemText(row, colFilePath), first, digits, digestAs);
-        if (m_trialStopped || outcome.verdict == firsttrial::Verdict::Decided)
+            = firsttrial::Try(m_list.GetItemText(row, checkrow::colFilePath), first, digits, digestAs);
+        if (m_trialStopped)
             return std::nullopt;
         if (outcome.verdict == firsttrial::Verdict::Unreadable)
             continue;   // the first file that can be read decides
+        // The run takes the digest in hand rather than read the file again.
+        if (outcome.digest)
+            m_trialDigest.emplace(row, *outcome.digest);
+        if (outcome.verdict == firsttrial::Verdict::Decided)
+            return std::nullopt;
         for (int r = 0; r < m_list.GetItemCount(); ++r)
             if (rowstate::AlgorithmOf(m_list, r) == first && rowstate::HasExpectation(m_list, r))
                 rowstate::SetAlgorithm(m_list, r, outcome.other);
@@ -393,6 +354,7 @@ void CCheckList::OnCheckAgain()
 void CCheckList::OnRunCheck()
 {
     QString note;
+    m_trialDigest.reset();
     if (m_doc.m_bVerifyPending && m_doc.m_bTryFirstFile) {
         m_doc.m_bTryFirstFile = false;
         const std::optional<Algorithm> found = TryFirstFile();
@@ -403,22 +365,28 @@ void CCheckList::OnRunCheck()
     }
     CVerificationRun run(m_list, m_doc, WorkerCount(), m_engine, COrderedRun::LookAheadFor(WorkerCount()),
                          m_algorithm, m_bKeepGoing);
+    if (m_trialDigest)
+        run.UseDigest(m_trialDigest->first, m_trialDigest->second);
+    m_trialDigest.reset();
+    run.SetSkipNotHere(m_bSkipNotHere);
     RunTask(run);
     if (run.Exception())
         std::rethrow_exception(run.Exception());
-    if (m_runEnded && run.Counts().files > 0) {
-        const CVerificationRun::Tally& t = run.Counts();
-        m_runEnded(RunSummary{t.files, t.passed, t.modified, t.unread, note});
-    }
+    const CVerificationRun::Tally& t = run.Counts();
+    if (m_runEnded && (t.files > 0 || t.notHere > 0))
+        m_runEnded(RunSummary{t.files, t.passed, t.modified, t.unread, note, m_doc.m_signature.verdict,
+                              SignatureText(m_doc.m_signature, m_doc.m_strListPath), t.notHere,
+                              run.Outcome() == CVerificationRun::End::failed && run.EndedAtListedFileNotHere()});
+    CompareBesideAfterRun();
     switch (run.Outcome()) {
     case CVerificationRun::End::completed:
         m_doc.m_bVerifyPending = false;
         if (run.Counts().unread > 0)
-            m_ui.AfxMessageBox(UnreadBoxText(run.Counts().unread, run.Unread()), MB_OK);
+            m_ui.AfxMessageBox(res::text::UnreadFilesText(run.Counts().unread, ReasonTexts(run.Unread())), MB_OK);
         break;
     case CVerificationRun::End::failed:
         // The next run resumes with the failing row.
-        m_ui.AfxMessageBox(run.Failure().m_strFileName + kCantOpen, MB_OK);
+        m_ui.AfxMessageBox(res::text::CantOpenText(run.Failure().m_strFileName), MB_OK);
         break;
     case CVerificationRun::End::none:       // never left so by the progress loop
     case CVerificationRun::End::stopped:
@@ -438,10 +406,22 @@ void CCheckList::OnOpenSingleFile()
         return;
     const QString& path = chosen->pathName;
     m_list.InsertItem(0, path);
-    m_list.SetItemText(0, colFileName, NamePart(path));
+    m_list.SetItemText(0, checkrow::colFileName, checkrow::NamePart(path));
     rowstate::SetAlgorithm(m_list, 0, m_algorithm);
 
-    CSingleFileDigest digest(path, m_algorithm, m_engine);
+    // A list beside the file that names it is looked for first, so that a
+    // list of another algorithm has the file digested for it in the same read.
+    bool stopped = false;
+    const std::optional<beside::Expectation> expected = SearchBeside(path, stopped);
+    if (stopped)
+        return;   // the row stays pending, as after a stop of the digest
+    if (!expected)
+        m_besideVerdicts.remove(path);   // what a list said before is no more
+    std::vector<Algorithm> algorithms{m_algorithm};
+    if (expected && expected->algorithm != m_algorithm)
+        algorithms.push_back(expected->algorithm);
+
+    CSingleFileDigest digest(path, algorithms, m_engine);
     RunTask(digest);
     if (digest.Exception())
         std::rethrow_exception(digest.Exception());
@@ -449,8 +429,16 @@ void CCheckList::OnOpenSingleFile()
     // it, and the row stays pending for the next run. So does a stop.
     if (digest.Failure())
         throw *digest.Failure();
-    if (digest.Result())
+    if (digest.Result()) {
         rowstate::SetResult(m_list, 0, RowState::Digested, *digest.Result());
+        if (expected) {
+            std::vector<Digest> known;
+            for (const std::optional<Digest>& d : digest.Results())
+                if (d)
+                    known.push_back(*d);
+            JudgeBeside(0, *expected, known);
+        }
+    }
 }
 
 void CCheckList::OnAddFolder()
@@ -467,7 +455,7 @@ void CCheckList::OnAddFolder()
     const int count = m_list.GetItemCount();
     listed.reserve(count);
     for (int row = 0; row < count; ++row)
-        listed.insert(m_list.GetItemText(row, colFilePath));
+        listed.insert(m_list.GetItemText(row, checkrow::colFilePath));
 
     CFolderAdd add(folder == QLatin1String("/") ? QString() : folder, m_algorithm, WorkerCount(), m_engine,
                    COrderedRun::LookAheadFor(WorkerCount()),
@@ -509,7 +497,7 @@ void CCheckList::OnAddFolder()
     if (!bad.empty() && !add.Stopped()) {
         constexpr std::size_t kNamed = 5;
         const std::vector<CFileException> first(bad.begin(), bad.begin() + static_cast<std::ptrdiff_t>(std::min(kNamed, bad.size())));
-        m_ui.AfxMessageBox(UnreadFoldersText(static_cast<std::int64_t>(bad.size()), first), MB_OK);
+        m_ui.AfxMessageBox(res::text::UnreadFoldersText(static_cast<std::int64_t>(bad.size()), ReasonTexts(first)), MB_OK);
     }
 }
 
@@ -519,7 +507,7 @@ void CCheckList::OnInitialUpdate()
     m_list.InsertItem(0, path);
     rowstate::SetAlgorithm(m_list, 0, m_algorithm);
     if (path.contains(QLatin1Char('/')))
-        m_list.SetItemText(0, colFileName, NamePart(path));
+        m_list.SetItemText(0, checkrow::colFileName, checkrow::NamePart(path));
     if (!m_doc.m_bFirstUpdateDone) {
         // Only the empty start-up document leaves no row; a file named at
         // start-up keeps its row.
@@ -527,6 +515,9 @@ void CCheckList::OnInitialUpdate()
             m_list.DeleteItem(0);
         m_doc.m_bFirstUpdateDone = true;
     }
+    // The run that digests it compares it with the list beside it.
+    if (!path.isEmpty())
+        m_besideWanted.insert(path);
     m_doc.m_nFileCount = m_list.GetItemCount();
 }
 
@@ -554,4 +545,237 @@ void CCheckList::OnDeleteAll()
 {
     if (m_list.GetItemCount() > 0)
         m_list.DeleteAllItems();
+    // The signature's verdict went with the rows it was about.
+    m_doc.m_signature = SignatureCheck{};
+    m_besideWanted.clear();
+    m_besideVerdicts.clear();
+}
+
+QString CCheckList::SignatureText(const SignatureCheck& check, const QString& listPath)
+{
+    const QString list = checkrow::NamePart(listPath);
+    switch (check.verdict) {
+    case SignatureCheck::Verdict::Unsigned:
+        break;
+    case SignatureCheck::Verdict::Good:
+        return res::text::GoodSignatureText(check.userId, signatures::GroupsOfFour(check.fingerprint));
+    case SignatureCheck::Verdict::Bad:
+        return res::text::BadSignatureText(list);
+    case SignatureCheck::Verdict::UnknownKey:
+        return res::text::UnknownKeyText(signatures::GroupsOfFour(check.fingerprint));
+    case SignatureCheck::Verdict::NotChecked:
+        return res::text::SignatureNotCheckedText(list, check.reason);
+    }
+    return QString();
+}
+
+void CCheckList::OnImportKey()
+{
+    if (!m_signatures)
+        return;
+    FileDialogRequest request;
+    request.bOpenFileDialog = true;
+    request.flags = OFN_HIDEREADONLY;
+    request.filter = res::text::KeyFileFilter();
+    if (!m_doc.m_strListPath.isEmpty())
+        request.initialFolder = m_doc.m_strListPath.left(m_doc.m_strListPath.lastIndexOf(QLatin1Char('/')) + 1);
+    const std::optional<FileDialogResult> chosen = m_ui.DoModalFileDialog(request);
+    if (!chosen)
+        return;
+    const QString& keyFile = chosen->pathName;
+    QString error;
+    const std::vector<KeyInfo> keys = m_signatures->KeysInFile(keyFile, error);
+    if (keys.empty()) {
+        m_ui.AfxMessageBox(res::text::NoKeyInFileText(checkrow::NamePart(keyFile), error), MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    QStringList fingerprints, userIds;
+    for (const KeyInfo& key : keys) {
+        fingerprints << signatures::GroupsOfFour(key.fingerprint);
+        userIds << key.userId;
+    }
+    // No is the default: a key is trusted only once its fingerprint is compared.
+    if (m_ui.AfxMessageBox(res::text::ConfirmImportText(fingerprints, userIds),
+                           MB_YESNO | MB_DEFBUTTON2 | MB_ICONQUESTION) != IDYES)
+        return;
+    if (!m_signatures->ImportKeys(keyFile, error)) {
+        m_ui.AfxMessageBox(res::text::ImportFailedText(checkrow::NamePart(keyFile), error), MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    // Loaded again, not just checked again: the rows and the verdict then
+    // come from the same reading of the list.
+    if (!m_doc.m_strListPath.isEmpty())
+        LoadListFile(m_doc.m_strListPath);
+}
+
+// --- The list beside a file, a digest from the clipboard ---
+
+void CCheckList::Note(DigestNote::Tone tone, const QString& text, const QString& listPath)
+{
+    if (m_digestNote)
+        m_digestNote(DigestNote{tone, text, listPath});
+}
+
+std::optional<beside::Expectation> CCheckList::SearchBeside(const QString& path, bool& stopped)
+{
+    CBesideSearch search(path);
+    RunTask(search);
+    stopped = search.Result().stopped;
+    return stopped ? std::nullopt : search.Result().found;
+}
+
+void CCheckList::CompareBesideAfterRun()
+{
+    if (m_besideWanted.isEmpty())
+        return;
+    // The rows of files the open route added that this run digested.
+    std::vector<int> rows;
+    for (int row = 0; row < m_list.GetItemCount(); ++row)
+        if (!rowstate::HasExpectation(m_list, row) && rowstate::ComputedDigestOf(m_list, row)
+            && m_besideWanted.contains(m_list.GetItemText(row, checkrow::colFilePath)))
+            rows.push_back(row);
+    for (const int row : rows) {
+        const QString path = m_list.GetItemText(row, checkrow::colFilePath);
+        m_besideWanted.remove(path);
+        bool stopped = false;
+        const std::optional<beside::Expectation> expected = SearchBeside(path, stopped);
+        if (stopped)
+            return;
+        if (expected)
+            JudgeBeside(row, *expected);
+        else
+            m_besideVerdicts.remove(path);
+    }
+}
+
+std::optional<Digest> CCheckList::DigestOfRow(int row, const QString& path, Algorithm algorithm,
+                                               std::optional<CFileException>& failure)
+{
+    if (const std::optional<Digest> held = rowstate::ComputedDigestOf(m_list, row);
+        held && held->algorithm() == algorithm)
+        return held;
+    CSingleFileDigest task(path, algorithm, m_engine);
+    RunTask(task);
+    if (task.Exception())
+        std::rethrow_exception(task.Exception());
+    if (task.Failure())
+        failure = task.Failure();
+    return task.Result();
+}
+
+namespace {
+
+// The digests one comparison made of a file, each algorithm read at most
+// once, and what kept one from being made.
+struct Trial {
+    std::vector<Digest> digests;
+    std::optional<CFileException> failure;
+    bool stopped = false;   // a digest was stopped: no verdict can be given
+
+    std::optional<Digest> Of(Algorithm algorithm) const
+    {
+        for (const Digest& d : digests)
+            if (d.algorithm() == algorithm)
+                return d;
+        return std::nullopt;
+    }
+};
+
+// Compares the file with `digits`: as `first`, and when that does not match
+// and `rule` (the digits alone chose `first`) with the other algorithms of
+// that length, exactly one matching deciding, as the first file of a list
+// is tried. Returns the algorithm that matched.
+using DigestFor = std::function<std::optional<Digest>(Algorithm, std::optional<CFileException>&)>;
+
+std::optional<Algorithm> Compare(Algorithm first, QByteArrayView digits, bool rule, Trial& trial,
+                                 const DigestFor& digest)
+{
+    const firsttrial::DigestFn digestAs = [&](const QString&, Algorithm algorithm) -> std::optional<Digest> {
+        if (const std::optional<Digest> known = trial.Of(algorithm))
+            return known;
+        std::optional<CFileException> failure;
+        std::optional<Digest> d = digest(algorithm, failure);
+        if (d)
+            trial.digests.push_back(*d);
+        else if (failure)
+            trial.failure = trial.failure ? trial.failure : failure;
+        else
+            trial.stopped = true;
+        return d;
+    };
+    if (!rule) {
+        const std::optional<Digest> d = digestAs(QString(), first);
+        return d && Digest::FromHex(first, digits) == d ? std::optional(first) : std::nullopt;
+    }
+    const firsttrial::Outcome outcome = firsttrial::Try(QString(), first, digits, digestAs);
+    if (outcome.verdict == firsttrial::Verdict::Other)
+        return outcome.other;
+    const std::optional<Digest> d = trial.Of(first);
+    return d && Digest::FromHex(first, digits) == d ? std::optional(first) : std::nullopt;
+}
+
+} // namespace
+
+void CCheckList::JudgeBeside(int row, const beside::Expectation& expected, const std::vector<Digest>& known)
+{
+    if (!rowstate::ComputedDigestOf(m_list, row))
+        return;
+    const QString path = m_list.GetItemText(row, checkrow::colFilePath);
+    Trial trial;
+    trial.digests = known;
+    const std::optional<Algorithm> matched
+        = Compare(expected.algorithm, expected.digits, expected.algorithmFromLength, trial,
+                  [&](Algorithm a, std::optional<CFileException>& failure) { return DigestOfRow(row, path, a, failure); });
+    // Nothing to say for certain when a digest it needed is missing.
+    if (trial.stopped || !trial.Of(expected.algorithm) || (!matched && trial.failure))
+        return;
+    const QString file = checkrow::NamePart(path);
+    const QString list = checkrow::NamePart(expected.listPath);
+    const QString text = matched ? res::text::BesideMatchText(file, list) : res::text::BesideMismatchText(file, list);
+    if (const std::optional<Digest> now = rowstate::ComputedDigestOf(m_list, row))
+        m_besideVerdicts.insert(path, BesideVerdict{*now, text});
+    Note(matched ? DigestNote::Tone::Matches : DigestNote::Tone::DoesNotMatch, text, expected.listPath);
+}
+
+QString CCheckList::BesideNoteOf(int row) const
+{
+    if (row < 0 || row >= m_list.GetItemCount() || m_besideVerdicts.isEmpty())
+        return QString();
+    const auto it = m_besideVerdicts.constFind(m_list.GetItemText(row, checkrow::colFilePath));
+    if (it == m_besideVerdicts.constEnd() || rowstate::ComputedDigestOf(m_list, row) != it->digest)
+        return QString();
+    return it->text;
+}
+
+void CCheckList::CompareWithDigestText(int row, const QString& text)
+{
+    if (row < 0 || row >= m_list.GetItemCount()) {
+        Note(DigestNote::Tone::Notice, res::text::CompareNoRowText());
+        return;
+    }
+    const QString path = m_list.GetItemText(row, checkrow::colFilePath);
+    const std::optional<PastedDigest> pasted = ParsePastedDigest(text, checkrow::NamePart(path));
+    if (!pasted) {
+        Note(DigestNote::Tone::Notice, res::text::ClipboardNoDigestText());
+        return;
+    }
+    const Algorithm first = FirstAlgorithmFor(*pasted, rowstate::AlgorithmOf(m_list, row));
+    Trial trial;
+    const std::optional<Algorithm> matched
+        = Compare(first, pasted->digits, !pasted->named, trial,
+                  [&](Algorithm a, std::optional<CFileException>& failure) { return DigestOfRow(row, path, a, failure); });
+    if (!trial.Of(first)) {
+        // The file could not be read (the error box says why), or the
+        // digest was stopped.
+        if (trial.failure && !trial.stopped)
+            throw *trial.failure;
+        return;
+    }
+    if (trial.stopped)
+        return;
+    if (!matched && trial.failure)
+        throw *trial.failure;   // another algorithm's digest could not be made
+    const QString file = checkrow::NamePart(path);
+    Note(matched ? DigestNote::Tone::Matches : DigestNote::Tone::DoesNotMatch,
+         matched ? res::text::ClipboardMatchText(file) : res::text::ClipboardMismatchText(file));
 }

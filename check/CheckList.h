@@ -1,19 +1,24 @@
 // The check-list commands: open and save a checksum list, run the check, add and delete rows.
 #pragma once
 
-#include "CheckRow.h"
 #include "Digest.h"
+#include "FileException.h"
+#include "ListBeside.h"
 #include "OrderedRun.h"
+#include "Signatures.h"
 
+#include <QHash>
+#include <QSet>
 #include <QString>
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
-class CFileException;
 class CListCtrl;
+
 class IProgressTask;
 class CvelmoraDoc;
 class IUiServices;
@@ -21,12 +26,6 @@ class IUiServices;
 class CCheckList
 {
 public:
-    // Column indices of a row's cells (the row's own, see CheckRow.h).
-    static constexpr int colFilePath = checkrow::colFilePath;
-    static constexpr int colFileName = checkrow::colFileName;
-    static constexpr int colMD5 = checkrow::colMD5;
-    static constexpr int colVerifyMD5 = checkrow::colVerifyMD5;
-
     CCheckList(CListCtrl& list, CvelmoraDoc& doc, IUiServices& ui)
         : m_list(list), m_doc(doc), m_ui(ui) {}
 
@@ -107,27 +106,11 @@ public:
     void OnDeleteSelected();
     // Deletes every row.
     void OnDeleteAll();
-
-    // The box for a file with an over-long line: "<path> is not a checksum
-    // list: line N is longer than 1 MiB."
-    static QString NotAListText(const QString& path, int64_t line);
-    // The box for a list that shrank while it loaded: "<path> changed while
-    // it was being read."
-    static QString ChangedWhileReadText(const QString& path);
-
-    // The name part of a path: the text after its last '/'.
-    static QString NamePart(const QString& path);
-    // The digest of a pass: "File not Modify  " and the digest text.
-    static QString PassedText(const QString& digest);
-    static QString ModifiedText();
-    static QString MissingText();
-    static QString UnreadableText();
-    // The box at the end of a run that kept going past files it could not
-    // read: how many, and the first ones with their reasons.
-    static QString UnreadBoxText(std::int64_t count, const std::vector<CFileException>& first);
-    // The box after Add Folder when folders could not be read: how many,
-    // and the first few, each with its reason ("File name too long").
-    static QString UnreadFoldersText(std::int64_t count, const std::vector<CFileException>& first);
+    // Asks for a key file, shows the fingerprint and user id of each key in
+    // it and asks whether to import them; on Yes imports them into the
+    // keyring and loads the list again, so its signature is checked again.
+    // A file that holds no key, or an import that fails, shows one box.
+    void OnImportKey();
 
     // How many worker threads a run uses; 0 means the default, one per CPU.
     void SetWorkerCount(unsigned workers) { m_nWorkers = workers; }
@@ -153,8 +136,14 @@ public:
         std::int64_t modified = 0;
         std::int64_t unread = 0;     // missing or unreadable
         QString note;                // said before the counts: the algorithm found from the first file
+        // The signature of the list the rows came from: the bar starts with it.
+        SignatureCheck::Verdict signature = SignatureCheck::Verdict::Unsigned;
+        QString signatureNote;       // its text; empty for an unsigned list
+        std::int64_t notHere = 0;    // listed files not there, passed over (not among `files`)
+        bool endedAtListedFileNotHere = false;   // the run ended at a listed file that does not exist
     };
-    // Called at the end of every run that tried at least one file.
+    // Called at the end of every run that tried at least one file, or passed
+    // over listed files that are not here.
     void SetRunEndedHandler(std::function<void(const RunSummary&)> handler) { m_runEnded = std::move(handler); }
 
     // What Find New Files found, over every row once it is done.
@@ -187,6 +176,50 @@ public:
     // signature names the list it signs.
     static Notice NoticeForNonList(const QString& path);
 
+    // The service that checks the signatures of lists as they load; none
+    // (no signature is checked) unless set. The window sets the system's.
+    void SetSignatureService(ISignatureService* service) { m_signatures = service; }
+    // Called after a list with a signature has loaded, with what its check found.
+    void SetSignatureHandler(std::function<void(const SignatureCheck&)> handler)
+    {
+        m_signatureChecked = std::move(handler);
+    }
+    // What the message bar says of a list's signature (empty for an
+    // unsigned list): the list is named by its file name.
+    static QString SignatureText(const SignatureCheck& check, const QString& listPath);
+
+    // --- The list beside a file, a digest from the clipboard, files not here ---
+
+    // Skip listed files that are not there (off unless set): a run marks
+    // such a row "File Not Here" and goes on, with no box; it is no problem
+    // and counts as neither passed nor modified.
+    void SetSkipNotHere(bool on) { m_bSkipNotHere = on; }
+    bool SkipNotHere() const { return m_bSkipNotHere; }
+
+    // A comparison's result for the message bar.
+    struct DigestNote {
+        enum class Tone { Matches, DoesNotMatch, Notice };
+        Tone tone = Tone::Notice;
+        QString text;
+        QString listPath;   // the list beside the file the digest came from; empty for others
+    };
+    void SetDigestNoteHandler(std::function<void(const DigestNote&)> handler) { m_digestNote = std::move(handler); }
+
+    // Compares the file of row `row` (-1: none selected) with the digest
+    // `text` holds (ParsePastedDigest), of the algorithm its length picks:
+    // the row's own first where several have that length, then the others
+    // by the first-file rule. The row's digest of that algorithm is used
+    // when it has one; else the file is digested for it (on a worker under
+    // the progress loop), the row left as it is. The note says whether it
+    // matches; a file that cannot be read throws CFileException, a stop says
+    // nothing.
+    void CompareWithDigestText(int row, const QString& text);
+
+    // What the list beside the file of row `row` said of the digest the row
+    // holds ("%1 matches the digest in %2."); empty when nothing was compared
+    // or the row holds another digest since.
+    QString BesideNoteOf(int row) const;
+
     // True while a run, a single-file digest or a list load is under way.
     bool IsBusy() const { return m_pActiveTask != nullptr; }
     // Asks the run or load under way, if any, to stop (the window is closing).
@@ -205,6 +238,26 @@ private:
     // Runs `task` through the services' progress loop, known as the active one.
     void RunTask(IProgressTask& task);
 
+    // The list beside the file at `path` that names it, searched under the
+    // progress loop; nothing when there is none. `stopped` tells a stop.
+    std::optional<beside::Expectation> SearchBeside(const QString& path, bool& stopped);
+    // The digest of the file at `path` for `algorithm`: the one `row` holds
+    // when it is of that algorithm, else read on a worker under the progress
+    // loop. Nothing for a stop; a file error is kept in `failure`.
+    std::optional<Digest> DigestOfRow(int row, const QString& path, Algorithm algorithm,
+                                      std::optional<CFileException>& failure);
+    // Compares the file of row `row`, which holds its digest, with what the
+    // list beside it expects: digested for the list's algorithm (the row's
+    // digest, one of `known`, or read again for that one comparison), and
+    // when the list's digits alone chose it, with the other algorithms of
+    // that length by the first-file rule. The row is left as it is; the note
+    // is kept for its tooltip and told.
+    void JudgeBeside(int row, const beside::Expectation& expected, const std::vector<Digest>& known = {});
+    // After a run: the files the open route added that it digested, each
+    // compared with the list beside it, if one names it.
+    void CompareBesideAfterRun();
+    void Note(CCheckList::DigestNote::Tone tone, const QString& text, const QString& listPath = QString());
+
     CListCtrl& m_list;
     CvelmoraDoc& m_doc;
     IUiServices& m_ui;
@@ -218,6 +271,20 @@ private:
     std::function<void(const AuditSummary&)> m_auditEnded;
     std::size_t m_rootFolderLimit = kRootFolderLimit;
     bool m_folderLimitRootOnly = true;
+    ISignatureService* m_signatures = nullptr;   // checks the signatures of lists; null for none
+    std::function<void(const SignatureCheck&)> m_signatureChecked;
     bool m_trialStopped = false;              // the last first-file trial was stopped
+    std::optional<std::pair<int, Digest>> m_trialDigest;   // the trial's digest of a row's file, for the run
     IProgressTask* m_pActiveTask = nullptr;   // the task under way, window's thread only
+
+    bool m_bSkipNotHere = false;              // runs pass over listed files not there
+    std::function<void(const DigestNote&)> m_digestNote;
+    // What a list beside a file said, by the file's path: the digest it was
+    // said of, and the words.
+    struct BesideVerdict {
+        Digest digest;
+        QString text;
+    };
+    QHash<QString, BesideVerdict> m_besideVerdicts;
+    QSet<QString> m_besideWanted;             // paths the open route added, not yet digested
 };

@@ -5,6 +5,12 @@
 
 namespace checkrow {
 
+QString NamePart(const QString& path)
+{
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    return slash < 0 ? path : path.mid(slash + 1);
+}
+
 QString PassedText(const QString& digest)
 {
     return QStringLiteral("File not Modify  ") + digest;
@@ -23,6 +29,11 @@ QString MissingText()
 QString UnreadableText()
 {
     return QStringLiteral("File Unreadable");
+}
+
+QString NotHereText()
+{
+    return QStringLiteral("File Not Here");
 }
 
 QString NewFileText()
@@ -56,6 +67,8 @@ QString CellText(const CheckRow& row, int column)
             return MissingText();
         case RowState::Unreadable:
             return UnreadableText();
+        case RowState::NotHere:
+            return NotHereText();
         case RowState::NewFile:
         case RowState::MovedHere:
             return NewFileText();

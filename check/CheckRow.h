@@ -46,18 +46,22 @@ struct CheckRow {
 // The one function that makes the cells: what `column` of `row` shows.
 //   "FilePath", "File Name": the path and the name.
 //   "MD5": nothing while pending; the digest; "File not Modify  " and the
-//   digest; "File Modify"; "File Missing"; "File Unreadable"; "New File"
-//   (for a new file and a moved file's new name); "File Moved to " and
-//   the new name.
+//   digest; "File Modify"; "File Missing"; "File Unreadable"; "File Not Here";
+//   "New File" (for a new file and a moved file's new name); "File Moved to "
+//   and the new name.
 //   "Verify MD5": the expected digest as the list wrote it, a plain line's
 //   text, or nothing.
 QString CellText(const CheckRow& row, int column);
+
+// The "File Name" cell of a path alone: the text after its last '/'.
+QString NamePart(const QString& path);
 
 // The "MD5" cell's texts.
 QString PassedText(const QString& digest);   // "File not Modify  " and the digest
 QString ModifiedText();                      // "File Modify"
 QString MissingText();                       // "File Missing"
 QString UnreadableText();                    // "File Unreadable"
+QString NotHereText();                       // "File Not Here"
 QString NewFileText();                       // "New File"
 QString MovedText(const QString& newName);   // "File Moved to " and the new name
 

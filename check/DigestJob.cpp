@@ -1,5 +1,7 @@
 #include "DigestJob.h"
 
+#include "Descriptors.h"
+
 #include <algorithm>
 #include <system_error>
 
@@ -36,8 +38,11 @@ public:
     }
     void Read(std::uint64_t bytes) override { m_bytesRead.fetch_add(bytes, std::memory_order_relaxed); }
     bool StopRequested() const override { return m_job.m_cancel.load(std::memory_order_relaxed); }
+    FeedLimits Limits() const override { return m_job.m_limits; }
+    bool GiveBack(const FeedFile& file) override { return m_job.GiveBack(*this, file); }
 
     std::size_t m_held = 0;   // handed out and neither finished nor failed; this worker's thread only
+    bool m_retired = false;   // gave a file back and ends; this worker's thread only
     std::uint64_t m_onDisk = 0; // files found on the disk; this worker's thread only
     alignas(64) std::atomic<std::uint64_t> m_bytesRead{0};
     alignas(64) std::atomic<std::uint64_t> m_bytesOpened{0};
@@ -57,8 +62,20 @@ unsigned CDigestJob::MaxWorkers()
     return kMaxWorkersPerCpu * DefaultWorkers();
 }
 
-CDigestJob::CDigestJob(unsigned workers, Engine engine, LookUp lookUp)
-    : m_nWorkers(std::max(1u, workers))
+CDigestJob::Share CDigestJob::ShareOut(unsigned workers, std::size_t spare)
+{
+    // What the rest of the process keeps, and never more than half.
+    const std::size_t usable = spare - std::min(kDescriptorsKept, spare / 2);
+    // Each worker needs one descriptor at least: the file it reads.
+    const auto n = static_cast<unsigned>(
+        std::clamp<std::size_t>(usable, 1, std::max(1u, workers)));
+    return Share{n, FeedLimits::Within(usable / n)};
+}
+
+CDigestJob::CDigestJob(unsigned workers, Engine engine, LookUp lookUp, std::optional<std::size_t> spare)
+    : m_share(ShareOut(workers, spare ? *spare : descriptors::Spare()))
+    , m_nWorkers(m_share.workers)
+    , m_limits(m_share.limits)
     , m_engine(std::move(engine))
     , m_batch(1)
     , m_lookUp(std::move(lookUp))
@@ -100,6 +117,8 @@ void CDigestJob::WorkerMain(Feed& feed)
     try {
         for (;;) {
             m_engine(feed);
+            if (feed.m_retired)
+                break;
             // The engine also returns when it was told "nothing for now"
             // while it held files; it goes round again unless all is done.
             std::lock_guard lock(m_mutex);
@@ -116,6 +135,8 @@ void CDigestJob::WorkerMain(Feed& feed)
     // The window hears of every worker that ends.
     std::unique_lock lock(m_mutex);
     ++m_ended;
+    if (feed.m_retired)
+        --m_retired;
     WakeLocked(lock);
 }
 
@@ -173,6 +194,31 @@ void CDigestJob::Add(std::size_t id, QString path, Algorithm algorithm)
     m_workCv.notify_one();
     m_lookAheadCv.notify_one();
     if (start)
+        StartWorker();
+}
+
+void CDigestJob::AddMany(std::vector<FeedFile>& files)
+{
+    if (files.empty())
+        return;
+    std::size_t start = 0;
+    {
+        std::lock_guard lock(m_mutex);
+        for (FeedFile& file : files) {
+            file.path.detach();
+            m_queue.push_back(std::move(file));
+        }
+        m_added += files.size();
+        const std::size_t wanted = std::min<std::size_t>({m_nWorkers, m_threadLimit, m_added});
+        start = wanted > m_threads.size() ? wanted - m_threads.size() : 0;
+    }
+    if (files.size() == 1)
+        m_workCv.notify_one();
+    else
+        m_workCv.notify_all();
+    m_lookAheadCv.notify_all();
+    files.clear();
+    for (; start > 0 && m_threads.size() < m_threadLimit; --start)
         StartWorker();
 }
 
@@ -268,6 +314,23 @@ FeedNext CDigestJob::NextFor(Feed& feed, FeedFile& file)
         WakeLocked(lock);
         m_workCv.wait(lock);
     }
+}
+
+bool CDigestJob::GiveBack(Feed& feed, const FeedFile& file)
+{
+    std::lock_guard lock(m_mutex);
+    // The last worker still taking files keeps its own: none would take it.
+    if (m_cancel.load() || m_started - m_ended - m_retired <= 1)
+        return false;
+    // First again, as a text of its own (see m_currentId); it counts as
+    // looked up, as its open looked it up.
+    m_queue.push_front(FeedFile{file.id, QString(file.path.constData(), file.path.size()), file.algorithm});
+    ++m_lookedUp;
+    --feed.m_held;
+    feed.m_retired = true;
+    ++m_retired;
+    m_workCv.notify_one();
+    return true;
 }
 
 void CDigestJob::Complete(Result result)

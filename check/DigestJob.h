@@ -62,12 +62,28 @@ public:
     // or a page's flags); a cold disk has nearly every one.
     static constexpr unsigned kLookAheadAfter = 32;
 
+    // Descriptors a job leaves to the rest of the process, when it can: the
+    // list being read, the standard streams, a folder walker's folder, and
+    // what the window opens while a run goes on (fonts as it paints).
+    static constexpr std::size_t kDescriptorsKept = 16;
+
     // Up to `workers` threads (at least one), started as files come in.
+    // The descriptors the process has to spare when the job is made
+    // (`spare`; by default counted then) are shared out among the workers
+    // (FeedLimits), so that files are never failed for want of one; a
+    // process with fewer to spare than workers gets fewer workers. A worker
+    // that meets "too many open files" all the same (the process opened
+    // more meanwhile) gives the file back and ends, while another remains.
     // A thread the system will not start leaves the job with fewer workers;
     // Add throws std::system_error ("cannot start a worker thread: ...")
     // only when not even the first one starts.
     explicit CDigestJob(unsigned workers, Engine engine = RunDigestFeed,
-                        LookUp lookUp = CFile::LookUp);
+                        LookUp lookUp = CFile::LookUp, std::optional<std::size_t> spare = std::nullopt);
+
+    // The workers the job may have, within its descriptors, and what each
+    // may hold open.
+    unsigned Workers() const { return m_nWorkers; }
+    const FeedLimits& Limits() const { return m_limits; }
     // Cancels what is left and waits for every worker.
     ~CDigestJob();
     CDigestJob(const CDigestJob&) = delete;
@@ -76,6 +92,10 @@ public:
     // Queues one file to digest with `algorithm`; `id` comes back in its
     // result. Files are handed to the workers in the order they are added.
     void Add(std::size_t id, QString path, Algorithm algorithm = Algorithm::MD5);
+    // Queues `files` (emptied) as Add would one by one, under one lock and
+    // one wake-up of the workers: a list of small files is handed out faster
+    // than the workers take them.
+    void AddMany(std::vector<FeedFile>& files);
     // No more files will be added: workers end once the queue is empty.
     void EndInput();
     // Workers drop the files they hold and end, within a read or so; results
@@ -126,10 +146,22 @@ private:
     // Called by a feed on its worker's thread.
     FeedNext NextFor(Feed& feed, FeedFile& file);
     void Complete(Result result);
+    // A worker's file it could not open for want of descriptors: queued first
+    // again and the worker retires, unless it is the last one taking files.
+    bool GiveBack(Feed& feed, const FeedFile& file);
     // With m_mutex held: asks for the window's attention.
     void WakeLocked(std::unique_lock<std::mutex>& lock);
 
+    struct Share {
+        unsigned workers;
+        FeedLimits limits;
+    };
+    // `workers` asked for, `spare` descriptors: the workers and each one's limits.
+    static Share ShareOut(unsigned workers, std::size_t spare);
+
+    const Share m_share;
     const unsigned m_nWorkers;
+    const FeedLimits m_limits;
     const Engine m_engine;
 
     mutable std::mutex m_mutex;
@@ -143,6 +175,7 @@ private:
     bool m_inputEnded = false;
     std::size_t m_started = 0;            // workers started
     std::size_t m_ended = 0;              // workers ended
+    std::size_t m_retired = 0;            // workers that gave a file back and have not yet ended
     bool m_wakePending = false;           // the window was woken and has not taken results since
     // The id, not the path, of the file handed out last: a QString shared
     // between threads is released inside Qt, where ThreadSanitizer cannot

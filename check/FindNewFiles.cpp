@@ -2,6 +2,7 @@
 #include "CheckList.h"
 
 #include "Algorithms.h"
+#include "CheckRow.h"
 #include "FileException.h"
 #include "FileName.h"
 #include "ListCtrl.h"
@@ -15,6 +16,7 @@
 #include "velmoraDoc.h"
 
 #include <QHash>
+#include <QStringList>
 
 #include <algorithm>
 #include <cerrno>
@@ -88,7 +90,7 @@ void CCheckList::OnFindNewFiles()
     listed.reserve(static_cast<std::size_t>(count));
     std::vector<std::size_t> slotOf(static_cast<std::size_t>(count), SIZE_MAX);
     for (int row = 0; row < count; ++row) {
-        std::optional<std::string> name = newfiles::NameUnder(place.folder, BytesOf(m_list.GetItemText(row, colFilePath)));
+        std::optional<std::string> name = newfiles::NameUnder(place.folder, BytesOf(m_list.GetItemText(row, checkrow::colFilePath)));
         if (!name)
             continue;
         const auto [it, added] = listed.emplace(std::move(*name), listed.size());
@@ -135,18 +137,19 @@ void CCheckList::OnFindNewFiles()
         const std::size_t slot = slotOf[static_cast<std::size_t>(row)];
         if (slot != SIZE_MAX && found.seen[slot])
             continue;
-        const QString path = m_list.GetItemText(row, colFilePath);
+        const QString path = m_list.GetItemText(row, checkrow::colFilePath);
         struct stat st {};
         if (::stat(FileName::Encode(path).constData(), &st) == 0 || (errno != ENOENT && errno != ENOTDIR))
             continue;
+        // A row passed over as not here keeps saying so: the user chose to skip such files.
         const RowState state = rowstate::StateOf(m_list, row);
-        if (state != RowState::Missing && state != RowState::Moved)
+        if (state != RowState::Missing && state != RowState::Moved && state != RowState::NotHere)
             rowstate::SetFailure(m_list, row, CFileException(CFileException::fileNotFound, ENOENT, path));
     }
     // A missing file whose expected digest a new file has was moved there.
     QHash<QByteArray, std::vector<int>> missingByDigest;
     for (int row = count - 1; row >= 0; --row)
-        if (rowstate::StateOf(m_list, row) == RowState::Missing)
+        if (const RowState state = rowstate::StateOf(m_list, row); state == RowState::Missing || state == RowState::NotHere)
             if (const std::optional<Digest> expected = checkrow::ExpectedOf(m_list, row))
                 missingByDigest[KeyOf(*expected)].push_back(row);
     std::vector<bool> movedHere(paths.size(), false);
@@ -205,6 +208,7 @@ void CCheckList::OnFindNewFiles()
             case RowState::Pending:
             case RowState::Digested:
             case RowState::Passed:
+            case RowState::NotHere:   // passed over, as the run counts it
             case RowState::Moved:
                 break;
             }
@@ -213,13 +217,14 @@ void CCheckList::OnFindNewFiles()
     }
 
     if (!found.unreadableFolders.empty()) {
-        std::vector<CFileException> first;
+        QStringList first;
         for (std::size_t i = 0; i < found.unreadableFolders.size() && i < 5; ++i) {
             const auto& [name, error] = found.unreadableFolders[i];
-            first.push_back(CFileException::FromErrno(
+            first << rowstate::ReasonText(CFileException::FromErrno(
                 error, name.empty() ? base : base + FileName::Decode(QByteArrayView(name.data(), static_cast<qsizetype>(name.size())))));
         }
-        m_ui.AfxMessageBox(UnreadFoldersText(static_cast<std::int64_t>(found.unreadableFolders.size()), first), MB_OK);
+        m_ui.AfxMessageBox(res::text::UnreadFoldersText(static_cast<std::int64_t>(found.unreadableFolders.size()), first),
+                           MB_OK);
     }
 }
 
@@ -275,7 +280,7 @@ void CCheckList::OnSaveDigestsAs()
     const qsizetype slash = chosen->pathName.lastIndexOf(QLatin1Char('/'));
     const std::string folder = BytesOf(chosen->pathName.left(std::max<qsizetype>(slash, 0)));
     const auto lineOf = [&](int row, const Digest& digest) {
-        const std::string path = BytesOf(m_list.GetItemText(row, colFilePath));
+        const std::string path = BytesOf(m_list.GetItemText(row, checkrow::colFilePath));
         const std::optional<std::string> under = newfiles::NameUnder(folder, path);
         const std::string& name = under ? *under : path;
         QByteArray line = FormatListLine(form, digest.algorithm(), digest.Hex().toLatin1(),

@@ -35,19 +35,21 @@ Outcome Try(const QString& path, Algorithm first, QByteArrayView expected, const
     if (!computed)
         return {};
     if (Digest::FromHex(first, expected) == computed)
-        return {Verdict::Decided, first};
+        return {Verdict::Decided, first, computed};
     int matches = 0;
     Algorithm match = first;
+    std::optional<Digest> matched;
     for (const Algorithm other : AlgorithmsWithDigits(static_cast<std::size_t>(expected.size()))) {
         if (other == first)
             continue;
         const std::optional<Digest> again = digest(path, other);
         if (again && Digest::FromHex(other, expected) == again) {
             match = other;
+            matched = again;
             ++matches;
         }
     }
-    return matches == 1 ? Outcome{Verdict::Other, match} : Outcome{Verdict::Decided, first};
+    return matches == 1 ? Outcome{Verdict::Other, match, matched} : Outcome{Verdict::Decided, first, computed};
 }
 
 } // namespace firsttrial

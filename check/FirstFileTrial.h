@@ -25,6 +25,10 @@ enum class Verdict {
 struct Outcome {
     Verdict verdict = Verdict::Unreadable;
     Algorithm other = Algorithm::MD5;
+    // The file's digest in the algorithm the list is read as from now on
+    // (`first` when Decided, `other` when Other), for the run to take
+    // instead of reading the file again; nothing when Unreadable.
+    std::optional<Digest> digest;
 };
 
 // Digests the file at `path` as `first`; when that does not match `expected`

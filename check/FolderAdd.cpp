@@ -3,6 +3,7 @@
 #include "Algorithms.h"
 #include "FileName.h"
 #include "ListFile.h"
+#include "Texts.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -326,6 +327,8 @@ ProgressInfo CFolderAdd::Progress() const
     info.bytesTotal = m_run.BytesOpened();
     info.filesOpened = static_cast<std::int64_t>(m_run.FilesOpened());
     info.bytesTotalFinal = m_walkSeenDone && m_nextToHand == m_entries.size() && m_run.Queued() == 0;
+    // Nothing is compared: the counts the window shows for every digest run stay at zero.
+    info.tally = res::text::ProgressTallyText(0, 0);
     const std::size_t current = m_run.CurrentTag();
     if (current != COrderedRun::kNone && current < m_entries.size())
         info.currentFile = PathOf(current);

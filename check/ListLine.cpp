@@ -21,18 +21,17 @@ qsizetype HexRun(QByteArrayView text)
 }
 
 // The algorithm whose digest has `digits` hex digits in a GNU line: the
-// one the list's name says when it has that length, else the usual one.
+// one the list's name says when it has that length (or one of its lengths
+// does), else the usual one.
 std::optional<Algorithm> AlgorithmOfLength(qsizetype digits, const ListHints& hints)
 {
     if (digits <= 0)
         return std::nullopt;
     const auto length = static_cast<std::size_t>(digits);
-    if (hints.named && AlgorithmInfoOf(*hints.named).HexDigits() == length)
-        return hints.named;
-    const std::vector<Algorithm> candidates = AlgorithmsWithDigits(length);
-    if (candidates.empty() || !AlgorithmInfoOf(candidates.front()).usualForLength)
-        return std::nullopt;
-    return candidates.front();
+    if (hints.named)
+        if (const std::optional<Algorithm> named = FamilyMemberWithDigits(*hints.named, length))
+            return named;
+    return UsualAlgorithmWithDigits(length);
 }
 
 // Undoes md5sum's escapes; nothing for a backslash followed by anything else.

@@ -1,6 +1,7 @@
 // One line of a checksum list, taken apart: its form, algorithm, expected digest and name.
 #pragma once
 
+#include "Algorithms.h"
 #include "Digest.h"
 
 #include <QByteArray>
@@ -22,8 +23,13 @@ enum class LineForm {
 // What a list's own name says about its lines.
 struct ListHints {
     // The algorithm the name says (B2SUMS, *.b2: BLAKE2b); a GNU line of
-    // its length is read as it, any other length as the usual algorithm.
+    // its length, or of any of its lengths (BLAKE2b of 2 to 128 digits, as
+    // b2sum reads them), is read as it, any other length as the usual
+    // algorithm.
     std::optional<Algorithm> named;
+
+    // True when the name says `algorithm`, or the algorithm it is a length of.
+    bool Names(Algorithm algorithm) const { return named && FamilyOf(*named) == FamilyOf(algorithm); }
 };
 // The hints of a list called `fileName` (the name part of its path), from
 // the registry's list names and extensions.

@@ -1,7 +1,11 @@
 #include "ListLoad.h"
 
 #include "Algorithms.h"
+#include "ByteStream.h"
 #include "CheckRow.h"
+#include "ClearSigned.h"
+#include "File.h"
+#include "FileException.h"
 #include "FileName.h"
 #include "ListFile.h"
 #include "ListLine.h"
@@ -9,6 +13,9 @@
 #include "WindowsNames.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstring>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -27,7 +34,7 @@ void Publish(ListReadProgress& progress, std::int64_t lines, const CListFileRead
 } // namespace
 
 bool ReadListRows(CListFileReader& reader, const QString& listPath, CListCtrl& rows, ListCounts& counts,
-                  const std::atomic<bool>& stop, ListReadProgress& progress)
+                  const std::atomic<bool>& stop, ListReadProgress& progress, AtClearSigned atClearSigned)
 {
     // The folder comes from the chosen path itself, with its trailing '/'.
     const qsizetype slash = listPath.lastIndexOf(QLatin1Char('/'));
@@ -54,13 +61,17 @@ bool ReadListRows(CListFileReader& reader, const QString& listPath, CListCtrl& r
         if (++lines % kProgressEvery == 0)
             Publish(progress, lines, reader);
         const QByteArrayView bytes(line);
+        if (atClearSigned == AtClearSigned::Stop && signatures::IsClearSignedHeader(bytes)) {
+            counts.clearSigned = true;
+            return true;
+        }
         const ListLine parsed = ParseListLine(bytes, hints);
         if (parsed.form != LineForm::Plain) {
             ++counts.checksumLines;
             if (!counts.firstForm)
                 counts.firstForm = parsed.form;
             if (!counts.algorithmFromLength && (parsed.form == LineForm::Gnu || parsed.form == LineForm::GnuEscaped)
-                && hints.named != parsed.algorithm
+                && !hints.Names(parsed.algorithm)
                 && SeveralAlgorithmsWithDigits(static_cast<std::size_t>(parsed.expectedSize)))
                 counts.algorithmFromLength = true;
         }
@@ -140,10 +151,12 @@ bool ReadListRows(CListFileReader& reader, const QString& listPath, CListCtrl& r
     return true;
 }
 
-CListLoad::CListLoad(std::unique_ptr<CListFileReader> reader, const QString& listPath)
+CListLoad::CListLoad(std::unique_ptr<CListFileReader> reader, const QString& listPath,
+                     ISignatureService* signatures)
     : m_listPath(listPath)
     , m_size(reader->Size())
     , m_reader(std::move(reader))
+    , m_signatures(signatures)
 {
     // Opened here, on the window's thread, and closed there once joined: the
     // reading thread then only adds rows, which no view hears of.
@@ -152,7 +165,7 @@ CListLoad::CListLoad(std::unique_ptr<CListFileReader> reader, const QString& lis
         std::exception_ptr failure;
         bool all = false;
         try {
-            all = ReadListRows(*m_reader, m_listPath, m_rows, m_counts, m_stop, m_progress);
+            all = Read();
         } catch (...) {
             failure = std::current_exception();
         }
@@ -166,6 +179,146 @@ CListLoad::CListLoad(std::unique_ptr<CListFileReader> reader, const QString& lis
         if (m_wake)
             m_wake();
     });
+}
+
+namespace {
+
+// A check that could not start: the signature file could not be read.
+SignatureCheck CouldNotRead(const CFileException& e)
+{
+    SignatureCheck check;
+    check.verdict = SignatureCheck::Verdict::NotChecked;
+    check.reason = e.GetErrorMessage();
+    return check;
+}
+
+// Reads a file for the signature service: -1 for a read error.
+long long ReadFor(CFile& file, char* buffer, std::size_t count)
+{
+    try {
+        return file.Read(buffer, static_cast<uint32_t>(std::min<std::size_t>(count, UINT32_MAX)));
+    } catch (const CFileException&) {
+        return -1;
+    }
+}
+
+} // namespace
+
+bool CListLoad::Read()
+{
+    if (!m_signatures)
+        return ReadListRows(*m_reader, m_listPath, m_rows, m_counts, m_stop, m_progress);
+    if (const std::optional<QString> detached = signatures::DetachedSignatureOf(m_listPath))
+        return ReadWithDetached(*detached);
+    // A list with no signature beside it may be a clear-signed message,
+    // whose header may come after lines of anything (they are no part of it).
+    if (!ReadListRows(*m_reader, m_listPath, m_rows, m_counts, m_stop, m_progress, AtClearSigned::Stop))
+        return false;
+    return m_counts.clearSigned ? ReadClearSigned() : true;
+}
+
+bool CListLoad::ReadWithDetached(const QString& signaturePath)
+{
+    // The bytes the rows are read from go to the check as they are read: what
+    // is checked is what is shown, even if the file is replaced meanwhile.
+    CByteStream text;
+    m_reader->SetTap([&text](const char* bytes, std::size_t count) { text.Write(bytes, count); });
+    std::thread check([this, &text, &signaturePath] {
+        try {
+            CFile signature(signaturePath);
+            m_signature = m_signatures->VerifyDetached(
+                [&signature](char* buffer, std::size_t count) { return ReadFor(signature, buffer, count); },
+                [&text](char* buffer, std::size_t count) { return static_cast<long long>(text.Read(buffer, count)); });
+        } catch (const CFileException& e) {
+            m_signature = CouldNotRead(e);
+        }
+        text.CloseRead();   // a check that ended early takes no more
+    });
+    struct Finish {
+        CListFileReader& reader;
+        CByteStream& text;
+        std::thread& check;
+        ~Finish()
+        {
+            reader.SetTap({});
+            text.CloseWrite();   // the end of the list, however the reading ended
+            check.join();
+        }
+    } finish{*m_reader, text, check};
+    return ReadListRows(*m_reader, m_listPath, m_rows, m_counts, m_stop, m_progress);
+}
+
+bool CListLoad::ReadClearSigned()
+{
+    // The lines read before the header are thrown away: the rows come from
+    // the signed text alone. The check reads the message twice, for its
+    // signature and then for its text, and hands the text to the rows as it
+    // gives it to the check: the rows are the very text that is checked.
+    m_reader.reset();
+    m_rows.DeleteAllItems();
+    m_counts = ListCounts{};
+    CByteStream text;
+    std::exception_ptr textFailure;   // what reading the text for the check threw
+    std::thread check([this, &text, &textFailure] {
+        try {
+            QByteArray signature;
+            {
+                CListFileReader message(m_listPath);
+                signature = clearsigned::SignatureOf(message);
+            }
+            CListFileReader message(m_listPath);
+            clearsigned::CSignedText signedText(message);
+            qsizetype at = 0;
+            m_signature = m_signatures->VerifyDetached(
+                [&signature, &at](char* buffer, std::size_t count) -> long long {
+                    const qsizetype n = std::min<qsizetype>(signature.size() - at, static_cast<qsizetype>(count));
+                    std::memcpy(buffer, signature.constData() + at, static_cast<std::size_t>(n));
+                    at += n;
+                    return n;
+                },
+                [&](char* buffer, std::size_t count) -> long long {
+                    try {
+                        const std::size_t got = signedText.Read(buffer, count);
+                        if (got > 0 && !text.Write(buffer, got))
+                            return -1;
+                        return static_cast<long long>(got);
+                    } catch (...) {
+                        textFailure = std::current_exception();
+                        return -1;
+                    }
+                });
+            // A check that ended early (a signature it could not read) still
+            // leaves the whole text for the rows.
+            char rest[65536];
+            for (std::size_t got; !textFailure && (got = signedText.Read(rest, sizeof rest)) > 0;)
+                if (!text.Write(rest, got))
+                    break;
+        } catch (const CFileException& e) {
+            m_signature = CouldNotRead(e);
+        } catch (...) {
+            textFailure = std::current_exception();
+        }
+        text.CloseWrite();
+    });
+    bool all = false;
+    {
+        struct Finish {
+            CByteStream& text;
+            std::thread& check;
+            ~Finish()
+            {
+                text.CloseRead();   // a reading that ended early stops the check
+                check.join();
+            }
+        } finish{text, check};
+        CListFileReader lines([&text](char* buffer, std::size_t count) { return text.Read(buffer, count); });
+        all = ReadListRows(lines, m_listPath, m_rows, m_counts, m_stop, m_progress);
+    }
+    // A line too long, or a list cut short while it was read, is the load's failure.
+    if (textFailure)
+        std::rethrow_exception(textFailure);
+    m_counts.clearSigned = true;
+    return all;
 }
 
 CListLoad::~CListLoad()

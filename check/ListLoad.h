@@ -4,6 +4,7 @@
 #include "ListCtrl.h"
 #include "ListLine.h"
 #include "ProgressTask.h"
+#include "Signatures.h"
 
 #include <QString>
 
@@ -29,6 +30,14 @@ struct ListCounts {
     // The form of the first line of a known checksum form; nothing when
     // every line was cut by position.
     std::optional<LineForm> firstForm;
+    // The list is a clear-signed message: its rows are the signed text's lines.
+    bool clearSigned = false;
+};
+
+// What ReadListRows does at a line that begins a clear-signed message.
+enum class AtClearSigned {
+    Read,   // reads it as any other line
+    Stop,   // stops there, setting counts.clearSigned (the rows read so far are not the list's)
 };
 
 // How far a read has got, for whoever watches it from another thread.
@@ -47,13 +56,19 @@ struct ListReadProgress {
 // (CFileException, CListLineTooLong). `progress` is updated now and then.
 // Runs on whatever thread calls it, touching nothing but its arguments.
 bool ReadListRows(CListFileReader& reader, const QString& listPath, CListCtrl& rows, ListCounts& counts,
-                  const std::atomic<bool>& stop, ListReadProgress& progress);
+                  const std::atomic<bool>& stop, ListReadProgress& progress,
+                  AtClearSigned atClearSigned = AtClearSigned::Read);
 
 // The task behind opening a list. ReadListRows runs on a std::thread of its
 // own into rows staged aside, which the window's thread takes only from a
 // completed read: a stop, or a read that failed, leaves nothing to take.
 // The window's thread meanwhile only drives the progress loop, so the window
 // repaints however long the list.
+// With a signature service, the list's signature is checked meanwhile, on a
+// second thread: a detached one (LIST.gpg, LIST.asc, LIST.sig) over the very
+// bytes the rows are read from, handed over as they are read; for a
+// clear-signed list, the rows are read from the signed text as the check
+// gives it, so lines outside it make no row.
 // Threads: every member is called on the window's thread, except
 // RequestStop (any thread). Until it ends, the reading thread alone touches
 // the reader, the staged rows and the counts; it shares the progress
@@ -64,8 +79,10 @@ class CListLoad final : public IProgressTask
 public:
     enum class End { none, completed, stopped, failed };
 
-    // Starts reading `reader`, opened on the list at `listPath`.
-    CListLoad(std::unique_ptr<CListFileReader> reader, const QString& listPath);
+    // Starts reading `reader`, opened on the list at `listPath`, and checks
+    // the list's signature through `signatures` unless it is null.
+    CListLoad(std::unique_ptr<CListFileReader> reader, const QString& listPath,
+              ISignatureService* signatures = nullptr);
     // Stops the reading and waits for it.
     ~CListLoad() override;
     CListLoad(const CListLoad&) = delete;
@@ -86,17 +103,26 @@ public:
     // Once completed: the rows read, the last line on top, and the counts.
     CListCtrl& Rows() { return m_rows; }
     const ListCounts& Counts() const { return m_counts; }
+    // Once completed: what the list's signature check found (Unsigned
+    // without a service).
+    const SignatureCheck& Signature() const { return m_signature; }
 
 private:
     void Join();
+    // The reading thread's work: the rows, and the signature beside them.
+    bool Read();
+    bool ReadWithDetached(const QString& signaturePath);
+    bool ReadClearSigned();
 
     const QString m_listPath;
     const std::uint64_t m_size;                 // the bytes the list is read up to
 
     // The reading thread's until it is joined.
     std::unique_ptr<CListFileReader> m_reader;
+    ISignatureService* const m_signatures;      // null: no signature is checked
     CListCtrl m_rows;                           // staged, announced as one bulk update
     ListCounts m_counts;
+    SignatureCheck m_signature;
     std::exception_ptr m_failure;
     bool m_readAll = false;                     // the reading got to the end of the list
 

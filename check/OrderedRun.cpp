@@ -141,21 +141,31 @@ bool COrderedRun::Deliver()
 
 void COrderedRun::Refill()
 {
+    // Files go to the workers a few dozen at a time: one lock and one
+    // wake-up each, where a file at a time cost the run's thread a system
+    // call per file while the workers waited for the next.
+    constexpr std::size_t kHandOut = 64;
+    std::vector<FeedFile> files;
     while (!m_sourceEnded && m_inFlight.size() < m_lookAhead) {
         RunItem item;
         const RunNext next = m_source.Next(item);
         if (next == RunNext::NotNow)
             break;
         if (next == RunNext::End) {
+            m_job->AddMany(files);
             m_sourceEnded = true;
             m_job->EndInput();
             break;
         }
         const bool file = next == RunNext::File;
-        if (file)
-            m_job->Add(item.tag, std::move(item.path), item.algorithm);
+        if (file) {
+            files.push_back(FeedFile{item.tag, std::move(item.path), item.algorithm});
+            if (files.size() == kHandOut)
+                m_job->AddMany(files);
+        }
         m_inFlight.push_back(InFlight{item.tag, file});
     }
+    m_job->AddMany(files);
 }
 
 void COrderedRun::Wait(std::chrono::milliseconds timeout)

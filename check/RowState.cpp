@@ -32,7 +32,8 @@ void SetAlgorithm(CListCtrl& list, int row, Algorithm algorithm)
 std::optional<Digest> ComputedDigestOf(const CListCtrl& list, int row)
 {
     const RowState state = StateOf(list, row);
-    if (state == RowState::Missing || state == RowState::Unreadable || state == RowState::Moved)
+    if (state == RowState::Missing || state == RowState::Unreadable || state == RowState::NotHere
+        || state == RowState::Moved)
         return std::nullopt;
     const QByteArray bytes = list.GetItemDigest(row);
     if (bytes.isEmpty())
@@ -76,7 +77,8 @@ bool HasExpectation(const CListCtrl& list, int row)
 
 bool NeedsDigest(RowState state)
 {
-    return state == RowState::Pending || state == RowState::Missing || state == RowState::Unreadable;
+    return state == RowState::Pending || state == RowState::Missing || state == RowState::Unreadable
+           || state == RowState::NotHere;
 }
 
 bool IsProblem(RowState state)
@@ -92,6 +94,7 @@ bool IsProblem(RowState state)
     case RowState::Pending:
     case RowState::Digested:
     case RowState::Passed:
+    case RowState::NotHere:
         return false;
     }
     return false;
@@ -126,6 +129,18 @@ void SetMoved(CListCtrl& list, int row, const QString& newName)
     marks.state = static_cast<std::uint8_t>(RowState::Moved);
     list.SetItemMarks(row, marks);
     list.SetItemText(row, checkrow::colMD5, checkrow::CellText(moved, checkrow::colMD5));
+}
+
+void SetNotHere(CListCtrl& list, int row)
+{
+    checkrow::CheckRow skipped;
+    skipped.state = RowState::NotHere;
+    list.SetItemDigest(row, QByteArrayView());
+    list.SetItemError(row, CListCtrl::ItemError{});
+    CListCtrl::ItemMarks marks = list.GetItemMarks(row);
+    marks.state = static_cast<std::uint8_t>(RowState::NotHere);
+    list.SetItemMarks(row, marks);
+    list.SetItemText(row, checkrow::colMD5, checkrow::CellText(skipped, checkrow::colMD5));
 }
 
 std::optional<CFileException> FailureOf(const CListCtrl& list, int row)

@@ -19,6 +19,8 @@ enum class RowState : std::uint8_t {
     Modified,      // another digest than its list expected
     Missing,       // the file was not there when last tried: the next run tries it again
     Unreadable,    // the file is there but could not be opened or read: tried again too
+    NotHere,       // a listed file that does not exist, passed over while such files are skipped:
+                   // no problem, neither passed nor modified; the next run tries it again
     // Found by Find New Files, which compares the list's folder with the list.
     NewFile,       // a file under the list's folder that the list does not name, with its digest
     Moved,         // a listed file that is gone, whose expected digest a new file has: moved there
@@ -62,6 +64,9 @@ bool IsProblem(RowState state);
 void SetFailure(CListCtrl& list, int row, const CFileException& error);
 // The state a file error gives a row: Missing when the file does not exist, else Unreadable.
 RowState FailedState(const CFileException& error);
+// Records a listed file that is not there, passed over: NotHere, with
+// "File Not Here" in the "MD5" cell and no digest or error beside it.
+void SetNotHere(CListCtrl& list, int row);
 // The error recorded by SetFailure, named for the row's path; nothing for
 // any other row.
 std::optional<CFileException> FailureOf(const CListCtrl& list, int row);

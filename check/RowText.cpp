@@ -1,7 +1,7 @@
 #include "RowText.h"
 
 #include "Algorithms.h"
-#include "CheckList.h"
+#include "CheckRow.h"
 #include "FileException.h"
 #include "FileName.h"
 #include "ListCtrl.h"
@@ -65,7 +65,7 @@ QString CopyDigest(const CListCtrl& list, int row)
 {
     QString digest = ComputedDigest(list, row);
     if (digest.isEmpty())
-        digest = list.GetItemText(row, CCheckList::colVerifyMD5);
+        digest = list.GetItemText(row, checkrow::colVerifyMD5);
     return digest;
 }
 
@@ -79,14 +79,14 @@ QString SelectedRowsText(const CListCtrl& list, CopyWhat what)
             continue;
         QString line;
         if (what == CopyWhat::Paths) {
-            line = list.GetItemText(row, CCheckList::colFilePath);
+            line = list.GetItemText(row, checkrow::colFilePath);
         } else {
             line = CopyDigest(list, row);
             // Copied as a save writes it, so a pasted line reads back the same.
             if (!line.isEmpty() && what == CopyWhat::ChecksumLines)
                 line = FileName::Decode(FormatListLine(LineForm::Gnu, rowstate::AlgorithmOf(list, row),
                                                        FileName::Encode(line),
-                                                       FileName::Encode(list.GetItemText(row, CCheckList::colFileName)),
+                                                       FileName::Encode(list.GetItemText(row, checkrow::colFileName)),
                                                        EscapeWhen::LineFeed));
         }
         if (line.isEmpty())
@@ -105,7 +105,7 @@ QString ToolTipText(const CListCtrl& list, int row, int column)
         return QString();
     QString tip = ToolTipLines(list.GetItemText(row, column));
     if (rowstate::StateOf(list, row) == RowState::Modified) {
-        const QString expected = list.GetItemText(row, CCheckList::colVerifyMD5);
+        const QString expected = list.GetItemText(row, checkrow::colVerifyMD5);
         const QString computed = ComputedDigest(list, row);
         const QString algorithm = DisplayName(rowstate::AlgorithmOf(list, row));
         if (!tip.isEmpty())
@@ -129,7 +129,7 @@ QString ToolTipText(const CListCtrl& list, int row, int column)
                 tip += QLatin1Char('\n');
             tip += QStringLiteral("Reason: ")
                    + ToolTipLines(rowstate::ReasonText(
-                       CFileException(error.cause, error.code, list.GetItemText(row, CCheckList::colFilePath))));
+                       CFileException(error.cause, error.code, list.GetItemText(row, checkrow::colFilePath))));
         }
     } else if (const std::optional<CFileException> failure = rowstate::FailureOf(list, row)) {
         if (!tip.isEmpty())

@@ -4,6 +4,7 @@
 #include "ListCtrl.h"
 #include "ListScope.h"
 #include "RowState.h"
+#include "Texts.h"
 #include "velmoraDoc.h"
 
 #include <algorithm>
@@ -47,8 +48,7 @@ ProgressInfo CVerificationRun::Progress() const
     info.bytesTotal = m_run.BytesOpened();
     info.filesOpened = static_cast<std::int64_t>(m_run.FilesOpened());
     info.bytesTotalFinal = m_nextRow >= m_count && m_run.Queued() == 0;
-    info.passed = m_passed;
-    info.modified = m_modified;
+    info.tally = res::text::ProgressTallyText(m_passed, m_modified);
     const std::size_t current = m_run.CurrentTag();
     if (current != COrderedRun::kNone)
         info.currentFile = m_list.GetItemText(static_cast<int>(current), checkrow::colFilePath);
@@ -76,6 +76,8 @@ RunNext CVerificationRun::Next(RunItem& item)
         item.tag = static_cast<std::size_t>(row);
         item.path = m_list.GetItemText(row, checkrow::colFilePath);
         item.algorithm = expects ? rowstate::AlgorithmOf(m_list, row) : m_newDigests;
+        if (m_known && m_known->first == row && m_known->second.algorithm() == item.algorithm)
+            return RunNext::NoFile;   // Reached gives it the digest in hand
         return RunNext::File;
     }
     return RunNext::End;
@@ -87,13 +89,28 @@ void CVerificationRun::Digested(std::size_t row, const Digest& digest)
     ++m_filesDone;
 }
 
+void CVerificationRun::Reached(std::size_t row)
+{
+    if (m_known && m_known->first == static_cast<int>(row))
+        Digested(row, m_known->second);
+}
+
 // A file that cannot be read ends the run at its row, unless the run keeps
 // going past such files (while stopping it ends silently).
 bool CVerificationRun::FileFailed(std::size_t row, const CFileException& error)
 {
+    const bool listedNotHere = rowstate::FailedState(error) == RowState::Missing
+                               && rowstate::HasExpectation(m_list, static_cast<int>(row));
+    if (listedNotHere && m_skipNotHere) {
+        rowstate::SetNotHere(m_list, static_cast<int>(row));
+        ++m_tally.notHere;
+        ++m_filesDone;
+        return true;
+    }
     if (!m_keepGoing) {
         if (!m_run.Stopping()) {
             m_failure = error;
+            m_endedNotHere = listedNotHere;
             ++m_tally.files;
             ++m_tally.unread;
         }
@@ -120,7 +137,8 @@ void CVerificationRun::ApplyRow(int row, const Digest& digest)
     // has one, even once the list's run has completed.
     const RowState before = rowstate::StateOf(m_list, row);
     const checkrow::Expects expects = checkrow::ExpectsOf(m_list, row);
-    const bool retried = (before == RowState::Missing || before == RowState::Unreadable)
+    const bool retried = (before == RowState::Missing || before == RowState::Unreadable
+                          || before == RowState::NotHere)
                          && expects != checkrow::Expects::Nothing;
     if (!m_doc.m_bVerifyPending && !retried) {
         rowstate::SetResult(m_list, row, RowState::Digested, digest);

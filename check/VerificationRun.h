@@ -32,9 +32,23 @@ public:
 
     ProgressInfo Progress() const override;
 
+    // The digest of `row`'s file, made already (by the first-file trial):
+    // the run gives it to the row in its turn instead of reading the file
+    // again, when the row is still to be digested in that algorithm. Before
+    // the run starts.
+    void UseDigest(int row, const Digest& digest) { m_known.emplace(row, digest); }
+
     End Outcome() const;
     // The file error that ended a failed run.
     const CFileException& Failure() const { return *m_failure; }
+
+    // Listed files that are not there: with `skip` on, the row of a file
+    // with an expected digest that does not exist is marked "File Not Here"
+    // and passed over, with no box, counted neither passed nor modified.
+    void SetSkipNotHere(bool skip) { m_skipNotHere = skip; }
+    // True when a failed run ended at a listed file that does not exist,
+    // which skipping such files would have passed over.
+    bool EndedAtListedFileNotHere() const { return m_endedNotHere; }
 
     // What this run found, row by row as applied.
     struct Tally {
@@ -42,6 +56,7 @@ public:
         std::int64_t passed = 0;       // matched their expected digest, or were digested
         std::int64_t modified = 0;
         std::int64_t unread = 0;       // missing or unreadable
+        std::int64_t notHere = 0;      // listed files not there, passed over; not among `files`
     };
     const Tally& Counts() const { return m_tally; }
     // With keep-going on: the first kMaxReported files that could not be read, in row order.
@@ -54,6 +69,7 @@ private:
     // The sink.
     void Digested(std::size_t row, const Digest& digest) override;
     bool FileFailed(std::size_t row, const CFileException& error) override;
+    void Reached(std::size_t row) override;
     COrderedRun::State Turn() override;
 
     void ApplyRow(int row, const Digest& digest);
@@ -72,4 +88,7 @@ private:
     std::optional<CFileException> m_failure;
     Tally m_tally;
     std::vector<CFileException> m_unread;   // at most kMaxReported
+    std::optional<std::pair<int, Digest>> m_known;   // a row's digest made before the run
+    bool m_skipNotHere = false;
+    bool m_endedNotHere = false;            // the failure was a listed file not there
 };

@@ -3,6 +3,7 @@
 
 #include "Document.h"
 #include "ListLine.h"
+#include "Signatures.h"
 
 #include <QString>
 
@@ -25,6 +26,7 @@ public:
     int64_t m_nSkippedLines = 0;      // lines of the last list loaded that were not checksum lines
     QString m_strListPath;            // the list the rows were last loaded from; empty for none
     int64_t m_nListDigests = 0;       // the expected digests that list holds
-    bool m_bTryFirstFile = false;
-    std::optional<LineForm> m_listForm;   // the form of that list's checksum lines; nothing for a list of plain lines     // the list's algorithm came from its digits alone: the next run tries the first file
+    bool m_bTryFirstFile = false;     // the list's algorithm came from its digits alone: the next run tries the first file
+    SignatureCheck m_signature;       // what the check of that list's signature found; Unsigned for none
+    std::optional<LineForm> m_listForm;   // the form of that list's checksum lines; nothing for a list of plain lines
 };

@@ -1,25 +1,33 @@
 #include "CheckCommand.h"
 
 #include "Algorithms.h"
+#include "ClearSigned.h"
 #include "FileName.h"
 #include "FirstFileTrial.h"
 #include "LineReader.h"
-#include "NewFiles.h"
+#include "ListFile.h"
 #include "ListLine.h"
+#include "NewFiles.h"
 #include "OrderedRun.h"
 #include "ShellQuote.h"
+#include "Signatures.h"
 #include "Terminal.h"
+#include "Texts.h"
 #include "WindowsNames.h"
 
 #include <QFileInfo>
 
+#include <algorithm>
+#include <bitset>
 #include <cerrno>
+#include <algorithm>
 #include <cstring>
 #include <utility>
 #include <algorithm>
 #include <deque>
 #include <fcntl.h>
 #include <optional>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -60,10 +68,11 @@ void OutName(QByteArrayView name)
 struct Checker {
     std::optional<Algorithm> algorithm;   // nothing: cksum -c
 
+    // b2sum -c reads a line of any length of BLAKE2b.
     bool Accepts(const ListLine& line) const
     {
         if (algorithm)
-            return line.form != LineForm::Plain && line.algorithm == *algorithm;
+            return line.form != LineForm::Plain && FamilyOf(line.algorithm) == FamilyOf(*algorithm);
         return line.form == LineForm::Tagged || line.form == LineForm::TaggedEscaped;
     }
 };
@@ -71,10 +80,17 @@ struct Checker {
 // What a list's lines say about the checker it belongs to.
 struct ListAlgorithms {
     std::optional<Algorithm> first;   // the algorithm of its first checksum line
-    unsigned tagged = 0;              // a bit for each algorithm a tagged line names
+    // Each algorithm a tagged line names, its lengths as one (b2sum reads them all).
+    std::bitset<kAlgorithmCount> tagged;
 
     void Note(QByteArray line, const ListHints& hints)
     {
+        // After the first checksum line only tagged lines tell more, and a
+        // tag (after a leading backslash) is followed by " (" within the
+        // longest tag's length: the other lines are not parsed, which
+        // spares the pass over a long list most of its time.
+        if (first && !line.first(std::min(line.size(), LongestTag() + 3)).contains(" ("))
+            return;
         if (!StripLine(line, hints))
             return;
         const ListLine parsed = ParseListLine(line, hints);
@@ -83,7 +99,7 @@ struct ListAlgorithms {
         if (!first)
             first = parsed.algorithm;
         if (parsed.form == LineForm::Tagged || parsed.form == LineForm::TaggedEscaped)
-            tagged |= 1u << static_cast<unsigned>(parsed.algorithm);
+            tagged.set(static_cast<std::size_t>(FamilyOf(parsed.algorithm)));
     }
 
     // Tagged lines of several algorithms are what cksum -c reads; any other
@@ -93,7 +109,7 @@ struct ListAlgorithms {
     Checker Choose() const
     {
         Checker checker;
-        if ((tagged & (tagged - 1)) == 0)
+        if (tagged.count() <= 1)
             checker.algorithm = first.value_or(Algorithm::MD5);
         return checker;
     }
@@ -105,6 +121,7 @@ struct Entry {
     QByteArray name;              // the file's name bytes
     Digest expected;
     QByteArray warning;           // for an improperly formatted line under --warn
+    std::optional<Digest> known;  // the file's digest made already (by the first-file trial)
 };
 
 // Checks one list; true when it verified. The run's source (the list's
@@ -129,6 +146,10 @@ public:
             m_cwd = cwd.data();
         }
     }
+
+    // Checks the list from `fd`, which holds its lines (the caller's; it
+    // stays open), instead of opening it.
+    bool RunFrom(int fd) { return Check(fd); }
 
     bool Run()
     {
@@ -277,8 +298,8 @@ private:
             ++m_lineNumber;
             if (!StripLine(m_line, m_hints))
                 continue;
-            ListLine parsed = ParseListLine(m_line, m_hints);
-            TakeFirstFileAlgorithm(parsed);
+            ListLine parsed = ParseListLine(m_line, LineHints());
+            std::optional<Digest> known = TakeFirstFileAlgorithm(parsed);
             // cksum -c names, in its messages, the algorithm of the last tagged
             // line it read.
             if (parsed.form == LineForm::Tagged || parsed.form == LineForm::TaggedEscaped)
@@ -309,50 +330,76 @@ private:
             // The file as it was looked up names it, in whichever spelling was found.
             if (m_options.newFiles)
                 m_listedKeys.push_back(KeyOf(FileName::Encode(item.path)));
+            // A digest in hand is given in its turn; the file is not read again.
+            const bool inHand = known && known->algorithm() == item.algorithm;
+            if (inHand)
+                entry.known = known;
             m_entries.push_back(std::move(entry));
-            return RunNext::File;
+            return inHand ? RunNext::NoFile : RunNext::File;
         }
     }
 
     // A list whose digits alone gave its algorithm, where another has that
     // length too: its first file that can be read decides, as in the window,
-    // and the lines of that algorithm are read as the one found.
-    void TakeFirstFileAlgorithm(ListLine& parsed)
+    // and the lines of that algorithm are read as the one found. Returns
+    // that file's digest in the algorithm its line is now read as.
+    std::optional<Digest> TakeFirstFileAlgorithm(ListLine& parsed)
     {
         if (parsed.form != LineForm::Gnu && parsed.form != LineForm::GnuEscaped)
-            return;
+            return std::nullopt;
         if (m_foundAlgorithm) {
             if (parsed.algorithm == m_foundAlgorithm->first)
                 parsed.algorithm = m_foundAlgorithm->second;
-            return;
+            return std::nullopt;
         }
-        if (m_trialDone || m_hints.named == parsed.algorithm || !m_checker.Accepts(parsed)
+        if (m_trialDone || LineHints().Names(parsed.algorithm) || !m_checker.Accepts(parsed)
             || !SeveralAlgorithmsWithDigits(static_cast<std::size_t>(parsed.expectedSize)))
-            return;
+            return std::nullopt;
         const QByteArrayView name = parsed.Name(m_line);
         if (m_isStdin && name == "-")
-            return;
-        const firsttrial::Outcome outcome =
-            firsttrial::Try(FileName::Decode(name.toByteArray()), parsed.algorithm, parsed.Expected(m_line));
+            return std::nullopt;
+        // Looked up as the run would look it up, so that the digest in hand
+        // is of the file the run would have read.
+        const QByteArray bytes = name.toByteArray();
+        const firsttrial::Outcome outcome = firsttrial::Try(
+            FileName::Decode(bytes.contains('\\') || !FileName::IsAscii(bytes)
+                                 ? windowsnames::FindListedFile({}, bytes)
+                                 : bytes),
+            parsed.algorithm, parsed.Expected(m_line));
         if (outcome.verdict == firsttrial::Verdict::Unreadable)
-            return;
+            return std::nullopt;
         m_trialDone = true;
-        if (outcome.verdict != firsttrial::Verdict::Other)
-            return;
-        m_foundAlgorithm.emplace(parsed.algorithm, outcome.other);
-        if (m_checker.algorithm == parsed.algorithm)
-            m_checker.algorithm = outcome.other;
-        parsed.algorithm = outcome.other;
+        if (outcome.verdict == firsttrial::Verdict::Other) {
+            m_foundAlgorithm.emplace(parsed.algorithm, outcome.other);
+            if (m_checker.algorithm == parsed.algorithm)
+                m_checker.algorithm = outcome.other;
+            parsed.algorithm = outcome.other;
+        }
+        return outcome.digest;
+    }
+
+    // How the lines are read: as the list's name says, and when its checker
+    // is b2sum's, untagged lines of any length as BLAKE2b of that length.
+    ListHints LineHints() const
+    {
+        if (!m_hints.named && m_checker.algorithm && FamilyOf(*m_checker.algorithm) == Algorithm::BLAKE2b)
+            return ListHints{Algorithm::BLAKE2b};
+        return m_hints;
     }
 
     QByteArray TypeName() const
     {
-        return m_checker.algorithm ? TagName(*m_checker.algorithm).toLatin1() : m_cksumType;
+        return m_checker.algorithm ? TagName(FamilyOf(*m_checker.algorithm)).toLatin1() : m_cksumType;
     }
 
     // The sink: each line's result, in list order.
-    void Reached(std::size_t) override
+    void Reached(std::size_t tag) override
     {
+        if (m_entries.front().known) {
+            const Digest digest = *m_entries.front().known;
+            Digested(tag, digest);
+            return;
+        }
         const Entry entry = TakeEntry();
         if (!entry.warning.isEmpty())
             terminal::Error(entry.warning);
@@ -456,14 +503,193 @@ private:
     std::vector<std::string> m_listedKeys;   // with newFiles: every checksum line's name, as a key
 };
 
+// A list whose signature was checked: what the check found, and the bytes
+// to check files against (the file's own for a detached signature, the
+// signed text of a clear-signed one).
+struct SignedList {
+    SignatureCheck check;
+    QByteArray lines;
+    bool signature = false;   // the list has a signature at all
+};
+
+// Reads all of `fd`; false with errno on a read error.
+bool ReadAll(int fd, QByteArray& bytes)
+{
+    char chunk[65536];
+    for (;;) {
+        const ssize_t got = ::read(fd, chunk, sizeof chunk);
+        if (got == 0)
+            return true;
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        bytes.append(chunk, got);
+    }
+}
+
+ISignatureService::ReadBytes ReaderOf(const QByteArray& bytes, qsizetype& at)
+{
+    return [&bytes, &at](char* buffer, std::size_t count) -> long long {
+        const qsizetype n = std::min<qsizetype>(bytes.size() - at, static_cast<qsizetype>(count));
+        std::memcpy(buffer, bytes.constData() + at, static_cast<std::size_t>(n));
+        at += n;
+        return n;
+    };
+}
+
+// Reads the list and checks its signature; false (with the reason said)
+// when the list or its signature cannot be read.
+bool CheckSignature(const QByteArray& list, ISignatureService& service, SignedList& out)
+{
+    const bool isStdin = list == "-";
+    const QByteArray quoted = QuoteName(isStdin ? QByteArrayView("standard input") : QByteArrayView(list));
+    QByteArray bytes;
+    const int fd = isStdin ? STDIN_FILENO : ::open(list.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0 || !ReadAll(fd, bytes)) {
+        terminal::Error(quoted + ": " + ErrnoText(errno));
+        if (fd >= 0 && !isStdin)
+            ::close(fd);
+        return false;
+    }
+    if (!isStdin)
+        ::close(fd);
+
+    qsizetype at = 0;
+    const std::optional<QString> detached = isStdin ? std::nullopt
+                                                    : signatures::DetachedSignatureOf(FileName::Decode(list));
+    if (detached) {
+        out.signature = true;
+        QByteArray signature;
+        const int sfd = ::open(FileName::Encode(*detached).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+        if (sfd < 0 || !ReadAll(sfd, signature)) {
+            terminal::Error(QuoteName(FileName::Encode(*detached)) + ": " + ErrnoText(errno));
+            if (sfd >= 0)
+                ::close(sfd);
+            return false;
+        }
+        ::close(sfd);
+        qsizetype sigAt = 0;
+        out.check = service.VerifyDetached(ReaderOf(signature, sigAt), ReaderOf(bytes, at));
+        out.lines = std::move(bytes);
+    } else if (signatures::HoldsClearSignedHeader(bytes)) {
+        // Its signature over its signed text, as the window checks it: the
+        // lines checked are the very text the signature was checked over.
+        out.signature = true;
+        qsizetype first = 0, second = 0;
+        CListFileReader forSignature(
+            [read = ReaderOf(bytes, first)](char* b, std::size_t n) { return static_cast<std::size_t>(read(b, n)); });
+        const QByteArray signature = clearsigned::SignatureOf(forSignature);
+        CListFileReader forText(
+            [read = ReaderOf(bytes, second)](char* b, std::size_t n) { return static_cast<std::size_t>(read(b, n)); });
+        clearsigned::CSignedText text(forText);
+        QByteArray plain;
+        qsizetype sigAt = 0;
+        out.check = service.VerifyDetached(ReaderOf(signature, sigAt), [&text, &plain](char* b, std::size_t n) {
+            try {
+                const std::size_t got = text.Read(b, n);
+                plain.append(b, static_cast<qsizetype>(got));
+                return static_cast<long long>(got);
+            } catch (...) {
+                return -1LL;   // a line over 1 MiB: the check fails, and the list is refused
+            }
+        });
+        out.lines = std::move(plain);
+    }
+    return true;
+}
+
+// What --require-signature says of a list whose signature is not good.
+QByteArray RefusalOf(const SignedList& list)
+{
+    if (!list.signature)
+        return res::text::NoSignatureLine();
+    switch (list.check.verdict) {
+    case SignatureCheck::Verdict::Bad:
+        return res::text::BadSignatureLine();
+    case SignatureCheck::Verdict::UnknownKey:
+        return res::text::UnknownKeyLine(signatures::GroupsOfFour(list.check.fingerprint));
+    case SignatureCheck::Verdict::NotChecked:
+        return res::text::SignatureNotCheckedLine(list.check.reason);
+    case SignatureCheck::Verdict::Unsigned:
+        return res::text::NoSignatureLine();
+    case SignatureCheck::Verdict::Good:
+        break;
+    }
+    return QByteArray();
+}
+
+// The verified bytes as a descriptor the checker reads like a file: a
+// memory file, so nothing is written to disk and no other program can
+// change them between the check and the reading.
+int MemoryFileOf(const QByteArray& bytes)
+{
+    const int fd = ::memfd_create("velmora-signed-list", MFD_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t put = ::write(fd, bytes.constData() + done, static_cast<std::size_t>(bytes.size() - done));
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0) {
+            ::close(fd);
+            return -1;
+        }
+        done += put;
+    }
+    ::lseek(fd, 0, SEEK_SET);
+    return fd;
+}
+
+int RunSignedCheck(const std::vector<QByteArray>& lists, const CheckOptions& options, unsigned workers)
+{
+    ISignatureService& service = options.signatures ? *options.signatures : SystemSignatures();
+    std::vector<SignedList> checked(lists.size());
+    bool allGood = true;
+    for (std::size_t i = 0; i < lists.size(); ++i) {
+        if (!CheckSignature(lists[i], service, checked[i])) {
+            allGood = false;
+            continue;
+        }
+        if (checked[i].signature && checked[i].check.verdict == SignatureCheck::Verdict::Good)
+            continue;
+        allGood = false;
+        const QByteArray name = QuoteName(lists[i] == "-" ? QByteArrayView("standard input") : QByteArrayView(lists[i]));
+        terminal::Error(name + ": " + RefusalOf(checked[i]));
+    }
+    // One list not good, and no file is read: the lists were handed over as one download.
+    if (!allGood)
+        return 1;
+    bool ok = true;
+    for (std::size_t i = 0; i < lists.size(); ++i) {
+        const int fd = MemoryFileOf(checked[i].lines);
+        if (fd < 0) {
+            terminal::Error(QuoteName(lists[i]) + ": " + ErrnoText(errno));
+            ok = false;
+            continue;
+        }
+        ok = CListCheck(lists[i], options, workers).RunFrom(fd) && ok;
+        ::close(fd);
+    }
+    return ok ? 0 : 1;
+}
+
 } // namespace
 
 int RunCheck(const std::vector<QByteArray>& lists, const CheckOptions& options)
 {
     const unsigned workers = options.threads ? options.threads : COrderedRun::DefaultWorkers();
-    bool ok = true;
     const std::vector<QByteArray> stdinOnly{QByteArray("-")};
-    for (const QByteArray& list : lists.empty() ? stdinOnly : lists)
+    const std::vector<QByteArray>& named = lists.empty() ? stdinOnly : lists;
+    if (options.requireSignature) {
+        const int status = RunSignedCheck(named, options, workers);
+        terminal::Flush();
+        return status;
+    }
+    bool ok = true;
+    for (const QByteArray& list : named)
         ok = CListCheck(list, options, workers).Run() && ok;
     terminal::Flush();
     return ok ? 0 : 1;

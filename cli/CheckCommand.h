@@ -2,6 +2,7 @@
 #pragma once
 
 #include "OrderedRun.h"
+#include "Signatures.h"
 
 #include <QByteArray>
 
@@ -14,8 +15,10 @@ struct CheckOptions {
     bool warn = false;            // a message for each improperly formatted line
     bool ignoreMissing = false;   // a listed file that does not exist is passed over
     bool newFiles = false;        // after the check, "NAME: NEW" for each file under the list's folder it does not name
+    bool requireSignature = false; // check only lists whose OpenPGP signature is good
     unsigned threads = 0;         // digest workers; 0: the default, one per CPU
     COrderedRun::Engine engine;   // the workers' engine; empty: RunDigestFeed (tests force a path)
+    ISignatureService* signatures = nullptr;   // checks signatures; null: the system's (GPGME)
 };
 
 // Checks each list in turn (standard input for "-" or when there is none)
@@ -27,4 +30,10 @@ struct CheckOptions {
 // from the current folder) that the list does not name, in byte order.
 // Returns the exit status: 0 when every list verified (and, with
 // `newFiles`, no new file was found), else 1.
+// With requireSignature, every list's signature is checked first (a
+// detached LIST.gpg, LIST.asc or LIST.sig beside it, or the list
+// clear-signed): unless each is good, each other one is named on standard
+// error ("velmora: LIST: BAD signature", "...: no signature", ...), no file
+// is read and the status is 1. A good list is then checked from the very
+// bytes that were verified: a clear-signed one from its signed text alone.
 int RunCheck(const std::vector<QByteArray>& lists, const CheckOptions& options);

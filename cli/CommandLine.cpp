@@ -57,9 +57,13 @@ QByteArray AlgorithmChoices()
 {
     QByteArray names;
     for (const AlgorithmInfo& info : Algorithms()) {
+        if (!NamedInLists(info.id))
+            continue;
         if (!names.isEmpty())
             names += ", ";
         names += QByteArray(info.tag).toLower();
+        if (info.lengthsTag)
+            names += ", " + LengthsName(info.id).toLatin1();
     }
     return names;
 }
@@ -153,6 +157,7 @@ std::optional<int> RunMode(int argc, char** argv)
             else if (arg == "-w" || arg == "--warn") check.warn = true;
             else if (arg == "--ignore-missing") check.ignoreMissing = true;
             else if (arg == "--new-files") check.newFiles = true;
+            else if (arg == "--require-signature") check.requireSignature = true;
             else return Usage("unrecognized option '" + arg + "' for --check");
             continue;
         }

@@ -10,6 +10,7 @@
 #include <array>
 #include <optional>
 #include <stdexcept>
+#include <utility>
 
 #include <QStringList>
 
@@ -95,8 +96,44 @@ std::unique_ptr<IHashEngine> MakeEvp()
     return std::make_unique<EvpEngine>(A, md);
 }
 
+// BLAKE2b's shorter lengths: their names, "BLAKE2b-8" to "BLAKE2b-504", as
+// b2sum --tag -l N writes them, and one maker each.
+constexpr std::size_t kShortBlake2b = 63;
+using ShortName = std::array<char, 12>;
+constexpr std::array<ShortName, kShortBlake2b> MakeShortBlake2bNames()
+{
+    std::array<ShortName, kShortBlake2b> names{};
+    for (std::size_t i = 0; i < kShortBlake2b; ++i) {
+        ShortName& name = names[i];
+        std::size_t at = 0;
+        for (const char c : {'B', 'L', 'A', 'K', 'E', '2', 'b', '-'})
+            name[at++] = c;
+        const std::size_t bits = 8 * (i + 1);
+        if (bits >= 100)
+            name[at++] = static_cast<char>('0' + bits / 100);
+        if (bits >= 10)
+            name[at++] = static_cast<char>('0' + bits / 10 % 10);
+        name[at++] = static_cast<char>('0' + bits % 10);
+    }
+    return names;
+}
+constexpr std::array<ShortName, kShortBlake2b> kShortBlake2bNames = MakeShortBlake2bNames();
+
+template <std::size_t Bytes>
+std::unique_ptr<IHashEngine> MakeShortBlake2b()
+{
+    return MakeBlake2bEngine(Bytes);
+}
+template <std::size_t... I>
+constexpr std::array<std::unique_ptr<IHashEngine> (*)(), kShortBlake2b> ShortBlake2bMakers(std::index_sequence<I...>)
+{
+    return {MakeShortBlake2b<I + 1>...};
+}
+
 // One row per algorithm, in the order of the enum's values.
-const std::array<AlgorithmInfo, kAlgorithmCount> kAlgorithms = {{
+std::array<AlgorithmInfo, kAlgorithmCount> MakeAlgorithms()
+{
+    std::array<AlgorithmInfo, kAlgorithmCount> rows{{
     {Algorithm::MD5, "MD5", "MD5", 16, {"MD5SUMS"}, {".md5", ".md5sum"}, {}, nullptr, true, true, MakeMd5},
     {Algorithm::SHA1, "SHA-1", "SHA1", 20, {"SHA1SUMS"}, {".sha1", ".sha1sum"}, {}, "SHA1", true, true,
      MakeEvp<Algorithm::SHA1>},
@@ -110,7 +147,7 @@ const std::array<AlgorithmInfo, kAlgorithmCount> kAlgorithms = {{
      true, true, MakeEvp<Algorithm::SHA512>},
     // b2sum writes the length in the tag when it is not the default; 512 is ours.
     {Algorithm::BLAKE2b, "BLAKE2b", "BLAKE2b", 64, {"B2SUMS"}, {".b2", ".blake2b", ".b2sum"}, {"BLAKE2b-512"},
-     "BLAKE2B-512", false, true, MakeEvp<Algorithm::BLAKE2b>},
+     "BLAKE2B-512", false, true, MakeEvp<Algorithm::BLAKE2b>, std::nullopt, "BLAKE2b-N"},
     // xxhsum's --tag names. A bare run of 16 digits is XXH64, as xxhsum -c
     // reads it, unless the list's name says XXH3.
     {Algorithm::XXH64, "XXH64", "XXH64", 8, {"XXH64SUMS"}, {".xxh64"}, {}, nullptr, true, true, MakeXxh64Engine},
@@ -122,6 +159,23 @@ const std::array<AlgorithmInfo, kAlgorithmCount> kAlgorithms = {{
      MakeCrc32Engine},
     {Algorithm::BLAKE3, "BLAKE3", "BLAKE3", 32, {"B3SUMS"}, {".b3"}, {}, nullptr, false, true, MakeBlake3Engine},
 }};
+    // b2sum -l N: a length of BLAKE2b, read from B2SUMS lists and tagged
+    // lines, never the usual algorithm of its length nor offered.
+    constexpr auto makers = ShortBlake2bMakers(std::make_index_sequence<kShortBlake2b>());
+    for (std::size_t i = 0; i < kShortBlake2b; ++i) {
+        const auto id = static_cast<Algorithm>(static_cast<std::size_t>(Algorithm::BLAKE2b8) + i);
+        const char* name = kShortBlake2bNames[i].data();
+        rows[static_cast<std::size_t>(id)] = AlgorithmInfo{
+            id, name, name, i + 1, {}, {}, {}, nullptr, false, false, makers[i], Algorithm::BLAKE2b};
+    }
+    return rows;
+}
+
+const std::array<AlgorithmInfo, kAlgorithmCount>& Table()
+{
+    static const std::array<AlgorithmInfo, kAlgorithmCount> rows = MakeAlgorithms();
+    return rows;
+}
 
 // Calls `f` with each non-null name of `names`; stops when it returns true.
 template <typename F>
@@ -137,22 +191,51 @@ bool AnyName(const NameList& names, F f)
 
 std::span<const AlgorithmInfo> Algorithms()
 {
-    return kAlgorithms;
+    return Table();
 }
 
 const AlgorithmInfo& AlgorithmInfoOf(Algorithm algorithm)
 {
     const auto index = static_cast<std::size_t>(algorithm);
-    return kAlgorithms[index < kAlgorithms.size() ? index : 0];
+    return Table()[index < Table().size() ? index : 0];
 }
 
 std::optional<Algorithm> AlgorithmForTag(QByteArrayView tag)
 {
-    for (const AlgorithmInfo& info : kAlgorithms)
-        if (tag == QByteArrayView(info.tag)
-            || AnyName(info.aliases, [tag](const char* alias) { return tag == QByteArrayView(alias); }))
+    // "BLAKE2b-N" by its number, so a tagged line is not matched against
+    // every length in turn.
+    constexpr QByteArrayView kBlake2b("BLAKE2b-");
+    if (tag.startsWith(kBlake2b) && tag.size() > kBlake2b.size() && tag.size() <= kBlake2b.size() + 3) {
+        std::size_t bits = 0;
+        for (const char c : tag.sliced(kBlake2b.size()))
+            bits = c >= '0' && c <= '9' ? 10 * bits + std::size_t(c - '0') : 0;
+        const std::optional<Algorithm> length
+            = bits % 8 == 0 ? FamilyMemberWithDigits(Algorithm::BLAKE2b, bits / 4) : std::nullopt;
+        if (length && tag == QByteArrayView(AlgorithmInfoOf(*length).tag))
+            return length;
+    }
+    for (const AlgorithmInfo& info : Table())
+        if (!info.lengthOf
+            && (tag == QByteArrayView(info.tag)
+                || AnyName(info.aliases, [tag](const char* alias) { return tag == QByteArrayView(alias); })))
             return info.id;
     return std::nullopt;
+}
+
+qsizetype LongestTag()
+{
+    static const qsizetype longest = [] {
+        qsizetype n = 0;
+        for (const AlgorithmInfo& info : Table()) {
+            n = std::max(n, QByteArrayView(info.tag).size());
+            AnyName(info.aliases, [&n](const char* alias) {
+                n = std::max(n, QByteArrayView(alias).size());
+                return false;
+            });
+        }
+        return n;
+    }();
+    return longest;
 }
 
 std::optional<Algorithm> AlgorithmNamed(QByteArrayView name)
@@ -160,16 +243,44 @@ std::optional<Algorithm> AlgorithmNamed(QByteArrayView name)
     const auto same = [name](const char* candidate) {
         return name.compare(QByteArrayView(candidate), Qt::CaseInsensitive) == 0;
     };
-    for (const AlgorithmInfo& info : kAlgorithms)
+    for (const AlgorithmInfo& info : Table())
         if (same(info.tag) || same(info.displayName) || AnyName(info.aliases, same))
             return info.id;
     return std::nullopt;
 }
 
+std::optional<Algorithm> FamilyMemberWithDigits(Algorithm family, std::size_t digits)
+{
+    if (FamilyOf(family) == Algorithm::BLAKE2b) {
+        if (digits == 0 || digits % 2 != 0 || digits > 2 * kShortBlake2b + 2)
+            return std::nullopt;
+        const std::size_t bytes = digits / 2;
+        return bytes == AlgorithmInfoOf(Algorithm::BLAKE2b).size
+                   ? Algorithm::BLAKE2b
+                   : static_cast<Algorithm>(static_cast<std::size_t>(Algorithm::BLAKE2b8) + bytes - 1);
+    }
+    if (AlgorithmInfoOf(family).HexDigits() == digits)
+        return family;
+    return std::nullopt;
+}
+
+std::optional<Algorithm> UsualAlgorithmWithDigits(std::size_t digits)
+{
+    // Found once: the list loader asks for every line.
+    static const auto usual = [] {
+        std::array<std::optional<Algorithm>, 2 * kMaxDigestBytes + 1> u{};
+        for (const AlgorithmInfo& info : Table())
+            if (info.usualForLength)
+                u[info.HexDigits()] = info.id;
+        return u;
+    }();
+    return digits < usual.size() ? usual[digits] : std::nullopt;
+}
+
 std::vector<Algorithm> AlgorithmsWithDigits(std::size_t digits)
 {
     std::vector<Algorithm> out;
-    for (const AlgorithmInfo& info : kAlgorithms)
+    for (const AlgorithmInfo& info : Table())
         if (info.HexDigits() == digits)
             out.insert(info.usualForLength ? out.begin() : out.end(), info.id);
     return out;
@@ -180,7 +291,7 @@ bool SeveralAlgorithmsWithDigits(std::size_t digits)
     // Counted once: the list loader asks for every line.
     static const auto counts = [] {
         std::array<std::uint8_t, 2 * kMaxDigestBytes + 1> n{};
-        for (const AlgorithmInfo& info : kAlgorithms)
+        for (const AlgorithmInfo& info : Table())
             ++n[info.HexDigits()];
         return n;
     }();
@@ -189,7 +300,7 @@ bool SeveralAlgorithmsWithDigits(std::size_t digits)
 
 std::optional<Algorithm> AlgorithmForListName(QStringView fileName)
 {
-    for (const AlgorithmInfo& info : kAlgorithms) {
+    for (const AlgorithmInfo& info : Table()) {
         if (AnyName(info.listNames, [fileName](const char* n) { return fileName == QLatin1StringView(n); })
             || AnyName(info.listExtensions,
                        [fileName](const char* e) { return fileName.endsWith(QLatin1StringView(e)); }))
@@ -202,7 +313,7 @@ bool IsProposedListName(QByteArrayView name)
 {
     if (name == QByteArrayView(kMixedListName))
         return true;
-    for (const AlgorithmInfo& info : kAlgorithms)
+    for (const AlgorithmInfo& info : Table())
         if (info.listNames[0] && name == QByteArrayView(info.listNames[0]))
             return true;
     return false;
@@ -211,13 +322,14 @@ bool IsProposedListName(QByteArrayView name)
 QString ListFilePatterns()
 {
     QStringList patterns;
-    for (const AlgorithmInfo& info : kAlgorithms)
+    for (const AlgorithmInfo& info : Table())
         AnyName(info.listNames, [&patterns](const char* n) {
             patterns << QString::fromLatin1(n);
             return false;
         });
-    patterns << QString::fromLatin1(kMixedListGlob);
-    for (const AlgorithmInfo& info : kAlgorithms)
+    for (const char* glob : kMixedListGlobs)
+        patterns << QString::fromLatin1(glob);
+    for (const AlgorithmInfo& info : Table())
         AnyName(info.listExtensions, [&patterns](const char* e) {
             patterns << QLatin1Char('*') + QString::fromLatin1(e);
             return false;

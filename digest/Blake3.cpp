@@ -236,8 +236,9 @@ CBlake3::CBlake3(const Blake3Path& path) : m_path(&path)
     Reset();
 }
 
-void CBlake3::Reset()
+void CBlake3::Reset(std::uint64_t firstChunk)
 {
+    m_base = firstChunk;
     m_chunks = 0;
     m_heldBytes = 0;
     m_stackSize = 0;
@@ -274,7 +275,7 @@ void CBlake3::HashGroup(const std::uint8_t* const chunks[])
 {
     const std::size_t width = m_path->width;
     const std::size_t slot = std::size_t(m_chunks % kWindowChunks);
-    m_path->many(chunks, kBlocksPerChunk, kIV, m_chunks, true, 0, kChunkStart, kChunkEnd,
+    m_path->many(chunks, kBlocksPerChunk, kIV, m_base + m_chunks, true, 0, kChunkStart, kChunkEnd,
                  m_window + slot * kCvBytes);
     m_chunks += width;
     // Every chunk compressed had a byte after it, so the full window is no root.
@@ -288,7 +289,7 @@ void CBlake3::CompressHeld(std::size_t chunks)
     for (std::size_t i = 0; i < chunks; ++i)
         inputs[i] = m_held + i * kChunkBytes;
     const std::size_t slot = std::size_t(m_chunks % kWindowChunks);
-    Many(*m_path, inputs, chunks, kBlocksPerChunk, m_chunks, true, 0, kChunkStart, kChunkEnd,
+    Many(*m_path, inputs, chunks, kBlocksPerChunk, m_base + m_chunks, true, 0, kChunkStart, kChunkEnd,
          m_window + slot * kCvBytes);
     m_chunks += chunks;
 }
@@ -319,7 +320,36 @@ void CBlake3::PushSubtree(const std::uint8_t cv[kCvBytes], std::uint64_t chunksA
     }
 }
 
+void CBlake3::TakeSubtree(const std::uint8_t cv[kCvBytes], std::uint64_t chunks)
+{
+    // Whole subtrees so far and no bytes held: the window is empty, and
+    // stays aligned after this one.
+    PushSubtree(cv, m_chunks + chunks);
+    m_chunks += chunks;
+}
+
 void CBlake3::Final(std::uint8_t digest[kCvBytes])
+{
+    Finish(digest, kRoot);
+}
+
+void CBlake3::FinalSubtree(std::uint8_t cv[kCvBytes])
+{
+    if (m_chunks + m_heldBytes / kChunkBytes < kWindowChunks) {
+        Finish(cv, 0);
+        return;
+    }
+    // Whole chunks and no root among them: the held ones are compressed as
+    // the others were, on the wide path. A power of two of at least a
+    // window's chunks then fills the window, which merges with the stack
+    // into the one subtree they make.
+    CompressHeld(m_heldBytes / kChunkBytes);
+    m_heldBytes = 0;
+    MergeWindow(m_chunks - kWindowChunks, 0, kWindowChunks);
+    std::memcpy(cv, m_stack[0], kCvBytes);
+}
+
+void CBlake3::Finish(std::uint8_t out[kCvBytes], std::uint32_t rootFlag)
 {
     // m_held is whole chunks and then the last chunk: 1 to 1024 bytes, or
     // none for an empty stream.
@@ -337,14 +367,15 @@ void CBlake3::Final(std::uint8_t digest[kCvBytes])
     }
     // The last chunk, then each subtree on the stack as the left child
     // of everything right of it; the last compression is the root.
-    Output o = ChunkOutput(m_held + whole * kChunkBytes, m_heldBytes - whole * kChunkBytes, m_chunks);
+    Output o = ChunkOutput(m_held + whole * kChunkBytes, m_heldBytes - whole * kChunkBytes, m_base + m_chunks);
     for (std::size_t i = m_stackSize; i-- > 0;) {
         std::uint8_t right[kCvBytes];
         ChainingValue(o, right);
         o = ParentOutput(m_stack[i], right);
     }
-    // The root's counter counts output blocks; the digest is the first.
+    // The root's counter counts output blocks; the digest is the first. A
+    // subtree's last compression is its chaining value, counter and all.
     std::uint32_t words[16];
-    Compress(o.cv, o.block, o.blockLen, 0, o.flags | kRoot, words);
-    StoreCv(digest, words);
+    Compress(o.cv, o.block, o.blockLen, rootFlag ? 0 : o.counter, o.flags | rootFlag, words);
+    StoreCv(out, words);
 }

@@ -40,12 +40,24 @@ class CBlake3
 {
 public:
     explicit CBlake3(const Blake3Path& path = Blake3Selected());
-    // Starts a new stream.
-    void Reset();
+    // Starts a new stream; `firstChunk` other than 0 starts one subtree of a
+    // longer stream instead, at that chunk, for FinalSubtree.
+    void Reset(std::uint64_t firstChunk = 0);
     // Takes `size` more bytes of the stream.
     void Update(const std::uint8_t* data, std::size_t size);
     // Writes the 32-byte digest of the bytes taken since Reset; Reset before the next stream.
     void Final(std::uint8_t digest[blake3::kCvBytes]);
+    // Writes the chaining value of the bytes taken since Reset(firstChunk)
+    // as the subtree they are of a longer stream: they must be whole chunks,
+    // a power of two of them, and firstChunk a multiple of that count.
+    void FinalSubtree(std::uint8_t cv[blake3::kCvBytes]);
+    // Takes the chaining value of the stream's next `chunks` chunks, hashed
+    // elsewhere as one subtree (FinalSubtree). `chunks` is a power of two and
+    // a multiple of kWindowChunks; only on a stream started by Reset(0),
+    // before any Update, and after subtrees of at least as many chunks.
+    void TakeSubtree(const std::uint8_t cv[blake3::kCvBytes], std::uint64_t chunks);
+    // The many-inputs path this object compresses with.
+    const Blake3Path& Path() const { return *m_path; }
 
     // Chunks whose chaining values gather before they merge into one subtree.
     static constexpr std::size_t kWindowChunks = 256;
@@ -63,8 +75,12 @@ private:
     // A subtree's chaining value onto the stack, merged with what it
     // completes; `chunksAfter` counts the chunks up to its end.
     void PushSubtree(const std::uint8_t cv[blake3::kCvBytes], std::uint64_t chunksAfter);
+    // Final and FinalSubtree: the tree's last compression gets `rootFlag`
+    // (the root's, or none for a subtree's chaining value).
+    void Finish(std::uint8_t out[blake3::kCvBytes], std::uint32_t rootFlag);
 
     const Blake3Path* m_path;                                          // the many-inputs path for whole chunks
+    std::uint64_t m_base = 0;                                          // counter of the stream's first chunk (a subtree's)
     std::uint64_t m_chunks = 0;                                        // chunks compressed so far: the next one's counter
     std::size_t m_heldBytes = 0;                                       // bytes at the front of m_held not yet compressed
     std::size_t m_stackSize = 0;                                       // entries of m_stack in use

@@ -15,6 +15,9 @@
 enum class Algorithm : std::uint8_t {
     MD5 = 0, SHA1, SHA224, SHA256, SHA384, SHA512, BLAKE2b,
     XXH64, XXH3, XXH128, CRC32, BLAKE3,
+    // BLAKE2b of 1 to 63 bytes (8 to 504 bits, as b2sum -l writes them), in
+    // that order, each value one byte more; 64 bytes is BLAKE2b itself.
+    BLAKE2b8, BLAKE2b504 = BLAKE2b8 + 62,
 };
 
 // The most bytes any algorithm's digest has (SHA-512, BLAKE2b-512).

@@ -1,6 +1,7 @@
 #include "DigestFeed.h"
 
 #include "Algorithms.h"
+#include "Blake3Split.h"
 #include "File.h"
 #include "FolderCache.h"
 #include "HashEngine.h"
@@ -8,7 +9,9 @@
 #include "MD5Lanes.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -21,7 +24,71 @@ constexpr std::uint64_t kReportEvery = 1024 * 1024;
 // its time on a page-cached file, and the piece still fits in L2).
 constexpr std::size_t kMaxPiece = 256 * 1024;
 
+// A BLAKE3 file this long is hashed on several threads, in pieces of
+// kBlake3Piece: below it, starting the threads costs more than they save.
+constexpr std::uint64_t kBlake3SplitFrom = 4 * 1024 * 1024;
+// Small enough to share a file out evenly between every core, large enough
+// that a piece costs the threads far more than the taking of it.
+constexpr std::uint64_t kBlake3Piece = 1024 * 1024;
+
+// How a file's split BLAKE3 ended.
+enum class SplitEnd { Tail, Again, Stopped };
+
+// The whole pieces of a long BLAKE3 file hashed on several threads into
+// `blake3` (Reset here), after the `firstBytes` of it already in `first`.
+// Tail: the file goes on from the pieces' end into `blake3`, its position
+// there. Again: it turned out shorter than it was, and is read again from
+// its start into `blake3` (Reset). Throws CFileException on a read error.
+SplitEnd DigestPieces(IDigestFeed& feed, CFile& file, CBlake3& blake3, const unsigned char* first,
+                      uint32_t firstBytes)
+{
+    const Blake3Pieces pieces = Blake3PlanPieces(file.GetLength(), kBlake3Piece);
+    // The first read's bytes are taken from where they are; the rest is
+    // read where each piece lies.
+    const Blake3ReadAt read = [&](std::uint64_t offset, std::uint8_t* buffer, std::size_t size) {
+        std::size_t got = 0;
+        if (offset < firstBytes) {
+            got = std::min<std::size_t>(size, firstBytes - offset);
+            std::memcpy(buffer, first + offset, got);
+        }
+        return got + file.ReadAt(buffer + got, static_cast<uint32_t>(size - got), offset + got);
+    };
+    std::uint64_t reported = firstBytes;
+    const Blake3Tick tick = [&](std::uint64_t done) {
+        if (done > reported) {
+            feed.Read(done - reported);
+            reported = done;
+        }
+        return !feed.StopRequested();
+    };
+    blake3.Reset();
+    const Blake3SplitEnd end
+        = Blake3HashPieces(blake3, pieces, std::thread::hardware_concurrency(), read, tick);
+    if (end == Blake3SplitEnd::Stopped)
+        return SplitEnd::Stopped;
+    const std::uint64_t at = end == Blake3SplitEnd::Done ? pieces.count * pieces.pieceBytes : 0;
+    if (end == Blake3SplitEnd::Done && at > reported)
+        feed.Read(at - reported);
+    if (end == Blake3SplitEnd::Short)
+        blake3.Reset();
+    file.Seek(at);
+    return end == Blake3SplitEnd::Done ? SplitEnd::Tail : SplitEnd::Again;
+}
+
 } // namespace
+
+FeedLimits FeedLimits::Within(std::size_t descriptors)
+{
+    const FeedLimits all;
+    if (descriptors >= all.Descriptors())
+        return all;
+    FeedLimits limits;
+    limits.reading = std::clamp<std::size_t>(descriptors / 2, 1, all.reading);
+    const std::size_t rest = descriptors > limits.reading ? descriptors - limits.reading : 0;
+    limits.aside = std::min(rest / 2, all.aside);
+    limits.folders = std::min(rest - limits.aside, all.folders);
+    return limits;
+}
 
 CHashEngines::CHashEngines() = default;
 CHashEngines::~CHashEngines() = default;
@@ -35,7 +102,7 @@ IHashEngine& CHashEngines::For(Algorithm algorithm)
 }
 
 OpenedFeedFile OpenFeedFile(IDigestFeed& feed, const FeedFile& item, unsigned char* fileBuffer,
-                            CFolderCache* folders, unsigned char* first)
+                            CFolderCache* folders, unsigned char* first, bool filesAside)
 {
     OpenedFeedFile opened;
     try {
@@ -47,10 +114,18 @@ OpenedFeedFile OpenFeedFile(IDigestFeed& feed, const FeedFile& item, unsigned ch
         if (!opened.ready)
             feed.OnDisk();
     } catch (const CFileException& e) {
-        // After a stop nothing more is reported.
-        if (!feed.StopRequested())
-            feed.Failed(item.id, e);
         opened.file.reset();
+        // After a stop nothing more is reported.
+        if (feed.StopRequested())
+            return opened;
+        // Out of descriptors: the worker's own files aside give theirs back
+        // first, then the worker itself.
+        if (e.m_cause == CFileException::tooManyOpenFiles && filesAside)
+            opened.waits = true;
+        else if (e.m_cause == CFileException::tooManyOpenFiles && feed.GiveBack(item))
+            opened.givenBack = true;
+        else
+            feed.Failed(item.id, e);
     }
     return opened;
 }
@@ -64,21 +139,50 @@ FileOutcome DigestOpenFile(IDigestFeed& feed, std::size_t id, CFile& file, IHash
     const auto pieceSize = static_cast<std::uint32_t>(std::min(engine.PreferredRead(), kMaxPiece));
     std::uint64_t unreported = 0;
     engine.Reset();
+    // The bytes after the pieces: none means the file ended with them, and
+    // it is read again as one stream, whose digest is then another.
+    bool tailRead = true;
+    CBlake3* const blake3 = engine.Blake3();
+    if (blake3 && file.IsOpen() && file.GetLength() >= kBlake3SplitFrom) {
+        try {
+            switch (DigestPieces(feed, file, *blake3, first, firstBytes)) {
+            case SplitEnd::Stopped:
+                return FileOutcome::Stopped;
+            case SplitEnd::Tail:
+                tailRead = false;
+                break;
+            case SplitEnd::Again:
+                break;
+            }
+        } catch (const CFileException& e) {
+            feed.Failed(id, e);
+            return FileOutcome::Failed;
+        }
+        firstBytes = 0;
+    }
     if (firstBytes)
         engine.Update(first, firstBytes);
     try {
         // Only a read of nothing ends the file. A stop is looked for with
         // each progress report (every megabyte, about a millisecond), so a
         // large file is given up at once.
-        while (const std::uint32_t got = file.Read(piece, pieceSize)) {
-            engine.Update(piece, got);
-            unreported += got;
-            if (unreported >= kReportEvery) {
-                feed.Read(unreported);
-                unreported = 0;
-                if (feed.StopRequested())
-                    return FileOutcome::Stopped;   // dropped: neither finished nor failed
+        for (;;) {
+            while (const std::uint32_t got = file.Read(piece, pieceSize)) {
+                engine.Update(piece, got);
+                tailRead = true;
+                unreported += got;
+                if (unreported >= kReportEvery) {
+                    feed.Read(unreported);
+                    unreported = 0;
+                    if (feed.StopRequested())
+                        return FileOutcome::Stopped;   // dropped: neither finished nor failed
+                }
             }
+            if (tailRead)
+                break;
+            file.Seek(0);
+            engine.Reset();
+            tailRead = true;
         }
     } catch (const CFileException& e) {
         if (unreported)
@@ -102,24 +206,43 @@ void RunDigestFeedScalar(IDigestFeed& feed)
     const std::unique_ptr<unsigned char[]> fileBuffer(new unsigned char[CFile::kBufferSize]);
     const std::unique_ptr<unsigned char[]> first(new unsigned char[kFeedFirstRead]);
     CHashEngines engines;
-    CFolderCache folders;
-    CFilesAside aside;
+    // One file is read at a time: under a tight limit, the descriptors of
+    // the files a lane driver would read may wait aside here instead.
+    const FeedLimits limits = feed.Limits();
+    CFolderCache folders(limits.folders);
+    CFilesAside aside(std::min(kFeedFilesAside, limits.aside + std::max<std::size_t>(limits.reading, 1) - 1));
     bool idle = false;   // the feed said NotNow or End
+    // A file that found no descriptor while others waited aside: tried
+    // again once none waits.
+    std::optional<FeedFile> again;
     FeedFile item;
     while (!feed.StopRequested()) {
-        if (std::optional<FeedAside> back = aside.Due(idle, fileBuffer.get())) {
+        if (std::optional<FeedAside> back = aside.Due(idle || again, fileBuffer.get())) {
             if (DigestOpenFile(feed, back->id, *back->file, engines.For(back->algorithm), nullptr, 0)
                 == FileOutcome::Stopped)
                 return;
             continue;
         }
-        if (idle)
-            return;
-        if (feed.Next(item) != FeedNext::File) {
-            idle = true;
+        if (again) {
+            item = std::move(*again);
+            again.reset();
+        } else {
+            if (idle)
+                return;
+            if (feed.Next(item) != FeedNext::File) {
+                idle = true;
+                continue;
+            }
+        }
+        OpenedFeedFile opened = OpenFeedFile(feed, item, fileBuffer.get(), &folders, first.get(), !aside.Empty());
+        if (opened.waits) {
+            again = std::move(item);
             continue;
         }
-        OpenedFeedFile opened = OpenFeedFile(feed, item, fileBuffer.get(), &folders, first.get());
+        if (opened.givenBack) {
+            idle = true;   // the files aside, then no more
+            continue;
+        }
         if (!opened.file)
             continue;
         if (!opened.ready) {

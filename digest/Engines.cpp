@@ -2,6 +2,7 @@
 
 #include "HashEngine.h"
 
+#include <blake2.h>
 #include <xxhash.h>
 #include <zlib.h>
 // On x86-64, libxxhash's XXH3 updates that pick SSE2, AVX2 or AVX-512 from
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <new>
+#include <stdexcept>
 
 namespace {
 
@@ -131,12 +133,53 @@ public:
     }
     // Many chunks a call, so that the paths compress whole groups of them.
     std::size_t PreferredRead() const override { return 256 * 1024; }
+    CBlake3* Blake3() override { return &m_blake3; }
 
 private:
     CBlake3 m_blake3;
 };
 
+// BLAKE2b of a length other than 64 bytes, through libb2 (RFC 7693: the
+// length is a parameter of the hash, so each length is a digest of its own,
+// not a cut 512-bit one). libcrypto 3.0 has BLAKE2b-512 alone.
+class Blake2bEngine final : public IHashEngine
+{
+public:
+    explicit Blake2bEngine(std::size_t bytes)
+        : m_bytes(bytes)
+        , m_algorithm(static_cast<Algorithm>(static_cast<std::size_t>(Algorithm::BLAKE2b8) + bytes - 1))
+    {
+        if (bytes < 1 || bytes >= BLAKE2B_OUTBYTES)
+            throw std::invalid_argument("BLAKE2b of 1 to 63 bytes only");
+        Reset();
+    }
+    void Reset() override
+    {
+        if (blake2b_init(&m_state, m_bytes) != 0)
+            throw std::runtime_error("libb2 could not start a digest");
+    }
+    void Update(const std::uint8_t* data, std::size_t size) override { blake2b_update(&m_state, data, size); }
+    Digest Final() override
+    {
+        std::uint8_t bytes[BLAKE2B_OUTBYTES];
+        if (blake2b_final(&m_state, bytes, m_bytes) != 0)
+            throw std::runtime_error("libb2 could not end a digest");
+        return Digest(m_algorithm, bytes, m_bytes);
+    }
+    std::size_t PreferredRead() const override { return 64 * 1024; }
+
+private:
+    const std::size_t m_bytes;       // digest bytes, 1 to 63
+    const Algorithm m_algorithm;     // the registry's row of that length
+    blake2b_state m_state{};         // the running state
+};
+
 } // namespace
+
+std::unique_ptr<IHashEngine> MakeBlake2bEngine(std::size_t bytes)
+{
+    return std::make_unique<Blake2bEngine>(bytes);
+}
 
 std::unique_ptr<IHashEngine> MakeXxh64Engine() { return std::make_unique<Xxh64Engine>(); }
 std::unique_ptr<IHashEngine> MakeXxh3Engine() { return std::make_unique<Xxh3Engine>(false); }

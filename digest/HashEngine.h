@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+class CBlake3;
+
 // Made by the algorithm registry; one per worker, reset for every file.
 // Not shared between threads.
 class IHashEngine
@@ -20,4 +22,8 @@ public:
     virtual Digest Final() = 0;
     // How many bytes a caller best hands Update at a time.
     virtual std::size_t PreferredRead() const = 0;
+    // The BLAKE3 stream behind this engine, which a long file's pieces can
+    // be hashed into on several threads (Blake3Split.h); null for the other
+    // algorithms. Final still gives the digest.
+    virtual CBlake3* Blake3() { return nullptr; }
 };

@@ -6,6 +6,7 @@
 #include "FolderCache.h"
 #include "MD5LaneManager.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -30,11 +31,14 @@ struct Lane {
 class LaneDriver
 {
 public:
-    LaneDriver(IDigestFeed& feed, const MD5LanesEngine& engine)
+    LaneDriver(IDigestFeed& feed, const MD5LanesEngine& engine, const FeedLimits& limits)
         : m_feed(feed), m_manager(engine),
+          m_slots(static_cast<int>(std::clamp<std::size_t>(limits.reading, 1, std::size_t(engine.width)))),
           m_memory(new unsigned char[size_t(engine.width) * (kLaneRead + kMD5LanePadRoom)]()),
           m_fileMemory(new unsigned char[size_t(engine.width) * CFile::kBufferSize]),
-          m_lanes(size_t(engine.width))
+          m_lanes(size_t(engine.width)),
+          m_folders(limits.folders),
+          m_aside(limits.aside)
     {
         for (size_t i = 0; i < m_lanes.size(); ++i) {
             m_lanes[i].buf = m_memory.get() + i * (kLaneRead + kMD5LanePadRoom);
@@ -50,7 +54,7 @@ public:
             // A feed that had nothing a moment ago may have more now: the
             // slots ask again each step until it says the input has ended.
             m_notNow = false;
-            for (int i = 0; i < m_manager.Slots(); ++i)
+            for (int i = 0; i < m_slots; ++i)
                 if (!Supply(i))
                     return;
             if (m_manager.Busy() == 0)
@@ -69,7 +73,7 @@ private:
         Lane& lane = m_lanes[size_t(i)];
         for (;;) {
             const MD5Job state = m_manager.State(i);
-            if (state == MD5Job::Idle && ((FeedIdle() && m_aside.Empty()) || !Take(lane, i)))
+            if (state == MD5Job::Idle && ((FeedIdle() && m_aside.Empty() && !m_again) || !Take(lane, i)))
                 return !m_stopped;
             if (m_manager.State(i) == MD5Job::Ready)
                 return true;
@@ -94,7 +98,7 @@ private:
     {
         FeedFile item;
         while (!Stopping()) {
-            if (std::optional<FeedAside> back = m_aside.Due(FeedIdle(), lane.fileBuf)) {
+            if (std::optional<FeedAside> back = m_aside.Due(FeedIdle() || m_again, lane.fileBuf)) {
                 if (back->algorithm == Algorithm::MD5) {
                     Start(lane, i, back->id, std::move(back->file));
                     return true;
@@ -103,14 +107,27 @@ private:
                     return false;
                 continue;
             }
-            if (FeedIdle())
-                return false;
-            const FeedNext next = m_feed.Next(item);
-            if (next != FeedNext::File) {
-                (next == FeedNext::End ? m_ended : m_notNow) = true;
-                continue;   // the files aside, if any, come back now
+            if (m_again) {
+                item = std::move(*m_again);
+                m_again.reset();
+            } else {
+                if (FeedIdle())
+                    return false;
+                const FeedNext next = m_feed.Next(item);
+                if (next != FeedNext::File) {
+                    (next == FeedNext::End ? m_ended : m_notNow) = true;
+                    continue;   // the files aside, if any, come back now
+                }
             }
-            OpenedFeedFile opened = OpenFeedFile(m_feed, item, lane.fileBuf, &m_folders, lane.buf);
+            OpenedFeedFile opened = OpenFeedFile(m_feed, item, lane.fileBuf, &m_folders, lane.buf, !m_aside.Empty());
+            if (opened.waits) {
+                m_again = std::move(item);   // tried again once no file waits aside
+                continue;
+            }
+            if (opened.givenBack) {
+                m_ended = true;   // the lanes' files and those aside, then no more
+                continue;
+            }
             if (!opened.file)
                 continue;   // reported failed
             if (!opened.ready) {
@@ -220,12 +237,14 @@ private:
 
     IDigestFeed& m_feed;
     CMD5LaneManager m_manager;                 // digests the bytes the slots read
+    const int m_slots;                         // the slots used: one open file each, within the feed's limits
     std::unique_ptr<unsigned char[]> m_memory; // every slot's buffer, side by side
     std::unique_ptr<unsigned char[]> m_fileMemory; // the file layer's buffer of every slot
     std::vector<Lane> m_lanes;                 // by slot
     CHashEngines m_engines;                    // for the files of other algorithms
     CFolderCache m_folders;                    // the folders of recent files, held open
     CFilesAside m_aside;                       // files whose bytes are on their way in
+    std::optional<FeedFile> m_again;           // found no descriptor while files waited aside
     bool m_ended = false;                      // the feed said End: no file will come
     bool m_notNow = false;                     // the feed said NotNow in this step
     bool m_stopped = false;                    // a stop was seen while reporting
@@ -235,7 +254,7 @@ private:
 
 void RunDigestFeedLanes(IDigestFeed& feed, const MD5LanesEngine& engine)
 {
-    LaneDriver(feed, engine).Run();
+    LaneDriver(feed, engine, feed.Limits()).Run();
 }
 
 void RunDigestFeedLanes(IDigestFeed& feed)

@@ -4,6 +4,7 @@
 #include "FolderCache.h"
 
 #include <algorithm>
+#include <mutex>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -105,6 +106,10 @@ void CFile::Open(const QString& path, CFolderCache* folders, Reading reading)
     // a writer waiting on it, which then dies of SIGPIPE when we close. The
     // open file is checked again (by the writers' probe, or by its type), as
     // the name can be swapped in between.
+    // The cache's folders stay open until the file is (see ReleaseEveryCache).
+    std::unique_lock<std::mutex> held;
+    if (folders)
+        held = folders->Hold();
     const CFolderCache::Place place
         = folders ? folders->Locate(native) : CFolderCache::Place{AT_FDCWD, native.constData()};
     struct stat named {};
@@ -118,14 +123,16 @@ void CFile::Open(const QString& path, CFolderCache* folders, Reading reading)
     // type is checked before any read.
     constexpr int kFlags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
     int fd = ::openat(place.folder, place.name, kFlags);
-    if (fd < 0 && (errno == EMFILE || errno == ENFILE) && folders && folders->Held() > 0) {
-        // The folders held open are what is spare: let them go and try
-        // again, rather than fail the file.
-        folders->Clear();
+    int err = fd < 0 ? errno : 0;
+    if (held)
+        held.unlock();
+    if (fd < 0 && (err == EMFILE || err == ENFILE) && CFolderCache::ReleaseEveryCache() > 0) {
+        // The folders every worker holds open are what is spare: let them
+        // all go and try again, rather than fail the file.
         fd = ::openat(AT_FDCWD, native.constData(), kFlags);
+        err = fd < 0 ? errno : 0;
     }
     if (fd < 0) {
-        const int err = errno;
         if (err == EWOULDBLOCK)
             throw CFileException(CFileException::sharingViolation, err, path);
         throw CFileException::FromErrno(err, path);
@@ -150,9 +157,9 @@ void CFile::Open(const QString& path, CFolderCache* folders, Reading reading)
     if (writers == Writers::unknown) {
         struct stat st {};
         if (::fstat(fd, &st) != 0) {
-            const int err = errno;
+            const int statErr = errno;
             ::close(fd);
-            throw CFileException::FromErrno(err, path);
+            throw CFileException::FromErrno(statErr, path);
         }
         if (!S_ISREG(st.st_mode)) {
             ::close(fd);
@@ -269,6 +276,35 @@ bool CFile::ReadIfCached(void* buffer, uint32_t count, uint32_t& got)
                         POSIX_FADV_WILLNEED);
         return false;
     }
+}
+
+uint32_t CFile::ReadAt(void* buffer, uint32_t count, uint64_t offset) const
+{
+    auto* out = static_cast<unsigned char*>(buffer);
+    uint32_t done = 0;
+    while (m_hFile >= 0 && done < count) {
+        const ssize_t got = ::pread(m_hFile, out + done, count - done, static_cast<off_t>(offset + done));
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            throw CFileException::FromErrno(errno, m_strFileName);
+        }
+        if (got == 0)
+            break;
+        done += static_cast<uint32_t>(got);
+    }
+    return done;
+}
+
+void CFile::Seek(uint64_t offset)
+{
+    if (m_hFile < 0)
+        throw CFileException(CFileException::invalidFile, EBADF, m_strFileName);
+    if (::lseek(m_hFile, static_cast<off_t>(offset), SEEK_SET) < 0)
+        throw CFileException::FromErrno(errno, m_strFileName);
+    m_begin = m_end = 0;
+    m_nRead = offset;
+    m_eof = false;
 }
 
 void CFile::UseBuffer(unsigned char* buffer)

@@ -52,6 +52,19 @@ public:
     // taken up by a reader with a buffer of its own.
     void UseBuffer(unsigned char* buffer);
 
+    // Copies up to `count` bytes from `offset` of the file into `buffer`,
+    // apart from the reads above: it neither uses nor moves their position
+    // and buffer, and several threads may call it at once. Returns the
+    // number copied, fewer only at the end of the file; 0 once the file is
+    // closed. Throws CFileException on a read error.
+    uint32_t ReadAt(void* buffer, uint32_t count, uint64_t offset) const;
+    // Makes Read go on from `offset` of the file, forgetting what it had
+    // read ahead. Throws CFileException when the file cannot be sought.
+    void Seek(uint64_t offset);
+    // Whether the file is still open (a file read whole in its first read is
+    // closed by then).
+    bool IsOpen() const { return m_hFile >= 0; }
+
     // Closes the file; further reads throw. Safe to call twice.
     void Close();
 

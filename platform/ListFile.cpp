@@ -31,7 +31,12 @@ ListFileCalls& ListFileSystemCalls()
 }
 
 CListFileReader::CListFileReader(const QString& path)
-    : m_file(path), m_chunk(new char[kChunk])
+    : m_file(std::in_place, path), m_chunk(new char[kChunk])
+{
+}
+
+CListFileReader::CListFileReader(ByteSource source)
+    : m_source(std::move(source)), m_chunk(new char[kChunk])
 {
 }
 
@@ -40,17 +45,30 @@ bool CListFileReader::Refill()
     // A list is read up to the size it had when it was opened: one that
     // another program is still writing ends there instead of for as long as
     // it grows.
-    const uint64_t left = m_file.GetLength() - std::min(m_nBytesRead, m_file.GetLength());
-    if (m_eof || left == 0) {
+    if (m_eof)
+        return false;
+    if (!m_file) {
+        m_pos = 0;
+        m_len = m_source(m_chunk.get(), kChunk);
+        m_nBytesRead += m_len;
+        m_eof = m_len == 0;
+        if (m_len > 0 && m_tap)
+            m_tap(m_chunk.get(), m_len);
+        return !m_eof;
+    }
+    const uint64_t left = m_file->GetLength() - std::min(m_nBytesRead, m_file->GetLength());
+    if (left == 0) {
         m_eof = true;
         return false;
     }
     m_pos = 0;
-    m_len = m_file.Read(m_chunk.get(), static_cast<uint32_t>(std::min<uint64_t>(kChunk, left)));
+    m_len = m_file->Read(m_chunk.get(), static_cast<uint32_t>(std::min<uint64_t>(kChunk, left)));
     m_nBytesRead += m_len;
     // Short of the size at open: the rows read so far are not the list's.
     if (m_len == 0)
         throw CListChangedWhileRead();
+    if (m_tap)
+        m_tap(m_chunk.get(), m_len);
     return true;
 }
 

@@ -9,6 +9,8 @@
 #include <QStringView>
 #include <cstdint>
 #include <exception>
+#include <functional>
+#include <optional>
 #include <memory>
 #include <sys/types.h>
 
@@ -43,6 +45,18 @@ public:
 
     // Opens `path` for reading; throws CFileException when it cannot.
     explicit CListFileReader(const QString& path);
+    // Bytes from somewhere else than a file (a stream another thread
+    // writes): `source` fills up to `count` bytes of `buffer` and returns
+    // how many, 0 at the end. The lines' rules are those of a file; Size()
+    // is 0 and nothing is "changed while read".
+    using ByteSource = std::function<size_t(char* buffer, size_t count)>;
+    explicit CListFileReader(ByteSource source);
+
+    // Hands every chunk of bytes read, as the file gives them (line ends
+    // and byte-order mark included), to `tap` before it is cut into lines,
+    // so that another reader (a signature check) sees exactly these bytes.
+    using ByteTap = std::function<void(const char* bytes, size_t count)>;
+    void SetTap(ByteTap tap) { m_tap = std::move(tap); }
 
     // The next line's bytes without its line end (LF, or CR LF), and for the
     // first line without a byte-order mark at its start. False at
@@ -55,7 +69,7 @@ public:
     bool ReadString(QByteArray& line);
 
     // The bytes the list is read up to: its size when it was opened.
-    uint64_t Size() const { return m_file.GetLength(); }
+    uint64_t Size() const { return m_file ? m_file->GetLength() : 0; }
     // The bytes taken from the file so far.
     uint64_t BytesRead() const { return m_nBytesRead; }
 
@@ -66,7 +80,9 @@ private:
     // its line end, is over the limit.
     void CheckLineLength(size_t bytes) const;
 
-    CFile m_file;
+    std::optional<CFile> m_file;       // the list, unless the bytes come from m_source
+    ByteSource m_source;
+    ByteTap m_tap;
     std::unique_ptr<char[]> m_chunk;   // bytes read from the file, not yet cut into lines
     size_t m_pos = 0;                  // first byte of m_chunk not yet handed out
     size_t m_len = 0;                  // valid bytes in m_chunk

@@ -13,8 +13,7 @@ struct ProgressInfo {
     std::uint64_t bytesDone = 0;     // bytes read so far
     std::uint64_t bytesTotal = 0;    // sizes of the files opened so far
     bool bytesTotalFinal = false;    // every file has been opened: bytesTotal is the whole
-    std::int32_t passed = 0;         // rows found unchanged so far
-    std::int32_t modified = 0;       // rows found modified so far
+    QString tally;                   // what the task has found so far, in its own words; shown as it stands
     QString currentFile;             // the file being read most recently
     std::int64_t filesFound = -1;    // files a folder walk has found so far; -1 when no walk
     std::int64_t filesOpened = 0;    // files opened so far (for estimating the bytes still to come)

@@ -20,11 +20,14 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The organisation name and some prompts are Chinese: without a CJK font a
 # plain desktop shows them as empty boxes.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-cjk | fonts-wqy-microhei")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "check files against MD5 checksum lists
-Velmora computes the MD5 digests of files and checks files against
-checksum lists in the common MD5SUMS layout, as md5sum writes them.
-It is a small Qt program with one window: the check list, a toolbar
-and a status bar that counts the files, the passed files and the
-modified ones. Lists open from the program, from a file manager or
-with velmora --list.")
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "check files against checksum lists
+Velmora computes the digests of files and checks files against the
+checksum lists that come with downloads: MD5SUMS, SHA1SUMS, SHA256SUMS,
+SHA512SUMS and the other lists md5sum and sha*sum write, B2SUMS, the
+BLAKE3 lists of b3sum, the xxHash lists of xxhsum and SFV lists of
+CRC-32, plain or tagged. It is a small Qt program with one window: the
+check list, a toolbar and a status bar that counts the files, the passed
+files and the modified ones. Lists open from the program, from a file
+manager or with velmora --list; velmora --check checks a list from the
+command line as md5sum -c does.")
 include(CPack)

@@ -46,6 +46,9 @@ constexpr StringEntry kStrings[] = {
     {32783, u"Select the next modified, missing or unreadable row\nNext Problem"},
     {32784, u"Select the previous modified, missing or unreadable row\nPrevious Problem"},
     {32785, u"Check every row again, as if none had been checked\nCheck Again"},
+    // A digest from the clipboard, and listed files that are not here.
+    {32790, u"Compare the selected file with the digest on the clipboard\nCompare With Clipboard"},
+    {32791, u"Pass over listed files that do not exist, without stopping the run\nSkip Files That Are Not Here"},
     // Find New Files.
     {32800, u"Add the files under the list's folder that the list does not name, and find moved files\nFind New Files"},
     {32801, u"Write a checksum list of the folder as it is now, with the digests just computed\nSave Digests As"},
@@ -188,8 +191,11 @@ const AddedMenuItem kAddedMenuItems[] = {
     {ID_VIEW_STATUS_BAR, ID_VIEW_PROBLEMS_ONLY, QStringLiteral("Problems Only\tCtrl+Shift+P(&P)"), true},
     {ID_VIEW_PROBLEMS_ONLY, ID_NEXT_PROBLEM, QStringLiteral("Next Problem\tF8(&N)"), false},
     {ID_NEXT_PROBLEM, ID_PREV_PROBLEM, QStringLiteral("Previous Problem\tShift+F8(&R)"), false},
+    // A digest from the clipboard, and listed files that are not here.
+    {ID_DELETE_ALL, ID_EDIT_COMPARE_CLIPBOARD, QStringLiteral("Compare With Clipboard\tCtrl+Shift+V(&C)"), false},
+    {ID_MD5_KEEP_GOING, ID_MD5_SKIP_NOT_HERE, QStringLiteral("Skip Files That Are Not Here(&S)"), true},
     // Find New Files.
-    {ID_MD5_KEEP_GOING, ID_MD5_FIND_NEW_FILES, QStringLiteral("Find New Files\tCtrl+Shift+F(&F)"), false},
+    {ID_MD5_SKIP_NOT_HERE, ID_MD5_FIND_NEW_FILES, QStringLiteral("Find New Files\tCtrl+Shift+F(&F)"), false},
     {ID_FILE_SAVE_AS, ID_FILE_SAVE_DIGESTS_AS, QString::fromUtf16(u"Save Digests As\u2026\tCtrl+Shift+S(&G)"), false},
 };
 
@@ -200,6 +206,8 @@ constexpr Accelerator kAddedAccelerators[] = {
     {QKeyCombination(Qt::Key_F8), ID_NEXT_PROBLEM},
     {Qt::SHIFT | Qt::Key_F8, ID_PREV_PROBLEM},
     {QKeyCombination(Qt::Key_F5), ID_MD5_CHECK_AGAIN},
+    // A digest from the clipboard.
+    {Qt::CTRL | Qt::SHIFT | Qt::Key_V, ID_EDIT_COMPARE_CLIPBOARD},
     // Find New Files.
     {Qt::CTRL | Qt::SHIFT | Qt::Key_F, ID_MD5_FIND_NEW_FILES},
     {Qt::CTRL | Qt::SHIFT | Qt::Key_S, ID_FILE_SAVE_DIGESTS_AS},

@@ -40,6 +40,10 @@ inline constexpr unsigned ID_NEXT_PROBLEM = 32783;
 inline constexpr unsigned ID_PREV_PROBLEM = 32784;
 // Checking every row anew, verdicts and digests alike.
 inline constexpr unsigned ID_MD5_CHECK_AGAIN = 32785;
+// Comparing a file with a digest from the clipboard, and passing over
+// listed files that are not here.
+inline constexpr unsigned ID_EDIT_COMPARE_CLIPBOARD = 32790;
+inline constexpr unsigned ID_MD5_SKIP_NOT_HERE = 32791;
 // Find New Files: the list's folder against the list, and the list brought up to date.
 inline constexpr unsigned ID_MD5_FIND_NEW_FILES = 32800;
 inline constexpr unsigned ID_FILE_SAVE_DIGESTS_AS = 32801;

@@ -28,12 +28,14 @@ ensure_packages() {
 # update-mime-database for the MIME package, what making and checking the
 # Debian package takes (dpkg-shlibdeps, which CPack finds ELF files for with
 # `file`, and lintian), and clang with its libFuzzer runtime for the fuzz
-# target. libssl-dev brings libcrypto (SHA-1, SHA-2, BLAKE2b), libxxhash-dev
-# xxHash and zlib1g-dev CRC-32; b3sum, xxhash (xxhsum) and rhash are the
-# references for BLAKE3, xxHash and CRC-32; hashdeep's audit (-a -k) is
-# what Find New Files is compared with.
+# target. libssl-dev brings libcrypto (SHA-1, SHA-2, BLAKE2b-512), libb2-dev
+# BLAKE2b's other lengths, libxxhash-dev xxHash and zlib1g-dev CRC-32; b3sum,
+# xxhash (xxhsum) and rhash are the references for BLAKE3, xxHash and CRC-32.
+# libgpgme-dev checks the signatures of lists (through the user's gpg); gnupg
+# makes the tests' keys; hashdeep's audit (-a -k) is what Find New Files is
+# compared with.
 BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libx11-dev libssl-dev
-                libxxhash-dev zlib1g-dev)
-TEST_PACKAGES=(libgtest-dev libbenchmark-dev coreutils python3 b3sum xxhash rhash strace ccache
+                libxxhash-dev zlib1g-dev libb2-dev libgpgme-dev)
+TEST_PACKAGES=(libgtest-dev libbenchmark-dev coreutils python3 b3sum xxhash rhash strace ccache parallel
                desktop-file-utils appstream shared-mime-info dpkg-dev file lintian
-               clang libclang-rt-14-dev hashdeep)
+               clang libclang-rt-14-dev gnupg hashdeep)

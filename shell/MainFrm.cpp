@@ -8,11 +8,14 @@
 #include "MessageBar.h"
 #include "Texts.h"
 #include "Resources.h"
+#include "Texts.h"
 #include "UiServices.h"
 #include "velmoraDoc.h"
 #include "velmoraView.h"
 
 #include <QActionGroup>
+
+#include <algorithm>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -82,6 +85,7 @@ CMainFrame::CMainFrame(CvelmoraDoc& doc, IUiServices& ui)
     MapCommand(res::ID_VIEW_STATUS_BAR, [this] { OnBarCheck(res::ID_VIEW_STATUS_BAR); });
     MapCommand(res::ID_APP_EXIT, [this] { close(); });
     MapCommand(res::ID_MD5_KEEP_GOING, [this] { OnKeepGoing(); });
+    MapCommand(res::ID_MD5_SKIP_NOT_HERE, [this] { OnSkipNotHere(); });
 
     SetAppTarget(nullptr);
     m_idleToken = IdleHook::Instance().Add([this] { OnIdleUpdateCmdUI(); });
@@ -118,6 +122,13 @@ void CMainFrame::createView()
     m_pView->setFocus();
 }
 
+// An icon-only button is named by its tooltip and described by its prompt.
+void CMainFrame::nameForScreenReaders(QWidget* button, unsigned id)
+{
+    button->setAccessibleName(res::Tooltip(id));
+    button->setAccessibleDescription(res::Prompt(id));
+}
+
 void CMainFrame::createToolBar()
 {
     m_wndToolBar = new QToolBar(this);
@@ -141,6 +152,7 @@ void CMainFrame::createToolBar()
         if (QWidget* button = m_wndToolBar->widgetForAction(action)) {
             button->setFixedSize(kToolbarButtonSize);
             button->setObjectName(QStringLiteral("toolButton%1").arg(i));
+            nameForScreenReaders(button, id);
         }
     }
     // Buttons added after the original ones, which keep their places.
@@ -155,6 +167,7 @@ void CMainFrame::createToolBar()
         if (QWidget* button = m_wndToolBar->widgetForAction(action)) {
             button->setFixedSize(kToolbarButtonSize);
             button->setObjectName(QStringLiteral("toolButton%1").arg(index));
+            nameForScreenReaders(button, id);
         }
         ++index;
     }
@@ -181,7 +194,9 @@ void CMainFrame::createMessageBar()
     connect(m_messageBar, &CMessageBar::opened, this, [this] { m_messageBarArea->show(); });
     connect(m_messageBar, &CMessageBar::closed, this, [this] { m_messageBarArea->hide(); });
     m_pView->GetCheckList().SetRunEndedHandler([this](const CCheckList::RunSummary& run) {
-        showRunResult(run.files, run.modified, run.unread, run.note);
+        if (run.files > 0)
+            showRunResult(run);
+        showNotHere(run);
     });
     m_pView->GetCheckList().SetAuditEndedHandler([this](const CCheckList::AuditSummary& audit) {
         const QString text = res::text::AuditCountsText(audit.modified, audit.unread, audit.added, audit.moved,
@@ -195,26 +210,74 @@ void CMainFrame::createMessageBar()
                 dispatch(res::ID_VIEW_PROBLEMS_ONLY, CommandSource::Program);
         });
     });
+    m_pView->GetCheckList().SetDigestNoteHandler([this](const CCheckList::DigestNote& note) { showDigestNote(note); });
     m_pView->GetCheckList().SetNoticeHandler([this](const CCheckList::Notice& notice) {
         std::function<void()> action;
         if (!notice.openList.isEmpty())
             action = [this, list = notice.openList] { m_pView->GetCheckList().LoadListFile(list); };
-        m_messageBar->ShowMessage(CMessageBar::Kind::Warning, notice.text, notice.actionText, std::move(action));
+        // After this command's other messages (a signature's), if any.
+        std::vector<CMessageBar::Action> actions;
+        if (!notice.actionText.isEmpty())
+            actions.push_back({notice.actionText, std::move(action)});
+        m_messageBar->AddMessage(CMessageBar::Kind::Warning, notice.text, std::move(actions));
     });
+    m_pView->GetCheckList().SetSignatureHandler([this](const SignatureCheck& check) { showSignature(check); });
 }
 
-void CMainFrame::showRunResult(long long files, long long modified, long long unread, const QString& note)
+namespace {
+
+// The bar's colours for a list's signature: an unsigned list says nothing.
+CMessageBar::Kind KindOfSignature(SignatureCheck::Verdict verdict)
 {
-    const QString before = note.isEmpty() ? QString() : note + QLatin1Char(' ');
-    if (modified == 0 && unread == 0) {
-        m_messageBar->ShowMessage(CMessageBar::Kind::Positive, before + res::AllPassedText(files));
-    } else {
-        m_messageBar->ShowMessage(CMessageBar::Kind::Warning, before + res::ProblemsFoundText(modified, unread, files),
-                                  res::ShowProblemsOnlyText(), [this] {
-                                      if (!m_pView->ProblemsOnly())
-                                          dispatch(res::ID_VIEW_PROBLEMS_ONLY, CommandSource::Program);
-                                  });
+    switch (verdict) {
+    case SignatureCheck::Verdict::Unsigned:
+    case SignatureCheck::Verdict::Good:
+        return CMessageBar::Kind::Positive;
+    case SignatureCheck::Verdict::Bad:
+        return CMessageBar::Kind::Error;
+    case SignatureCheck::Verdict::UnknownKey:
+    case SignatureCheck::Verdict::NotChecked:
+        break;
     }
+    return CMessageBar::Kind::Warning;
+}
+
+} // namespace
+
+void CMainFrame::showSignature(const SignatureCheck& check)
+{
+    // The first message of the load that gave it; a key not in the keyring
+    // can be imported from here.
+    const QString text = CCheckList::SignatureText(check, GetActiveDocument()->m_strListPath);
+    if (check.verdict == SignatureCheck::Verdict::UnknownKey)
+        m_messageBar->ShowMessage(KindOfSignature(check.verdict), text, res::text::ImportKeyText(), [this] {
+            RunProgramCommand([this] { m_pView->GetCheckList().OnImportKey(); });
+        });
+    else
+        m_messageBar->ShowMessage(KindOfSignature(check.verdict), text);
+}
+
+void CMainFrame::showRunResult(const CCheckList::RunSummary& run)
+{
+    // The signature of the list the rows came from is said first, on a line
+    // of its own, and its concern colours the bar as much as the run's.
+    const QString before = run.note.isEmpty() ? QString() : run.note + QLatin1Char(' ');
+    const bool passed = run.modified == 0 && run.unread == 0;
+    const QString text = before + (passed ? res::AllPassedText(run.files)
+                                          : res::ProblemsFoundText(run.modified, run.unread, run.files));
+    std::vector<CMessageBar::Action> actions;
+    if (!passed)
+        actions.push_back({res::ShowProblemsOnlyText(), [this] {
+                               if (!m_pView->ProblemsOnly())
+                                   dispatch(res::ID_VIEW_PROBLEMS_ONLY, CommandSource::Program);
+                           }});
+    const CMessageBar::Kind kind = passed ? CMessageBar::Kind::Positive : CMessageBar::Kind::Warning;
+    if (run.signatureNote.isEmpty()) {
+        m_messageBar->ShowMessage(kind, text, std::move(actions));
+        return;
+    }
+    m_messageBar->ShowMessage(KindOfSignature(run.signature), run.signatureNote);
+    m_messageBar->AddMessage(kind, text, std::move(actions));
 }
 
 void CMainFrame::closeMessageBar()
@@ -236,6 +299,48 @@ void CMainFrame::OnKeepGoing()
     if (m_keepGoingChanged)
         m_keepGoingChanged(checkList.KeepGoing());
     updateCommandStates();
+}
+
+void CMainFrame::SetSkipNotHereChoice(bool current, std::function<void(bool)> changed)
+{
+    m_pView->GetCheckList().SetSkipNotHere(current);
+    m_skipNotHereChanged = std::move(changed);
+    updateCommandStates();
+}
+
+void CMainFrame::setSkipNotHere(bool on)
+{
+    m_pView->GetCheckList().SetSkipNotHere(on);
+    if (m_skipNotHereChanged)
+        m_skipNotHereChanged(on);
+    updateCommandStates();
+}
+
+void CMainFrame::OnSkipNotHere()
+{
+    setSkipNotHere(!m_pView->GetCheckList().SkipNotHere());
+}
+
+void CMainFrame::showNotHere(const CCheckList::RunSummary& run)
+{
+    // Files passed over on purpose make no problem of a run whose files
+    // here all passed; a run that checked nothing at all has not checked.
+    if (run.notHere > 0)
+        m_messageBar->AddMessage(run.files > 0 ? CMessageBar::Kind::Positive : CMessageBar::Kind::Warning,
+                                 res::text::NotHereText(run.notHere));
+    if (run.endedAtListedFileNotHere)
+        m_messageBar->AddMessage(CMessageBar::Kind::Warning, QString(), res::text::SkipNotHereText(), [this] {
+            setSkipNotHere(true);
+            dispatch(res::ID_MD5_RUN, CommandSource::Program);
+        });
+}
+
+void CMainFrame::showDigestNote(const CCheckList::DigestNote& note)
+{
+    const CMessageBar::Kind kind = note.tone == CCheckList::DigestNote::Tone::Matches      ? CMessageBar::Kind::Positive
+                                   : note.tone == CCheckList::DigestNote::Tone::DoesNotMatch ? CMessageBar::Kind::Error
+                                                                                             : CMessageBar::Kind::Warning;
+    m_messageBar->AddMessage(kind, note.text);
 }
 
 void CMainFrame::createStatusBar()
@@ -510,6 +615,8 @@ void CMainFrame::updateCommandStates()
             cmdUI.SetCheck(!m_wndStatusBar->isHidden());
         else if (c.id == res::ID_MD5_KEEP_GOING)
             cmdUI.SetCheck(m_pView->GetCheckList().KeepGoing());
+        else if (c.id == res::ID_MD5_SKIP_NOT_HERE)
+            cmdUI.SetCheck(m_pView->GetCheckList().SkipNotHere());
         else if (c.id == res::ID_VIEW_PROBLEMS_ONLY)
             cmdUI.SetCheck(m_pView->ProblemsOnly());
     }

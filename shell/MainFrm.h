@@ -3,6 +3,7 @@
 
 #include "Digest.h"
 
+#include "CheckList.h"
 #include "CmdTarget.h"
 
 #include <QMainWindow>
@@ -54,6 +55,9 @@ public:
     // The MD5 menu's "Keep Going Past Unreadable Files": sets the check
     // list's switch to `current`; each toggle sets it and calls `changed`.
     void SetKeepGoingChoice(bool current, std::function<void(bool)> changed);
+    // The MD5 menu's "Skip Files That Are Not Here": the same for the check
+    // list's skipping of listed files that do not exist.
+    void SetSkipNotHereChoice(bool current, std::function<void(bool)> changed);
 
     // The bar above the list that gives the last run's result.
     CMessageBar* MessageBar() const { return m_messageBar; }
@@ -93,6 +97,7 @@ private:
     bool PreCreateWindow();
     void createView();
     void createToolBar();
+    static void nameForScreenReaders(QWidget* button, unsigned id);
     void createStatusBar();
     void createMenus();
     void loadAccelTable();
@@ -111,9 +116,16 @@ private:
     void createAlgorithmMenu(QMenu* md5Menu);
     void addAddedItems(QMenu* menu, unsigned after);
     void createMessageBar();
-    void showRunResult(long long files, long long modified, long long unread, const QString& note = QString());
+    void showRunResult(const CCheckList::RunSummary& run);
+    // The message bar after a list with a signature has loaded.
+    void showSignature(const SignatureCheck& check);
     void closeMessageBar();
     void OnKeepGoing();
+    // Listed files not here, a list beside a file, a digest from the clipboard.
+    void OnSkipNotHere();
+    void setSkipNotHere(bool on);
+    void showNotHere(const CCheckList::RunSummary& run);
+    void showDigestNote(const CCheckList::DigestNote& note);
     void updateCounterPane(CCmdUI* pCmdUI, const QString& text);
     void updateLockPanes();
 
@@ -145,6 +157,7 @@ private:
     QMenu* m_algorithmMenu = nullptr;               // the MD5 menu's "Algorithm" group
     std::function<void(Algorithm)> m_algorithmChosen;
     std::function<void(bool)> m_keepGoingChanged;
+    std::function<void(bool)> m_skipNotHereChanged;
     QToolBar* m_messageBarArea = nullptr;           // holds the message bar on a line of its own
     CMessageBar* m_messageBar = nullptr;
     QString m_shownIdleMessage;                     // the idle text the message pane was last given

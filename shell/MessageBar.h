@@ -2,8 +2,10 @@
 #pragma once
 
 #include <QFrame>
+#include <QStringList>
 
 #include <functional>
+#include <vector>
 
 class QLabel;
 class QToolButton;
@@ -15,7 +17,15 @@ class CMessageBar : public QFrame
 {
     Q_OBJECT
 public:
-    enum class Kind { Positive, Warning };
+    // In rising order of concern: a bar of several messages takes the
+    // colours of the most concerning.
+    enum class Kind { Positive, Warning, Error };
+
+    // A button of the bar: its text and what it does (the bar closes first).
+    struct Action {
+        QString text;
+        std::function<void()> run;
+    };
 
     explicit CMessageBar(QWidget* parent = nullptr);
 
@@ -23,9 +33,22 @@ public:
     // `actionText` is not empty (it calls `action`, then the bar closes).
     void ShowMessage(Kind kind, const QString& text, const QString& actionText = QString(),
                      std::function<void()> action = {});
+    // Shows `text` alone, in place of what the bar said, with `actions`.
+    void ShowMessage(Kind kind, const QString& text, std::vector<Action> actions);
+    // Adds a message on a line of its own below those shown, with its
+    // buttons after theirs; the bar takes the colours of the most concerning
+    // kind. On a closed bar it is the only message.
+    // A message with no text adds only its buttons.
+    void AddMessage(Kind kind, const QString& text, std::vector<Action> actions);
     void CloseMessage();
+    // The same with one button at the most (none when `actionText` is empty).
+    void AddMessage(Kind kind, const QString& text, const QString& actionText = QString(),
+                    std::function<void()> action = {});
 
+    // The messages shown, one a line.
     QString Text() const;
+    // The texts of the buttons shown, in order.
+    QStringList ActionTexts() const;
     Kind CurrentKind() const { return m_kind; }
 
     bool IsOpen() const { return m_open; }
@@ -36,14 +59,28 @@ signals:
     // The bar was closed, by its × or its action or by CloseMessage.
     void closed();
 
+public:
+    // As tall as the text needs at the bar's width: the holder (a toolbar)
+    // asks for no height for a given width itself.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    // The hint's height for the bar's width, or the layout's own guess.
+    int heightForCurrentWidth(int guess) const;
     void applyColours();
+    void applyIcon();
+    // Shows the buttons of m_actions, making more when needed.
+    void showActions();
 
     QLabel* m_icon = nullptr;
     QLabel* m_text = nullptr;
-    QToolButton* m_action = nullptr;
+    std::vector<QToolButton*> m_buttons;   // the first is "messageBarAction", then "messageBarAction2" ...
     QToolButton* m_close = nullptr;
     Kind m_kind = Kind::Positive;
     bool m_open = false;
-    std::function<void()> m_onAction;
+    std::vector<Action> m_actions;         // one per button shown
 };

@@ -1,6 +1,6 @@
 #include "VerdictRoles.h"
 
-#include "CheckList.h"
+#include "CheckRow.h"
 #include "FileName.h"
 #include "RowState.h"
 #include "RowText.h"
@@ -106,7 +106,7 @@ QVariant CVerdictRoles::CellData(const CListCtrl& list, int row, int column, int
 {
     switch (role) {
     case Qt::DecorationRole: {
-        if (column != CCheckList::colMD5)
+        if (column != checkrow::colMD5)
             return QVariant();
         const RowState state = rowstate::StateOf(list, row);
         if (state == RowState::Modified)
@@ -131,7 +131,9 @@ QVariant CVerdictRoles::CellData(const CListCtrl& list, int row, int column, int
         return QVariant();
     case Qt::ToolTipRole: {
         // Undecodable name bytes show as escapes here too, as in the cell.
-        const QString tip = FileName::ForDisplay(rowtext::ToolTipText(list, row, column));
+        QString tip = FileName::ForDisplay(rowtext::ToolTipText(list, row, column));
+        if (const QString note = m_noteSource ? m_noteSource(row) : QString(); !note.isEmpty())
+            tip += (tip.isEmpty() ? QString() : QStringLiteral("\n")) + FileName::ForDisplay(note);
         if (tip.isEmpty())
             return QVariant();
         // A name such as "<b>.txt" must show as written, not as markup.
@@ -146,7 +148,7 @@ QVariant CVerdictRoles::CellData(const CListCtrl& list, int row, int column, int
 
 QString CVerdictRoles::HeaderText(const CListCtrl& list, int section) const
 {
-    if (section != CCheckList::colMD5 && section != CCheckList::colVerifyMD5)
+    if (section != checkrow::colMD5 && section != checkrow::colVerifyMD5)
         return QString();
     // The rows' algorithm when they share one (MD5 for an empty list),
     // "Digest" when they mix. The expected digests' column says it too,
@@ -157,7 +159,7 @@ QString CVerdictRoles::HeaderText(const CListCtrl& list, int section) const
         algorithm = !kind || *kind >= Algorithms().size() ? QStringLiteral("Digest")
                                                           : DisplayName(static_cast<Algorithm>(*kind));
     }
-    if (section == CCheckList::colMD5)
+    if (section == checkrow::colMD5)
         return algorithm;
     return algorithm == DisplayName(Algorithm::MD5) ? QString() : QStringLiteral("Verify ") + algorithm;
 }

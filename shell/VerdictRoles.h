@@ -7,6 +7,8 @@
 #include <QIcon>
 #include <QPalette>
 
+#include <functional>
+
 class QWidget;
 
 // Roles the list control asks for beyond its texts. A modified row gets a
@@ -22,6 +24,8 @@ public:
     explicit CVerdictRoles(const QWidget& widget) : m_widget(widget) {}
 
     QVariant CellData(const CListCtrl& list, int row, int column, int role) const override;
+    // A line more for the tooltips of row `row`'s cells (empty for none).
+    void SetNoteSource(std::function<QString(int row)> source) { m_noteSource = std::move(source); }
     // The third column names the rows' algorithm ("MD5", "SHA-256"), or
     // "Digest" when they mix.
     QString HeaderText(const CListCtrl& list, int section) const override;
@@ -40,4 +44,5 @@ private:
     mutable QIcon m_unread;           // made on first use
     mutable QIcon m_passed;           // drawn in the palette it was made for
     mutable qint64 m_passedPalette = -1;   // cacheKey of that palette
+    std::function<QString(int)> m_noteSource;
 };

@@ -1,9 +1,11 @@
 // velmora: the process around the application object.
 #include "CommandLine.h"
+#include "DisplayProbe.h"
 #include "File.h"
 #include "MainFrm.h"
 #include "QtUiServices.h"
 #include "Resources.h"
+#include "Texts.h"
 #include "velmoraApp.h"
 
 #include <QApplication>
@@ -36,6 +38,13 @@ int main(int argc, char* argv[])
     // application object: they need no display, platform plugin or settings.
     if (const std::optional<int> status = RunCommandLineMode(argc, argv))
         return *status;
+
+    // Qt aborts the process when its platform cannot start; say why instead.
+    if (const std::optional<QString> why = WhyNoDisplay()) {
+        const QByteArray line = (res::text::NoDisplayText(*why) + QLatin1Char('\n')).toLocal8Bit();
+        std::fwrite(line.constData(), 1, static_cast<std::size_t>(line.size()), stderr);
+        return CWinApp::kExitFailure;
+    }
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(res::LoadString(res::AFX_IDS_APP_TITLE));

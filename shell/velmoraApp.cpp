@@ -84,6 +84,7 @@ void CvelmoraApp::OnFrameCreated(CMainFrame& frame)
     frame.SetAppTarget(this);
     CCheckList& checkList = frame.GetActiveView()->GetCheckList();
     checkList.SetWorkerCount(WorkerCount());
+    checkList.SetSignatureService(&SystemSignatures());
     checkList.SetAlgorithm(ChosenAlgorithm());
     frame.SetAlgorithmChoice(checkList.GetAlgorithm(), [this](Algorithm chosen) {
         if (CProfileSettings* settings = GetProfileSettings())
@@ -93,6 +94,10 @@ void CvelmoraApp::OnFrameCreated(CMainFrame& frame)
     frame.SetKeepGoingChoice(KeepGoing(), [this](bool on) {
         if (CProfileSettings* settings = GetProfileSettings())
             settings->WriteProfileInt(QLatin1String(kSettingsSection), QLatin1String(kKeepGoingEntry), on ? 1 : 0);
+    });
+    frame.SetSkipNotHereChoice(SkipNotHere(), [this](bool on) {
+        if (CProfileSettings* settings = GetProfileSettings())
+            settings->WriteProfileInt(QLatin1String(kSettingsSection), QLatin1String(kSkipNotHereEntry), on ? 1 : 0);
     });
     frame.SetRecentFileProvider([this] { return RecentFiles(); });
 }
@@ -138,9 +143,25 @@ QString AlgorithmHelp()
                             .split(QLatin1Char(' '));
     const std::span<const AlgorithmInfo> all = Algorithms();
     for (std::size_t i = 0; i < all.size(); ++i) {
+        if (!NamedInLists(all[i].id))
+            continue;
         words << QString::fromLatin1(all[i].tag).toLower() + (i == 0 ? QString() : QStringLiteral(","));
         if (i == 0)
             words << QStringLiteral("(the") << QStringLiteral("default),");
+        // The other lengths of BLAKE2b, as b2sum -l takes them.
+        if (all[i].lengthsTag) {
+            std::size_t fewest = all[i].size, most = 0;
+            for (const AlgorithmInfo& length : all)
+                if (length.lengthOf == all[i].id) {
+                    fewest = std::min(fewest, length.size);
+                    most = std::max(most, length.size);
+                }
+            words << LengthsName(all[i].id)
+                  << QStringLiteral("(N bits, %1 to %2 in steps of 8),")
+                         .arg(8 * fewest)
+                         .arg(8 * most)
+                         .split(QLatin1Char(' '));
+        }
     }
     words.last().chop(1);   // no comma after the last name
     const QString indent = QStringLiteral("      ");
@@ -192,6 +213,8 @@ QString CvelmoraApp::HelpText()
         "        --ignore-missing   pass over listed files that do not exist\n"
         "        --new-files        then print NAME: NEW for each file under the list's folder\n"
         "                           that the list does not name\n"
+        "        --require-signature  read the files only when each LIST's OpenPGP signature\n"
+        "                           (LIST.gpg, LIST.asc, LIST.sig, or clear-signed) is good\n"
         "        --threads N        read with N workers (0: one per CPU)\n"
         "  velmora --digest [--algorithm NAME] [--tag] [--threads N] [FILE]...\n")
            + AlgorithmHelp()
@@ -232,6 +255,13 @@ bool CvelmoraApp::KeepGoing() const
     const CProfileSettings* settings = GetProfileSettings();
     return settings
            && settings->GetProfileInt(QLatin1String(kSettingsSection), QLatin1String(kKeepGoingEntry), 0) == 1;
+}
+
+bool CvelmoraApp::SkipNotHere() const
+{
+    const CProfileSettings* settings = GetProfileSettings();
+    return settings
+           && settings->GetProfileInt(QLatin1String(kSettingsSection), QLatin1String(kSkipNotHereEntry), 0) == 1;
 }
 
 Algorithm CvelmoraApp::ChosenAlgorithm() const

@@ -55,9 +55,13 @@ public:
     // Whether runs keep going past files that cannot be read: the setting
     // Settings/KeepGoing, 1 on; absent or 0 off.
     bool KeepGoing() const;
+    // Whether runs pass over listed files that are not here: the setting
+    // Settings/SkipNotHere, 1 on; absent or 0 off.
+    bool SkipNotHere() const;
 
     static constexpr const char* kThreadsEntry = "Threads";
     static constexpr const char* kKeepGoingEntry = "KeepGoing";
+    static constexpr const char* kSkipNotHereEntry = "SkipNotHere";
     static constexpr const char* kAlgorithmEntry = "Algorithm";
     static constexpr const char* kOrganisation = "应用程序向导生成的本地应用程序";
     static constexpr const char* kContactAddressEntry = "ContactAddress";

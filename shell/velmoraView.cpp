@@ -1,4 +1,5 @@
 #include "velmoraView.h"
+#include "Texts.h"
 
 #include "Resources.h"
 #include "velmoraDoc.h"
@@ -37,6 +38,8 @@ CvelmoraView::CvelmoraView(CvelmoraDoc& doc, IUiServices& ui, QWidget* parent)
     , m_checkList(m_list, doc, ui)
 {
     setObjectName(QStringLiteral("checkList"));
+    setAccessibleName(res::text::CheckListAccessibleName());
+    setAccessibleDescription(res::text::CheckListAccessibleDescription());
     OnCreate();
 
     MapCommand(res::ID_FILE_NEW, [this] { OnOpenSingleFile(); });
@@ -53,6 +56,9 @@ CvelmoraView::CvelmoraView(CvelmoraDoc& doc, IUiServices& ui, QWidget* parent)
     MapCommand(res::ID_VIEW_PROBLEMS_ONLY, [this] { OnProblemsOnly(); });
     MapCommand(res::ID_NEXT_PROBLEM, [this] { OnNextProblem(true); });
     MapCommand(res::ID_PREV_PROBLEM, [this] { OnNextProblem(false); });
+    MapCommand(res::ID_EDIT_COMPARE_CLIPBOARD, [this] { OnCompareWithClipboard(); });
+    // A row's tooltip also says what the list beside its file said.
+    m_roles.SetNoteSource([this](int row) { return m_checkList.BesideNoteOf(row); });
 }
 
 CvelmoraView::~CvelmoraView()
@@ -276,6 +282,18 @@ void CvelmoraView::OnCopyPath()
     copyToClipboard(rowtext::CopyWhat::Paths);
 }
 
+void CvelmoraView::OnCompareWithClipboard()
+{
+    int row = -1;
+    const QModelIndex current = currentIndex();
+    if (current.isValid() && m_list.GetItemState(ListRowOf(current.row()), LVIS_SELECTED))
+        row = ListRowOf(current.row());
+    for (int r = 0; row < 0 && r < m_list.GetItemCount(); ++r)
+        if (m_list.GetItemState(r, LVIS_SELECTED))
+            row = r;
+    m_checkList.CompareWithDigestText(row, QGuiApplication::clipboard()->text());
+}
+
 void CvelmoraView::copyToClipboard(rowtext::CopyWhat what)
 {
     // Nothing to copy leaves the clipboard as it was.
@@ -364,6 +382,16 @@ void CvelmoraView::contextMenuEvent(QContextMenuEvent* event)
     else
         showContextMenu(keyboardMenuPos());
     event->accept();
+}
+
+void CvelmoraView::focusInEvent(QFocusEvent* event)
+{
+    // The focus shows on the current row; a list that has rows but no
+    // current one would take the focus invisibly (the selection, which
+    // mirrors the rows' own flags, is left as it is).
+    if (!currentIndex().isValid() && model() && model()->rowCount() > 0)
+        selectionModel()->setCurrentIndex(model()->index(0, 0), QItemSelectionModel::NoUpdate);
+    QTableView::focusInEvent(event);
 }
 
 void CvelmoraView::keyPressEvent(QKeyEvent* event)

@@ -58,6 +58,9 @@ public:
     // Copies the selected rows' digests, or their paths; context menu only.
     void OnCopyDigest();
     void OnCopyPath();
+    // Edit > Compare With Clipboard: the current row, when selected, else the
+    // first selected one, compared with the digest on the clipboard.
+    void OnCompareWithClipboard();
     // View > Problems Only: shows only the modified, missing and unreadable
     // rows, or every row again. The selection is dropped either way, so the
     // commands never act on rows out of sight.
@@ -81,6 +84,7 @@ public:
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:

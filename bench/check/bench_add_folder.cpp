@@ -25,6 +25,7 @@
 #include "BenchProcess.h"
 #include "BenchSets.h"
 #include "CheckList.h"
+#include "CheckRow.h"
 #include "FolderAdd.h"
 #include "ListCtrl.h"
 #include "MD5Lanes.h"
@@ -185,9 +186,9 @@ bool RunSpeed(int files, unsigned threads, int repeat, bool keep)
         const int rows = c.ctrl.GetItemCount();
         int wrong = 0;
         for (int row = 0; row < rows; ++row) {
-            const auto it = expected.find(c.ctrl.GetItemText(row, CCheckList::colFileName).toStdString());
+            const auto it = expected.find(c.ctrl.GetItemText(row, checkrow::colFileName).toStdString());
             if (it == expected.end()
-                || c.ctrl.GetItemText(row, CCheckList::colMD5) != QString::fromStdString(it->second))
+                || c.ctrl.GetItemText(row, checkrow::colMD5) != QString::fromStdString(it->second))
                 ++wrong;
         }
         if (rows != files || static_cast<int>(expected.size()) != files || wrong != 0 || !c.ui.boxes.empty()) {
@@ -291,7 +292,7 @@ int ChildMain(const std::string& what, const std::string& dir, int files, unsign
             for (int i = 0; i < files; ++i) {
                 const QString name = QString::fromStdString(TreeFileName(i));
                 const int row = c.ctrl.InsertItem(c.ctrl.GetItemCount(), root + name);
-                c.ctrl.SetItemText(row, CCheckList::colFileName, name);
+                c.ctrl.SetItemText(row, checkrow::colFileName, name);
                 rowstate::SetAlgorithm(c.ctrl, row, Algorithm::MD5);
                 rowstate::SetResult(c.ctrl, row, RowState::Digested, empty);
             }

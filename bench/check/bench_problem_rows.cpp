@@ -15,7 +15,7 @@
 // that budget.
 
 #include "BenchClock.h"
-#include "CheckList.h"
+#include "CheckRow.h"
 #include "ListCtrl.h"
 #include "ListModel.h"
 #include "ProblemRows.h"
@@ -86,10 +86,10 @@ void Fill(CListCtrl& list, const Share& share, int rows)
     for (int row = 0; row < rows; ++row) {
         const QString name = QStringLiteral("photos/%1/IMG_%2.jpg").arg(row % 1000, 3, 10, QLatin1Char('0')).arg(row, 7, 10, QLatin1Char('0'));
         list.InsertItem(row, root + name);
-        list.SetItemText(row, CCheckList::colFileName, name);
-        list.SetItemText(row, CCheckList::colVerifyMD5, digest);
+        list.SetItemText(row, checkrow::colFileName, name);
+        list.SetItemText(row, checkrow::colVerifyMD5, digest);
         const RowState state = StateOf(share, row, rows);
-        list.SetItemText(row, CCheckList::colMD5, state == RowState::Passed ? QStringLiteral("File not Modify  ") + digest
+        list.SetItemText(row, checkrow::colMD5, state == RowState::Passed ? QStringLiteral("File not Modify  ") + digest
                                                                             : QStringLiteral("File Modify"));
         list.SetItemMarks(row, CListCtrl::ItemMarks{static_cast<std::uint8_t>(state),
                                                     static_cast<std::uint8_t>(Algorithm::MD5)});

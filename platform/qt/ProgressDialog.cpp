@@ -1,4 +1,5 @@
 #include "ProgressDialog.h"
+#include "Texts.h"
 #include "FileName.h"
 
 #include <QApplication>
@@ -53,6 +54,7 @@ CProgressDlg::CProgressDlg(IProgressTask& task, const QString& caption, QWidget*
     m_current->setMinimumWidth(QFontMetrics(font()).averageCharWidth() * 60);
     m_bar = new QProgressBar(this);
     m_bar->setObjectName(QStringLiteral("progressBar"));
+    m_bar->setAccessibleName(res::text::ProgressBarAccessibleName());
     m_bar->setRange(0, 1000);
     layout->addWidget(m_bar);
     m_remaining = label("progressRemaining");
@@ -60,6 +62,7 @@ CProgressDlg::CProgressDlg(IProgressTask& task, const QString& caption, QWidget*
     buttons->addStretch();
     m_stop = new QPushButton(QStringLiteral("Stop"), this);
     m_stop->setObjectName(QStringLiteral("stopButton"));
+    m_stop->setAccessibleDescription(res::text::StopAccessibleDescription());
     buttons->addWidget(m_stop);
     layout->addLayout(buttons);
     connect(m_stop, &QPushButton::clicked, this, &CProgressDlg::stop);
@@ -170,7 +173,7 @@ void CProgressDlg::refresh()
     const ProgressInfo p = m_task.Progress();
     m_files->setText(QStringLiteral("Files: %1 of %2").arg(p.filesDone).arg(p.filesTotal));
     m_bytes->setText(BytesText(p));
-    m_counts->setText(QStringLiteral("Passed: %1    Modified: %2").arg(p.passed).arg(p.modified));
+    m_counts->setText(p.tally);
     m_current->setText(QFontMetrics(m_current->font())
                            .elidedText(FileName::ForDisplay(p.currentFile), Qt::ElideMiddle,
                                        m_current->width()));

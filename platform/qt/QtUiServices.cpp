@@ -1,9 +1,12 @@
 #include "QtUiServices.h"
+
+#include <QMainWindow>
 #include "FileName.h"
 #include "ProgressDialog.h"
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QMainWindow>
 
 namespace {
 
@@ -88,8 +91,32 @@ QWidget* QtUiServices::parentWindow() const
     return QApplication::activeWindow();
 }
 
+void QtUiServices::returnFocus() const
+{
+    if (!m_mainWindow || !m_mainWindow->isVisible())
+        return;
+    m_mainWindow->activateWindow();
+    auto* frame = qobject_cast<QMainWindow*>(m_mainWindow.data());
+    if (QWidget* home = frame ? frame->centralWidget() : nullptr; home && home->isEnabled())
+        home->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+namespace {
+
+// Runs `returnFocus` however the dialog's function is left.
+template <typename F>
+struct OnLeave {
+    F f;
+    ~OnLeave() { f(); }
+};
+template <typename F>
+OnLeave(F) -> OnLeave<F>;
+
+} // namespace
+
 std::optional<FileDialogResult> QtUiServices::DoModalFileDialog(const FileDialogRequest& request)
 {
+    const OnLeave focusBack{[this] { returnFocus(); }};
     // Native dialogs stay on for users; only the titles are the framework's.
     QFileDialog dialog(parentWindow(), request.bOpenFileDialog ? QStringLiteral("Open")
                                                                : QStringLiteral("Save As"));
@@ -125,6 +152,7 @@ std::optional<FileDialogResult> QtUiServices::DoModalFileDialog(const FileDialog
 
 std::optional<QString> QtUiServices::DoModalFolderDialog()
 {
+    const OnLeave focusBack{[this] { returnFocus(); }};
     QFileDialog dialog(parentWindow(), QStringLiteral("Add Folder"));
     dialog.setWindowModality(Qt::ApplicationModal);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
@@ -151,6 +179,7 @@ QMessageBox::Icon QtUiServices::IconFromType(unsigned type)
 
 int QtUiServices::MessageBox(const QString& caption, const QString& text, unsigned type)
 {
+    const OnLeave focusBack{[this] { returnFocus(); }};
     // Long paths cut, undecodable bytes shown as escapes.
     const bool yesNo = (type & MB_TYPEMASK) == MB_YESNO;
     QMessageBox box(IconFromType(type), caption, BoxText(text),
@@ -167,6 +196,7 @@ int QtUiServices::MessageBox(const QString& caption, const QString& text, unsign
 
 void QtUiServices::RunProgress(IProgressTask& task)
 {
+    const OnLeave focusBack{[this] { returnFocus(); }};
     CProgressDlg dialog(task, AppName(), parentWindow());
     dialog.Run();
 }

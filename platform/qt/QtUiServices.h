@@ -47,6 +47,10 @@ public:
 
 private:
     QWidget* parentWindow() const;
+    // After a dialog or box closes: the main window active again and the
+    // keyboard focus back on its central widget (the list), so that the
+    // arrow keys move in the list at once.
+    void returnFocus() const;
 
     QPointer<QWidget> m_mainWindow;
 };

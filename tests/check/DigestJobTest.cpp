@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <latch>
+#include <map>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -141,6 +144,102 @@ TEST(DigestJobLookAhead, ACancelEndsTheLookAheadThreads)
     job.Join();
     EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
     EXPECT_LT(lookUps.Paths().size(), 1000u);
+}
+
+} // namespace
+
+namespace {
+
+// The descriptors a job is given are shared out among its workers: each gets
+// at least one, the rest of the process keeps what it needs (up to half),
+// the workers together never pass what is left, and a job with fewer to
+// spare than workers asked for gets fewer workers. Every worker's feed says
+// the job's limits, and no more workers than that ever run.
+TEST(DigestJobDescriptors, AreSharedOutAmongFewerWorkersWhenTheyAreFew)
+{
+    constexpr std::size_t kKept = CDigestJob::kDescriptorsKept;
+    const std::size_t plenty = 100000;
+    struct Row {
+        unsigned asked;
+        std::size_t spare;
+        unsigned workers;   // the job's
+    };
+    const Row rows[] = {
+        {8, plenty, 8},
+        {2, 64, 2},
+        {15, 60, 15},         // 44 to share: 2 each
+        {64, 60, 44},         // one each
+        {8, 4, 2},            // the rest keeps half of 4
+        {8, 1, 1},            // never none
+        {8, 0, 1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.asked << " workers asked, " << row.spare << " descriptors");
+        std::mutex mutex;
+        std::set<std::thread::id> threads;
+        std::vector<FeedLimits> seen;
+        CDigestJob job(row.asked, [&](IDigestFeed& feed) {
+            {
+                std::lock_guard lock(mutex);
+                threads.insert(std::this_thread::get_id());
+                seen.push_back(feed.Limits());
+            }
+            Worker(0)(feed);
+        }, CFile::LookUp, row.spare);
+        EXPECT_EQ(job.Workers(), row.workers);
+        const std::size_t usable = row.spare - std::min(kKept, row.spare / 2);
+        EXPECT_GE(job.Limits().reading, 1u);
+        if (usable > 0) {
+            EXPECT_LE(job.Workers() * job.Limits().Descriptors(), usable);
+        }
+        if (row.spare == plenty) {
+            EXPECT_EQ(job.Limits(), FeedLimits{});
+        }
+        EXPECT_EQ(RunToTheEnd(job, 400), 400u);
+        EXPECT_LE(threads.size(), row.workers);
+        for (const FeedLimits& limits : seen)
+            EXPECT_EQ(limits, job.Limits());
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Workers that meet "too many open files" give their file back and end
+// while another still takes files: every file is done once, by the workers
+// left, and the last of them keeps its file (it is failed, not lost).
+TEST(DigestJobDescriptors, AWorkerShortOfDescriptorsGivesItsFileBackAndEnds)
+{
+    constexpr unsigned kWorkers = 4;
+    std::latch allStarted(kWorkers);
+    std::mutex mutex;
+    std::map<std::thread::id, std::size_t> doneBy;
+    std::atomic<unsigned> givenBack{0}, kept{0};
+    CDigestJob job(kWorkers, [&](IDigestFeed& feed) {
+        allStarted.arrive_and_wait();
+        FeedFile file;
+        bool tried = false;
+        while (feed.Next(file) == FeedNext::File) {
+            if (!tried) {
+                tried = true;
+                if (feed.GiveBack(file)) {
+                    ++givenBack;
+                    return;   // as a driver does, holding nothing else
+                }
+                ++kept;
+            }
+            const unsigned char bytes[16] = {};
+            feed.Finished(file.id, Digest(Algorithm::MD5, bytes, sizeof bytes));
+            std::lock_guard lock(mutex);
+            ++doneBy[std::this_thread::get_id()];
+        }
+    }, CFile::LookUp, std::size_t(100000));
+    EXPECT_EQ(RunToTheEnd(job, 400), 400u);
+    EXPECT_EQ(givenBack.load(), kWorkers - 1);
+    EXPECT_EQ(kept.load(), 1u);
+    ASSERT_EQ(doneBy.size(), 1u) << "one worker left did every file";
+    EXPECT_EQ(doneBy.begin()->second, 400u);
 }
 
 } // namespace

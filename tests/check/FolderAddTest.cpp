@@ -1,6 +1,7 @@
 // Add Folder: what the walk takes and leaves, the rows it makes and their
 // order, a stop, paths already listed, and a save md5sum accepts.
 #include "CheckTestSupport.h"
+#include "CheckRow.h"
 #include "DigestFeed.h"
 #include "Algorithms.h"
 #include "FolderAdd.h"
@@ -146,6 +147,9 @@ TEST_F(FolderAdd, TakesEveryRegularFileAndLeavesOutLinkedFoldersFifosAndTopLevel
         EXPECT_EQ(Rows(m_list), ExpectedRows());
         for (int row = 0; row < m_list.GetItemCount(); ++row)
             EXPECT_EQ(rowstate::StateOf(m_list, row), RowState::Digested) << row;
+        // Nothing is compared: the progress window's counts stay at zero.
+        ASSERT_FALSE(m_ui.progressRuns.empty());
+        EXPECT_EQ(m_ui.progressRuns.back().tally, QStringLiteral("Passed: 0    Modified: 0"));
     }
     EXPECT_TRUE(m_ui.boxes.empty());
     EXPECT_EQ(m_doc.m_nFileCount, static_cast<int>(ExpectedRows().size()));
@@ -172,10 +176,10 @@ TEST_F(FolderAdd, StopKeepsTheDigestedRowsAddsThePendingOnesAndTheNextRunAndSave
         const RowState state = rowstate::StateOf(m_list, row);
         if (state == RowState::Digested) {
             ++digested;
-            EXPECT_EQ(m_list.GetItemText(row, CCheckList::colMD5), Md5Hex(ReadFile(m_list.GetItemText(row, 0))));
+            EXPECT_EQ(m_list.GetItemText(row, checkrow::colMD5), Md5Hex(ReadFile(m_list.GetItemText(row, 0))));
         } else {
             EXPECT_EQ(state, RowState::Pending) << row;
-            EXPECT_TRUE(m_list.GetItemText(row, CCheckList::colMD5).isEmpty());
+            EXPECT_TRUE(m_list.GetItemText(row, checkrow::colMD5).isEmpty());
             ++pending;
         }
     }

@@ -1,6 +1,7 @@
 // Lists shared with md5sum: a list md5sum wrote verifies here, and a list
 // saved here passes md5sum -c.
 #include "CheckTestSupport.h"
+#include "CheckRow.h"
 #include "RowState.h"
 
 #include <QProcess>
@@ -148,7 +149,7 @@ protected:
         for (const Row& r : Rows(m_list))
             verdicts[FileName::Encode(r.name)] =
                 r.md5.startsWith(QStringLiteral("File not Modify  ")) ? "OK"
-                : r.md5 == CCheckList::ModifiedText()                 ? "FAILED"
+                : r.md5 == checkrow::ModifiedText()                 ? "FAILED"
                                                                       : "?";
         return verdicts;
     }
@@ -281,7 +282,7 @@ TEST_F(Md5sumFamily, EveryAlgorithmDigestsAsItsCoreutilsToolAtEveryBlockEdge)
         EXPECT_EQ(m_doc.m_nPassedCount - passedBefore, 13);
         for (int row = 0; row < 13; ++row) {
             EXPECT_EQ(rowstate::AlgorithmOf(m_list, row), tool.algorithm);
-            EXPECT_EQ(m_list.GetItemText(row, 2), CCheckList::PassedText(m_list.GetItemText(row, 3)));
+            EXPECT_EQ(m_list.GetItemText(row, 2), checkrow::PassedText(m_list.GetItemText(row, 3)));
         }
         // New digests with the algorithm chosen give the tool's lines.
         m_commands.OnDeleteAll();

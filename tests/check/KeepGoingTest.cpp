@@ -1,6 +1,7 @@
 // Keeping going past files that cannot be read: the rows' marks and
 // reasons, the one box at the end, saving them, and trying them again.
 #include "CheckTestSupport.h"
+#include "CheckRow.h"
 #include "RowState.h"
 #include "RowText.h"
 
@@ -54,7 +55,7 @@ TEST_F(KeepGoing, MarksTheRowsGoesOnAndSaysWhichFilesCouldNotBeReadInOneBox)
     EXPECT_EQ(m_ui.boxes[0].text,
               QStringLiteral("2 files could not be read:\n\n") + NotAFile("c") + "\n" + Missing("b"));
     // The tooltip gives the reason; no digest is made up for them.
-    EXPECT_TRUE(rowtext::ToolTipText(m_list, 1, CCheckList::colMD5).endsWith(QStringLiteral("Reason: ") + Missing("b")));
+    EXPECT_TRUE(rowtext::ToolTipText(m_list, 1, checkrow::colMD5).endsWith(QStringLiteral("Reason: ") + Missing("b")));
     EXPECT_TRUE(rowtext::ComputedDigest(m_list, 1).isEmpty());
 
     // Save writes their cells as they stand.
@@ -73,8 +74,8 @@ TEST_F(KeepGoing, ALaterRunTriesTheRowsAgainAndComparesThemWithTheirList)
     // b is back with other bytes; c is still a folder.
     WriteFile(PathOf("b"), kA);
     m_commands.OnRunCheck();
-    EXPECT_EQ(m_list.GetItemText(1, CCheckList::colMD5), QStringLiteral("File Modify"));
-    EXPECT_EQ(m_list.GetItemText(0, CCheckList::colMD5), QStringLiteral("File Unreadable"));
+    EXPECT_EQ(m_list.GetItemText(1, checkrow::colMD5), QStringLiteral("File Modify"));
+    EXPECT_EQ(m_list.GetItemText(0, checkrow::colMD5), QStringLiteral("File Unreadable"));
     EXPECT_EQ(StateOf(m_doc), (DocState{false, false, 3, 1, 1}));
     ASSERT_EQ(m_ui.boxes.size(), 2u);
     EXPECT_EQ(m_ui.boxes[1].text, QStringLiteral("1 file could not be read:\n\n") + NotAFile("c"));
@@ -84,7 +85,7 @@ TEST_F(KeepGoing, ALaterRunTriesTheRowsAgainAndComparesThemWithTheirList)
     m_commands.OnRunCheck();
     ASSERT_EQ(m_ui.boxes.size(), 3u);
     EXPECT_EQ(m_ui.boxes[2].text, PathOf("c") + QStringLiteral("Can't Open File Please Check it"));
-    EXPECT_EQ(m_list.GetItemText(0, CCheckList::colMD5), QStringLiteral("File Unreadable"));
+    EXPECT_EQ(m_list.GetItemText(0, checkrow::colMD5), QStringLiteral("File Unreadable"));
 }
 
 TEST_F(KeepGoing, TheBoxNamesTheFirstTenAndCountsTheRest)

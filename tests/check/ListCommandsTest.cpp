@@ -130,8 +130,8 @@ TEST_F(OpenList, AsksWithTheOpenFormFlagsAndFilters)
                       .defaultExt = QString(),
                       .fileName = QString(),
                       .flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
-                      .filter = QStringLiteral("MD5SUMS File (MD5SUM*.*)|MD5SUMS.*|Checksum lists|") + ListFilePatterns()
-                                + QStringLiteral("|All files|*||"),
+                      .filter = QStringLiteral("Checksum lists|") + ListFilePatterns()
+                                + QStringLiteral("|MD5SUMS File (MD5SUM*.*)|MD5SUMS.*|All Files (*.*)|*.*||"),
                       .initialFolder = QString()});
 }
 

@@ -15,6 +15,12 @@ const QByteArray kSha256(64, 'c');
 const QByteArray kSha384(96, 'd');
 const QByteArray k128(128, 'e');
 
+// BLAKE2b of `bits`, as the registry has it.
+Algorithm B2(std::size_t bits)
+{
+    return FamilyMemberWithDigits(Algorithm::BLAKE2b, bits / 4).value_or(Algorithm::MD5);
+}
+
 struct Case {
     const char* what;
     QByteArray line;
@@ -38,6 +44,21 @@ TEST(ListLine, EachFormGivesItsAlgorithmDigestAndName)
         {"sha384", kSha384 + "  f", false, LineForm::Gnu, Algorithm::SHA384, kSha384, "f", true},
         {"128 digits: sha512", k128 + "  f", false, LineForm::Gnu, Algorithm::SHA512, k128, "f", true},
         {"128 digits in B2SUMS: blake2b", k128 + "  f", true, LineForm::Gnu, Algorithm::BLAKE2b, k128, "f", true},
+        // A B2SUMS line of another length is BLAKE2b of that length, as
+        // b2sum reads it; elsewhere such lengths are the usual algorithm's,
+        // or none.
+        {"64 digits in B2SUMS: blake2b-256", kSha256 + "  f", true, LineForm::Gnu, B2(256), kSha256, "f", true},
+        {"2 digits in B2SUMS: blake2b-8", "ab  f", true, LineForm::Gnu, B2(8), "ab", "f", true},
+        {"126 digits in B2SUMS: blake2b-504", k128.left(126) + "  f", true, LineForm::Gnu, B2(504),
+         k128.left(126), "f", true},
+        {"escaped, 40 digits in B2SUMS: blake2b-160", "\\" + kSha1 + "  a\\nb", true, LineForm::GnuEscaped,
+         B2(160), kSha1, "a\nb", true},
+        {"2 digits unnamed: no algorithm", "ab  f", false, LineForm::Plain, Algorithm::MD5, "ab  f", "", false},
+        {"48 digits unnamed: no algorithm", QByteArray(48, 'a') + "  f", false, LineForm::Plain, Algorithm::MD5,
+         QByteArray(32, 'a'), QByteArray(14, 'a') + "  f", false},
+        {"odd digits in B2SUMS: no algorithm", "abc  f", true, LineForm::Plain, Algorithm::MD5, "abc  f", "", false},
+        {"130 digits in B2SUMS: no algorithm", k128 + "ee  f", true, LineForm::Plain, Algorithm::MD5,
+         k128.left(32), k128.mid(34) + "ee  f", false},
         {"upper case", kSha256.toUpper() + "  F", false, LineForm::Gnu, Algorithm::SHA256, kSha256.toUpper(), "F", true},
         {"a name with a backslash, unescaped form", kSha1 + "  a\\nb", false, LineForm::Gnu, Algorithm::SHA1, kSha1, "a\\nb", true},
         // md5sum's escaped lines, 32 digits included.
@@ -51,6 +72,10 @@ TEST(ListLine, EachFormGivesItsAlgorithmDigestAndName)
          "x (1)) = y", true},
         {"tagged blake2b", "BLAKE2b (f) = " + k128, false, LineForm::Tagged, Algorithm::BLAKE2b, k128, "f", true},
         {"tagged blake2b-512", "BLAKE2b-512 (f) = " + k128, false, LineForm::Tagged, Algorithm::BLAKE2b, k128, "f", true},
+        {"tagged blake2b-256", "BLAKE2b-256 (f) = " + kSha256, false, LineForm::Tagged, B2(256), kSha256, "f", true},
+        {"tagged blake2b-8", "BLAKE2b-8 (f) = 0f", false, LineForm::Tagged, B2(8), "0f", "f", true},
+        {"tagged blake2b-504", "BLAKE2b-504 (f) = " + k128.left(126), false, LineForm::Tagged, B2(504),
+         k128.left(126), "f", true},
         {"tagged sha512 in B2SUMS", "SHA512 (f) = " + k128, true, LineForm::Tagged, Algorithm::SHA512, k128, "f", true},
         {"tagged, escaped", "\\SHA1 (a\\nb) = " + kSha1, false, LineForm::TaggedEscaped, Algorithm::SHA1, kSha1,
          "a\nb", true},
@@ -70,6 +95,11 @@ TEST(ListLine, EachFormGivesItsAlgorithmDigestAndName)
          false},
         {"tag of the wrong length", "SHA256 (f) = " + kSha1, false, LineForm::Plain, Algorithm::MD5,
          "SHA256 (f) = " + kSha1.left(19), kSha1.mid(21), false},
+        {"blake2b-256 of 128 digits", "BLAKE2b-256 (f) = " + k128, false, LineForm::Plain, Algorithm::MD5,
+         "BLAKE2b-256 (f) = " + k128.left(14), k128.mid(16), false},
+        {"no blake2b-7", "BLAKE2b-7 (f) = 0", false, LineForm::Plain, Algorithm::MD5, "BLAKE2b-7 (f) = 0", "", false},
+        {"no blake2b-520", "BLAKE2b-520 (f) = " + k128 + "ab", false, LineForm::Plain, Algorithm::MD5,
+         "BLAKE2b-520 (f) = " + k128.left(14), k128.mid(16) + "ab", false},
         {"unknown tag", "SHA3 (f) = " + kSha256, false, LineForm::Plain, Algorithm::MD5, "SHA3 (f) = " + kSha256.left(21),
          kSha256.mid(23), false},
         {"bad escape", "\\" + kMd5 + "  a\\tb", false, LineForm::Plain, Algorithm::MD5, "\\" + kMd5.left(31),

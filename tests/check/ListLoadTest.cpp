@@ -4,6 +4,7 @@
 // executable replaces read() (ReadFault.h), so a case can hold the list's
 // reading part way for as long as it needs.
 #include "CheckTestSupport.h"
+#include "CheckRow.h"
 #include "FileException.h"
 #include "ListFile.h"
 #include "ListLoad.h"
@@ -158,7 +159,7 @@ TEST_F(ListLoad, AStopLeavesTheRowsAndTheDocumentAsTheyWere)
         // An earlier list, its first row checked and selected, the second
         // one added by hand.
         LoadList(QStringLiteral("OLD.md5"), kDigestA.toLatin1() + "  a\n" + kDigestAbc.toLatin1() + "  abc\n# x\n");
-        m_list.SetItemText(1, CCheckList::colMD5, CCheckList::PassedText(kDigestA));
+        m_list.SetItemText(1, checkrow::colMD5, checkrow::PassedText(kDigestA));
         MarkRowFromCells(m_list, 1, kDigestA);
         m_list.SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
         AddRow(m_list, {"/x/hand", "hand", kDigestAbc, ""});

@@ -2,6 +2,7 @@
 // files), what the walk leaves out, the question before a long walk, a stop, hashdeep's audit beside it,
 // and a list of the folder as it now is that sha256sum -c passes.
 #include "AuditTree.h"
+#include "CheckRow.h"
 #include "CheckTestSupport.h"
 #include "NewFiles.h"
 #include "ProblemRows.h"
@@ -74,7 +75,7 @@ protected:
     int RowNamed(const QByteArray& name) const
     {
         for (int row = 0; row < m_list.GetItemCount(); ++row)
-            if (m_list.GetItemText(row, CCheckList::colFileName) == FileName::Decode(name))
+            if (m_list.GetItemText(row, checkrow::colFileName) == FileName::Decode(name))
                 return row;
         return -1;
     }
@@ -142,10 +143,10 @@ TEST_F(NewFiles, FindsNewMovedChangedAndMissingFilesWithOrWithoutARunFirst)
             ASSERT_GE(row, 0);
             const RowState want = runFirst ? e.checked : e.unchecked;
             EXPECT_EQ(rowstate::StateOf(m_list, row), want);
-            EXPECT_EQ(m_list.GetItemText(row, CCheckList::colFilePath),
+            EXPECT_EQ(m_list.GetItemText(row, checkrow::colFilePath),
                       FileName::Decode(Root() + '/' + e.name));
             if (!e.md5.isEmpty() && want != RowState::Pending) {
-                EXPECT_EQ(m_list.GetItemText(row, CCheckList::colMD5), e.md5);
+                EXPECT_EQ(m_list.GetItemText(row, checkrow::colMD5), e.md5);
             }
             // The problem rows, which Problems Only shows and F8 visits:
             // modified, missing, new and moved.
@@ -157,11 +158,11 @@ TEST_F(NewFiles, FindsNewMovedChangedAndMissingFilesWithOrWithoutARunFirst)
         EXPECT_EQ(added->algorithm(), Algorithm::SHA256);
         EXPECT_EQ(added->Hex(), Sha256("new"));
         // Its tooltip shows it, since "New File" stands in its cell.
-        EXPECT_TRUE(rowtext::ToolTipText(m_list, RowNamed("new file.txt"), CCheckList::colMD5)
+        EXPECT_TRUE(rowtext::ToolTipText(m_list, RowNamed("new file.txt"), checkrow::colMD5)
                         .endsWith(QStringLiteral("Computed SHA-256: ") + Sha256("new")));
         // The new files are on top, in byte order of their names.
         for (int i = 0; i < audittree::Added().size(); ++i)
-            EXPECT_EQ(m_list.GetItemText(i, CCheckList::colFileName), FileName::Decode(audittree::Added()[i]));
+            EXPECT_EQ(m_list.GetItemText(i, checkrow::colFileName), FileName::Decode(audittree::Added()[i]));
 
         ASSERT_EQ(m_summaries.size(), 1u);
         const CCheckList::AuditSummary& s = m_summaries[0];
@@ -202,11 +203,29 @@ TEST_F(NewFiles, ALaterRunAndCheckAgainLeaveNewAndMovedRowsAlone)
         EXPECT_EQ(rowstate::StateOf(m_list, RowNamed("new file.txt")), RowState::NewFile);
         EXPECT_EQ(rowstate::StateOf(m_list, RowNamed("moved/new name.bin")), RowState::MovedHere);
         EXPECT_EQ(rowstate::StateOf(m_list, RowNamed("old name.bin")), RowState::Moved);
-        EXPECT_EQ(m_list.GetItemText(RowNamed("old name.bin"), CCheckList::colMD5),
+        EXPECT_EQ(m_list.GetItemText(RowNamed("old name.bin"), checkrow::colMD5),
                   QStringLiteral("File Moved to moved/new name.bin"));
         EXPECT_EQ(rowstate::StateOf(m_list, RowNamed("changed file.txt")), RowState::Modified);
         EXPECT_EQ(m_doc.m_nModifiedCount - modifiedBefore, 1);   // the changed file alone
     }
+}
+
+// With Skip Files That Are Not Here, a gone file keeps "File Not Here"
+// (passed over, no problem); one whose digest turns up is moved all the same.
+TEST_F(NewFiles, AFilePassedOverAsNotHereStaysSoUnlessItMoved)
+{
+    Load();
+    m_commands.SetSkipNotHere(true);
+    m_commands.OnRunCheck();
+    ASSERT_EQ(rowstate::StateOf(m_list, RowNamed("gone.txt")), RowState::NotHere);
+    m_commands.OnFindNewFiles();
+    EXPECT_EQ(rowstate::StateOf(m_list, RowNamed("gone.txt")), RowState::NotHere);
+    EXPECT_EQ(m_list.GetItemText(RowNamed("gone.txt"), checkrow::colMD5), QStringLiteral("File Not Here"));
+    EXPECT_EQ(rowstate::StateOf(m_list, RowNamed("old name.bin")), RowState::Moved);
+    ASSERT_EQ(m_summaries.size(), 1u);
+    EXPECT_EQ(m_summaries[0].unread, 0);
+    EXPECT_EQ(m_summaries[0].moved, 1);
+    EXPECT_EQ(m_summaries[0].added, 2);
 }
 
 // The list as the folder now is: every computed digest, the moved file
@@ -307,7 +326,7 @@ TEST_F(NewFiles, SaveDigestsAsKeepsTheListsFormAndAlgorithm)
         m_commands.OnRunCheck();
         m_commands.OnFindNewFiles();
         ASSERT_EQ(m_list.GetItemCount(), 2);
-        EXPECT_EQ(m_list.GetItemText(0, CCheckList::colMD5), QStringLiteral("New File"));
+        EXPECT_EQ(m_list.GetItemText(0, checkrow::colMD5), QStringLiteral("New File"));
 
         const QString target = FileName::Decode(folder) + QStringLiteral("/saved");
         m_ui.AnswerFileDialog(target);
@@ -383,7 +402,7 @@ TEST_F(Md5sumNewFiles, AgreesWithHashdeepsAuditButForTheChangedFile)
     m_commands.OnFindNewFiles();
     std::set<QByteArray> velmoraNew, velmoraMoved, velmoraModified;
     for (int row = 0; row < m_list.GetItemCount(); ++row) {
-        const QByteArray name = FileName::Encode(m_list.GetItemText(row, CCheckList::colFileName));
+        const QByteArray name = FileName::Encode(m_list.GetItemText(row, checkrow::colFileName));
         switch (rowstate::StateOf(m_list, row)) {
         case RowState::NewFile: velmoraNew.insert(name); break;
         case RowState::MovedHere: velmoraMoved.insert(name); break;

@@ -1,6 +1,7 @@
 // What rows copy to and what their tooltips say: verdicts, digests, copied
 // lines for a table of selections, tooltips for each kind of row.
 #include "CheckTestSupport.h"
+#include "CheckRow.h"
 #include "RowFixture.h"
 #include "RowText.h"
 
@@ -20,7 +21,7 @@ struct KindRow {
     RowState verdict;
 };
 const KindRow kRows[] = {
-    {"passed", {"/d/a", "a", CCheckList::PassedText(kDigestA), kDigestA}, kDigestA, RowState::Passed},
+    {"passed", {"/d/a", "a", checkrow::PassedText(kDigestA), kDigestA}, kDigestA, RowState::Passed},
     {"modified", {"/d/b", "sub/b", "File Modify", kDigestAbc}, kDigestAbd, RowState::Modified},
     {"pending, expected", {"/d/c", "c", "", kDigestMessageDigest}, "", RowState::Pending},
     {"pending, none expected", {"/d/e", "e", "", ""}, "", RowState::Pending},
@@ -125,7 +126,7 @@ TEST_F(RowText, TooltipsShowTheWholeTextAndAModifiedRowsTwoDigests)
     const QString both = "\nExpected MD5: " + kDigestAbc + "\nComputed MD5: " + kDigestAbd;
     struct Case { int row, column; QString tip; };
     const Case cases[] = {
-        {0, 2, CCheckList::PassedText(kDigestA)},
+        {0, 2, checkrow::PassedText(kDigestA)},
         {0, 0, "/d/a"},
         {1, 2, "File Modify" + both},
         {1, 0, "/d/b" + both},

@@ -1,5 +1,6 @@
 // Adding rows (a single file, the open route's initial update) and deleting them.
 #include "CheckTestSupport.h"
+#include "CheckRow.h"
 #include "FileException.h"
 
 using namespace checktest;
@@ -53,6 +54,9 @@ TEST_F(SingleFile, AddsARowOnTopWithItsDigestAndLeavesTheCountersAlone)
     EXPECT_EQ(m_list.GetItemCount(), 3);
     EXPECT_EQ(StateOf(m_doc), before);   // "File Number" stays at the list's count
     EXPECT_EQ(m_doc.m_nFileCount, 2);
+    // Nothing is compared: the progress window's counts stay at zero.
+    ASSERT_EQ(m_ui.progressRuns.size(), 1u);
+    EXPECT_EQ(m_ui.progressRuns.back().tally, QStringLiteral("Passed: 0    Modified: 0"));
 }
 
 TEST_F(SingleFile, AFileThatCannotBeReadThrowsAndItsRowStaysPending)
@@ -79,7 +83,7 @@ TEST(NamePart, IsTheTextAfterTheLastSlash)
         {"/home/u/file.txt", "file.txt"}, {"/file", "file"}, {"relative", "relative"},
         {"/home/u/dir/", ""}, {"", ""}, {"a/b/c", "c"}};
     for (const Case& c : cases)
-        EXPECT_EQ(CCheckList::NamePart(QString::fromLatin1(c.path)), QString::fromLatin1(c.name)) << c.path;
+        EXPECT_EQ(checkrow::NamePart(QString::fromLatin1(c.path)), QString::fromLatin1(c.name)) << c.path;
 }
 
 TEST_F(InitialUpdate, StartUpWithoutAFileLeavesNoRow)

@@ -81,6 +81,9 @@ TEST_F(RunCheck, ThreeFilesOneChangedGiveTwoPassesAndOneModifyAndASecondRunChang
     EXPECT_EQ(Rows(m_list), afterFirst);
     EXPECT_EQ(StateOf(m_doc), (DocState{false, false, 3, 21, 12}));
     EXPECT_TRUE(m_ui.boxes.empty());
+    // The progress window counts this run's verdicts, not the document's.
+    ASSERT_EQ(m_ui.progressRuns.size(), 1u);
+    EXPECT_EQ(m_ui.progressRuns.back().tally, QStringLiteral("Passed: 2    Modified: 1"));
     // Each row keeps the digest it was given, the modified one's included.
     EXPECT_EQ(KeptDigestText(m_list, 0), kDigestMessageDigest);
     EXPECT_EQ(KeptDigestText(m_list, 1), QStringLiteral("4911e516e5aa21d327512e0c8b197616"));   // of "abd"

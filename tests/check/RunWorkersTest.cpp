@@ -563,7 +563,7 @@ TEST_F(StopAndResume, AStoppedRunFinishedByTheNextEqualsOneUninterruptedRun)
     EXPECT_TRUE(m_doc.m_bVerifyPending);
     const std::vector<Row> rows = Rows(m_list);
     for (int row = 0; row < 300; ++row)
-        EXPECT_EQ(rows[row].md5.isEmpty(), row >= stopped.filesDone) << row;
+        EXPECT_EQ(rows[static_cast<size_t>(row)].md5.isEmpty(), row >= stopped.filesDone) << row;
     EXPECT_EQ(m_doc.m_nPassedCount + m_doc.m_nModifiedCount, stopped.filesDone);
 
     m_ui.stopAfterFiles.reset();

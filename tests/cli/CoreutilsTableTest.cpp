@@ -136,6 +136,12 @@ const std::vector<Case>& Cases()
         {"Sha384List", "sha384sum", {"LIST"}, "{SHA384:a}  a\n{SHA384:a}  mod\n", {}},
         {"Sha512List", "sha512sum", {"LIST"}, "{SHA512:a}  a\n{SHA512:big}  sub/big\n", {}},
         {"Blake2bTaggedList", "b2sum", {"-w", "LIST"}, "BLAKE2b (a) = {BLAKE2B:a}\nBLAKE2b (mod) = {BLAKE2B:a}\nbad\n", {}},
+        // b2sum -c reads every length of BLAKE2b, tagged or not, in one list:
+        // once the first file shows 64 digits to be BLAKE2b-256, 32 are
+        // BLAKE2b-128 too.
+        {"Blake2bLengthsList", "b2sum", {"-w", "LIST"},
+         "{BLAKE2B256:a}  a\nBLAKE2b-160 (mod) = {BLAKE2B160:a}\nbad\n{BLAKE2B384:bc}  b c\n"
+         "BLAKE2b (a) = {BLAKE2B:a}\n{MD5:a}  a\nBLAKE2b-256 (a) = {BLAKE2B:a}\n", {}},
         // A list of one algorithm whose first checksum line is SHA-256 is
         // sha256sum -c's (Sha256List); tagged lines of several algorithms
         // make a list cksum -c's.
@@ -154,6 +160,11 @@ const std::vector<Case>& Cases()
         {"DigestSha384Tag", "sha384sum", {"--tag", "a"}, {}, {}, true},
         {"DigestSha512", "sha512sum", {"a", "nosuch", "b c"}, {}, {}, true},
         {"DigestBlake2bTag", "b2sum", {"--tag", "a", "n\nl"}, {}, {}, true},
+        // --algorithm blake2b-N is b2sum -l N.
+        {"DigestBlake2b8", "b2sum", {"a", "b c", "sub/big"}, {}, {}, true, {}, {"-l", "8"}},
+        {"DigestBlake2b256Tag", "b2sum", {"--tag", "a", "n\nl", "nosuch"}, {}, {}, true, {}, {"-l", "256"}},
+        {"DigestBlake2b504", "b2sum", {"a", "-"}, {}, "from standard input\n", true, {}, {"-l", "504"}},
+        {"DigestBlake2b512Tag", "b2sum", {"--tag", "a"}, {}, {}, true, {}, {"-l", "512"}},
         // The digesters of the other algorithms; velmora --tag writes what
         // xxhsum -H3 always writes. xxhsum -q spares standard error its
         // progress line.
@@ -176,6 +187,9 @@ QCryptographicHash::Algorithm HashOf(const QString& tag)
     if (tag == u"SHA384") return QCryptographicHash::Sha384;
     if (tag == u"SHA512") return QCryptographicHash::Sha512;
     if (tag == u"BLAKE2B") return QCryptographicHash::Blake2b_512;
+    if (tag == u"BLAKE2B160") return QCryptographicHash::Blake2b_160;
+    if (tag == u"BLAKE2B256") return QCryptographicHash::Blake2b_256;
+    if (tag == u"BLAKE2B384") return QCryptographicHash::Blake2b_384;
     return QCryptographicHash::Md5;
 }
 
@@ -203,8 +217,13 @@ QByteArray Expand(const QByteArray& text)
 
 QByteArray AlgorithmOfTool(const QByteArray& tool, const std::vector<QByteArray>& theirs)
 {
-    if (tool == "b2sum")
+    if (tool == "b2sum") {
+        // b2sum -l N is velmora's blake2b-N.
+        for (std::size_t i = 0; i + 1 < theirs.size(); ++i)
+            if (theirs[i] == "-l")
+                return "blake2b-" + theirs[i + 1];
         return "blake2b";
+    }
     if (tool == "b3sum")
         return "blake3";
     if (tool == "xxhsum") {
@@ -341,7 +360,8 @@ INSTANTIATE_TEST_SUITE_P(Table, Md5sumCli, ::testing::ValuesIn(Cases()),
 
 // velmora --digest --algorithm blake3 on every BLAKE3 path that
 // VELMORA_BLAKE3_ISA can force (a path the CPU lacks falls back to one it
-// has), on files around the chunk, group and window sizes, against b3sum.
+// has), on files around the chunk, group and window sizes and long enough
+// to be hashed in pieces on several threads, against b3sum.
 TEST(B3sumCli, EveryForcedPathPrintsB3sumsLines)
 {
     const QString b3sum = QStandardPaths::findExecutable(QStringLiteral("b3sum"));
@@ -351,7 +371,8 @@ TEST(B3sumCli, EveryForcedPathPrintsB3sumsLines)
     ASSERT_TRUE(dir.isValid());
     QStringList names;
     for (const int size : {0, 1, 1024, 1025, 8 * 1024 + 1, 16 * 1024 + 1, 17 * 1024, 256 * 1024 + 1,
-                           1024 * 1024 + 1, 3 * 1024 * 1024 + 5 * 1024 + 3}) {
+                           1024 * 1024 + 1, 3 * 1024 * 1024 + 5 * 1024 + 3, 4 * 1024 * 1024,
+                           16 * 1024 * 1024 + 1025}) {
         QByteArray bytes(size, Qt::Uninitialized);
         for (int i = 0; i < size; ++i)
             bytes[i] = char(i * 31 + i / 1024);

@@ -12,10 +12,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iostream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -25,7 +28,8 @@ struct Outcome {
     int status = -1;   // -1: killed by a signal or never finished
 };
 
-// Runs `script` under bash in `dir`, with "$V" the program under test.
+// Runs `script` under bash in `dir`, with "$V" the program under test and
+// "$W" the window's run alone (velmora_run_host).
 Outcome RunScript(const QString& dir, const QString& script, const QByteArray& input = {})
 {
     QProcess p;
@@ -33,6 +37,7 @@ Outcome RunScript(const QString& dir, const QString& script, const QByteArray& i
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
     env.insert(QStringLiteral("V"), QStringLiteral(VELMORA_CLI_BINARY));
+    env.insert(QStringLiteral("W"), QStringLiteral(VELMORA_RUN_HOST_BINARY));
     env.remove(QStringLiteral("DISPLAY"));
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
 #if defined(VELMORA_SANITIZED)
@@ -96,13 +101,19 @@ protected:
 };
 
 // The kernel counts every thread against RLIMIT_NPROC, except root's: the
-// cases run as nobody, with "ulimit -u N" leaving room for N - 1 threads
+// cases run as a user of no account, with "ulimit -u N" leaving room for N - 1 threads
 // beside the main one.
 TEST_F(Md5sumLimits, ThreadsThatCannotStart)
 {
     if (::geteuid() != 0 || QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty())
         GTEST_SKIP() << "needs root and setpriv to run as nobody";
-    const QString asNobody = QStringLiteral("exec setpriv --reuid=nobody --regid=nogroup --clear-groups bash -c ");
+    // A user id of this process's own, with no account: every process of a
+    // user counts against its limit, so nobody's, shared with whatever else
+    // runs as nobody at the same time (another test, another build), would
+    // make the count vary.
+    const int uid = 61000 + static_cast<int>(::getpid() % 4000);
+    const QString asNobody =
+        QStringLiteral("exec setpriv --reuid=%1 --regid=%1 --clear-groups bash -c ").arg(uid);
     const std::string noThread = "velmora: cannot start a worker thread: Resource temporarily unavailable\n";
     struct Row {
         const char* label;
@@ -250,5 +261,88 @@ TEST_F(Md5sumLimits, TooLittleMemory)
     }
 }
 #endif
+
+// The first few lines where `got` and `want` differ, with their numbers;
+// empty when they are the same.
+std::string Differences(const std::string& got, const std::string& want)
+{
+    const QList<QByteArray> a = QByteArray::fromStdString(got).split('\n');
+    const QList<QByteArray> b = QByteArray::fromStdString(want).split('\n');
+    std::string said;
+    int shown = 0;
+    for (qsizetype i = 0; i < std::max(a.size(), b.size()) && shown < 5; ++i) {
+        const QByteArray x = i < a.size() ? a[i] : "<none>";
+        const QByteArray y = i < b.size() ? b[i] : "<none>";
+        if (x != y) {
+            said += "line " + std::to_string(i + 1) + ": " + x.toStdString() + " (md5sum: " + y.toStdString() + ")\n";
+            ++shown;
+        }
+    }
+    return said;
+}
+
+// A hard limit of 64 descriptors with thousands of files, each in a folder
+// of its own and (where the test may drop the page cache) still on the disk:
+// the folders held open, the files waiting aside for the disk and the files
+// in the lanes all come out of what the process may open, so every file is
+// read, as md5sum -c reads it, in --check and in the window's run, at any
+// worker count.
+TEST(Md5sumDescriptors, AHardLimitOf64FailsNoFileInTheCheckOrTheWindowsRun)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    constexpr int kFolders = 5000;
+    QByteArray list;
+    for (int i = 0; i < kFolders; ++i) {
+        const QByteArray folder = QByteArray::number(i);
+        ASSERT_EQ(::mkdir(QFile::encodeName(dir.filePath(QString::fromLatin1(folder))).constData(), 0755), 0);
+        // Sizes from nothing to past a lane's first read.
+        const QByteArray contents = QByteArray(i % 7 == 0 ? 70000 + i : i % 500, char('a' + i % 26));
+        QFile f(dir.filePath(QString::fromLatin1(folder + "/f")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(contents) == contents.size());
+        list += QCryptographicHash::hash(contents, QCryptographicHash::Md5).toHex() + "  " + folder + "/f\n";
+    }
+    QFile l(dir.filePath(QStringLiteral("LIST")));
+    ASSERT_TRUE(l.open(QIODevice::WriteOnly) && l.write(list) == list.size());
+    l.close();
+    const Outcome reference = RunScript(dir.path(), QStringLiteral("md5sum -c LIST"));
+    ASSERT_EQ(reference.status, 0) << reference.err;
+
+    // As root the whole page cache is dropped before each run, so the files
+    // and their folders come from the disk; otherwise they are warm.
+    const bool cold = ::geteuid() == 0;
+    if (!cold)
+        std::cout << "[ NOTE     ] not root: the runs read a warm cache\n";
+    const auto dropCache = [] {
+        ::sync();
+        const int fd = ::open("/proc/sys/vm/drop_caches", O_WRONLY | O_CLOEXEC);
+        if (fd >= 0) {
+            (void)!::write(fd, "3", 1);
+            ::close(fd);
+        }
+    };
+    struct Row {
+        const char* label;
+        QString command;
+    };
+    const std::vector<Row> rows{
+        {"CheckDefaultWorkers", QStringLiteral("\"$V\" --check LIST")},
+        {"CheckTwoWorkers", QStringLiteral("\"$V\" --check --threads 2 LIST")},
+        // More workers than descriptors to spare: fewer of them.
+        {"CheckMoreWorkersThanDescriptors", QStringLiteral("\"$V\" --check --threads 64 LIST")},
+        {"WindowsRunDefaultWorkers", QStringLiteral("\"$W\" LIST")},
+        {"WindowsRunTwoWorkers", QStringLiteral("\"$W\" LIST 2")},
+        {"WindowsRunMoreWorkersThanDescriptors", QStringLiteral("\"$W\" LIST 64")},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        if (cold)
+            dropCache();
+        const Outcome o = RunScript(dir.path(), QStringLiteral("ulimit -n 64 && exec ") + row.command);
+        EXPECT_EQ(o.status, 0);
+        EXPECT_EQ(o.err, "");
+        EXPECT_EQ(Differences(o.out, reference.out), "");
+    }
+}
 
 } // namespace

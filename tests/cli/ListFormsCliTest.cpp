@@ -23,6 +23,23 @@ struct Form {
 const Form kForms[] = {
     {"md5sum", "md5sum", "md5sum intact changed", "MD5SUMS", "md5sum -c", true},
     {"b2sum", "b2sum", "b2sum intact changed", "B2SUMS", "b2sum -c", true},
+    // Every length b2sum -l writes, untagged in B2SUMS and tagged anywhere.
+    {"b2sum -l 8", "b2sum", "b2sum -l 8 intact changed", "B2SUMS", "b2sum -c", true},
+    {"b2sum -l 8 --tag", "b2sum", "b2sum -l 8 --tag intact changed", "sums", "b2sum -c", true},
+    {"b2sum -l 16", "b2sum", "b2sum -l 16 intact changed", "B2SUMS", "b2sum -c", true},
+    {"b2sum -l 16 --tag", "b2sum", "b2sum -l 16 --tag intact changed", "sums", "b2sum -c", true},
+    {"b2sum -l 160", "b2sum", "b2sum -l 160 intact changed", "B2SUMS", "b2sum -c", true},
+    {"b2sum -l 160 --tag", "b2sum", "b2sum -l 160 --tag intact changed", "sums", "b2sum -c", true},
+    {"b2sum -l 256", "b2sum", "b2sum -l 256 intact changed", "B2SUMS", "b2sum -c", true},
+    {"b2sum -l 256 --tag", "b2sum", "b2sum -l 256 --tag intact changed", "sums", "b2sum -c", true},
+    {"b2sum -l 384", "b2sum", "b2sum -l 384 intact changed", "B2SUMS", "b2sum -c", true},
+    {"b2sum -l 384 --tag", "b2sum", "b2sum -l 384 --tag intact changed", "sums", "b2sum -c", true},
+    {"b2sum -l 504", "b2sum", "b2sum -l 504 intact changed", "B2SUMS", "b2sum -c", true},
+    {"b2sum -l 504 --tag", "b2sum", "b2sum -l 504 --tag intact changed", "sums", "b2sum -c", true},
+    {"b2sum -l 512", "b2sum", "b2sum -l 512 intact changed", "B2SUMS", "b2sum -c", true},
+    {"b2sum -l 512 --tag", "b2sum", "b2sum -l 512 --tag intact changed", "sums", "b2sum -c", true},
+    // Tagged lines of several lengths are b2sum's too, and cksum -c reads them.
+    {"b2sum lengths --tag", "b2sum", "{ b2sum -l 8 --tag intact; b2sum --tag changed; }", "sums", "cksum -c", true},
     {"b3sum", "b3sum", "b3sum intact changed", "B3SUMS", "b3sum -c", true},
     {"b3sum unnamed", "b3sum", "b3sum intact changed", "sums", "b3sum -c", true},
     {"xxhsum -H2", "xxhsum", "xxhsum -H2 intact changed", "files.xxh128", "xxhsum -c", false},
@@ -110,6 +127,53 @@ TEST(Md5sumSfvListCli, CommentsSayNothing)
     const Outcome ours = Shell(dir.path(), QStringLiteral("\"$VELMORA\" --check --strict L.sfv 2>&1"));
     EXPECT_EQ(ours.out.toStdString(), "f: OK\n");
     EXPECT_EQ(ours.status, 0);
+}
+
+// The first-file trial on the command line: the first file is opened once
+// for each algorithm tried and then not again, as the run takes the digest
+// in hand; every other file once. Opens counted with strace.
+TEST(Md5sumFirstFileTrialCli, OpensTheFirstFileOnceForEachAlgorithmTried)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("strace")).isEmpty())
+        GTEST_SKIP() << "strace is not installed";
+    const struct {
+        const char* label;
+        const char* tool;
+        bool changeFirst;
+        const char* out;      // what velmora prints
+        int firstOpens;
+    } rows[] = {
+        // 64 digits are SHA-256, BLAKE3 or BLAKE2b-256, 32 MD5, XXH128 or
+        // BLAKE2b-128: once as the first reading, once for each other.
+        {"found another", "b3sum", false, "a: OK\nb: OK\nc: OK\n", 3},
+        {"first reading stands", "sha256sum", false, "a: OK\nb: OK\nc: OK\n", 1},
+        {"none matches", "b3sum", true, "a: FAILED\nb: FAILED\nc: FAILED\n", 3},
+        {"found another, 32 digits", "xxhsum", false, "a: OK\nb: OK\nc: OK\n", 3},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.label);
+        if (QStandardPaths::findExecutable(QString::fromLatin1(r.tool)).isEmpty())
+            continue;
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString make = QString::fromLatin1(r.tool) + (QByteArray(r.tool) == "xxhsum" ? " -H2" : "")
+                             + QStringLiteral(" a b c > sums 2>/dev/null");
+        ASSERT_EQ(Shell(dir.path(), QStringLiteral("printf 1 > a && printf 2 > b && printf 3 > c && ") + make
+                                        + (r.changeFirst ? QStringLiteral(" && printf 4 > a") : QString()))
+                      .status,
+                  0);
+        const Outcome traced = Shell(dir.path(), QStringLiteral("strace -f -qq -e trace=openat -o trace \"$VELMORA\" --check sums"
+                                                                " 2>/dev/null"));
+        if (Shell(dir.path(), QStringLiteral("test -s trace")).status != 0)
+            GTEST_SKIP() << "strace cannot trace here";
+        EXPECT_EQ(traced.out.toStdString(), r.out);
+        const auto opens = [&](const char* name) {
+            return Shell(dir.path(), QStringLiteral("grep -c '\"%1\"' trace").arg(QLatin1String(name))).out.trimmed().toInt();
+        };
+        EXPECT_EQ(opens("a"), r.firstOpens);
+        EXPECT_EQ(opens("b"), 1);
+        EXPECT_EQ(opens("c"), 1);
+    }
 }
 
 } // namespace

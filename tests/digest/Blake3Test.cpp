@@ -1,7 +1,9 @@
-// BLAKE3 on every path this CPU has: known answers, b3sum on inputs sized
-// around the block, chunk, group, window and stack edges, any split of the
-// same bytes, and the chooser with its environment override.
+// BLAKE3 on every path this CPU has, in one stream and in pieces on several
+// threads: known answers, b3sum on inputs sized around the block, chunk,
+// group, window, stack and piece edges, any split of the same bytes, how a
+// split run ends, and the chooser with its environment override.
 #include "Blake3.h"
+#include "Blake3Split.h"
 #include "TestFiles.h"
 
 #include <QProcess>
@@ -10,8 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
+#include <cstring>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -62,6 +67,37 @@ std::string Blake3Hex(const Blake3Path& path, const QByteArray& bytes, std::size
     return Hex(digest, sizeof digest);
 }
 
+// The digest of `bytes` on `path` with its whole pieces of `pieceBytes`
+// hashed on up to `threads` threads, and the tail after them as a stream.
+std::string Blake3SplitHex(const Blake3Path& path, const QByteArray& bytes, std::uint64_t pieceBytes,
+                           unsigned threads)
+{
+    CBlake3 blake3(path);
+    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.constData());
+    const auto size = std::uint64_t(bytes.size());
+    const Blake3Pieces pieces = Blake3PlanPieces(size, pieceBytes);
+    const Blake3ReadAt read = [&](std::uint64_t offset, std::uint8_t* buffer, std::size_t want) {
+        const auto got = std::size_t(std::min<std::uint64_t>(want, size - offset));
+        std::memcpy(buffer, data + offset, got);
+        return got;
+    };
+    if (Blake3HashPieces(blake3, pieces, threads, read, [](std::uint64_t) { return true; })
+        != Blake3SplitEnd::Done)
+        return "not done";
+    const std::uint64_t tail = pieces.count * pieces.pieceBytes;
+    blake3.Update(data + tail, std::size_t(size - tail));
+    std::uint8_t digest[blake3::kCvBytes];
+    blake3.Final(digest);
+    return Hex(digest, sizeof digest);
+}
+
+// The ways of splitting each input into pieces: the smallest piece (one
+// window of chunks) and the program's own, on one thread and on several.
+const struct Split {
+    std::uint64_t pieceBytes;
+    unsigned threads;
+} kSplits[] = {{256 * 1024, 1}, {256 * 1024, 4}, {1024 * 1024, 3}};
+
 // Every path this build and CPU have, the scalar one first.
 std::vector<const Blake3Path*> Paths()
 {
@@ -78,12 +114,15 @@ std::vector<const Blake3Path*> Paths()
 constexpr qsizetype KiB = 1024;
 
 // Sizes around the edges: a block (64), a chunk (1024), the groups of the
-// paths (8 and 16 chunks), the window (256 chunks), and chunk counts whose
-// subtrees stack up differently (3, 5, 9, 17, 100 and more chunks).
+// paths (8 and 16 chunks), the window (256 chunks), chunk counts whose
+// subtrees stack up differently (3, 5, 9, 17, 100 and more chunks), and the
+// pieces of a split (256 KiB and 1 MiB: one piece and a byte, pieces and a
+// tail that is a whole piece, many pieces and a tail of a chunk and a byte).
 const qsizetype kSizes[] = {
     0, 1, 63, 64, 65, 1023, 1024, 1025, 2048, 2049, 3 * KiB, 5 * KiB, 8 * KiB, 8 * KiB + 1, 9 * KiB,
     16 * KiB, 16 * KiB + 1, 17 * KiB, 31 * KiB, 100 * KiB, 255 * KiB + 1, 256 * KiB, 256 * KiB + 1,
-    257 * KiB, 272 * KiB + 1, 513 * KiB, 1024 * KiB + 1, 3 * 1024 * KiB + 17 * KiB + 5,
+    257 * KiB, 272 * KiB + 1, 513 * KiB, 1024 * KiB, 1024 * KiB + 1, 3 * 1024 * KiB + 17 * KiB + 5,
+    4 * 1024 * KiB + 1, 16 * 1024 * KiB + 1025,
 };
 
 // Recorded with b3sum 1.2.0 for Pattern(size).
@@ -114,13 +153,21 @@ const struct Known {
     {256 * KiB, "d57dc906e20d3fd326ffaa85535500486f46a0979f5a323f028dcabfd381fd4a"},
     {256 * KiB + 1, "531c319935cf78f34869faebd865e5748266b1799039103bfb851a680d9ed30c"},
     {1024 * KiB + 1, "2f053cd7472cf0cd2f9adaf45c1180255b91b9a865404a63671a0ee5f792ed33"},
+    {4 * 1024 * KiB + 1, "0460893a0170917e0d568bb27c0287984d4f7e9d59eafb95e6fb3c01ec611eab"},
+    {16 * 1024 * KiB + 1025, "1cf653ff42a3811c669b961d0f3e37848f48405b817e7e3a6db0a0119ae0bd4a"},
 };
 
 TEST(Blake3Test, KnownAnswersOnEveryPath)
 {
     for (const Blake3Path* path : Paths())
-        for (const Known& k : kKnown)
-            EXPECT_EQ(Blake3Hex(*path, Pattern(k.size)), k.hex) << path->name << " size " << k.size;
+        for (const Known& k : kKnown) {
+            const QByteArray bytes = Pattern(k.size);
+            EXPECT_EQ(Blake3Hex(*path, bytes), k.hex) << path->name << " size " << k.size;
+            for (const Split& split : kSplits)
+                EXPECT_EQ(Blake3SplitHex(*path, bytes, split.pieceBytes, split.threads), k.hex)
+                    << path->name << " size " << k.size << " in pieces of " << split.pieceBytes << " on "
+                    << split.threads << " threads";
+        }
 }
 
 // b3sum's digests of the pattern and of random bytes, one b3sum run for all.
@@ -147,9 +194,14 @@ TEST(Blake3Test, MatchesB3sumOnEveryPath)
     const QList<QByteArray> lines = tool.readAllStandardOutput().split('\n');
     ASSERT_GE(lines.size(), qsizetype(inputs.size()));
     for (const Blake3Path* path : Paths())
-        for (std::size_t i = 0; i < inputs.size(); ++i)
-            EXPECT_EQ(Blake3Hex(*path, inputs[i]), lines[qsizetype(i)].toStdString())
-                << path->name << " " << files[qsizetype(i)].toStdString();
+        for (std::size_t i = 0; i < inputs.size(); ++i) {
+            const std::string expected = lines[qsizetype(i)].toStdString();
+            EXPECT_EQ(Blake3Hex(*path, inputs[i]), expected) << path->name << " " << files[qsizetype(i)].toStdString();
+            for (const Split& split : kSplits)
+                EXPECT_EQ(Blake3SplitHex(*path, inputs[i], split.pieceBytes, split.threads), expected)
+                    << path->name << " " << files[qsizetype(i)].toStdString() << " in pieces of "
+                    << split.pieceBytes << " on " << split.threads << " threads";
+        }
 }
 
 // The same bytes in pieces of any size: partial blocks, partial chunks and
@@ -203,6 +255,87 @@ TEST(Blake3Test, ResetStartsAnew)
         blake3.Update(reinterpret_cast<const std::uint8_t*>(second.constData()), std::size_t(second.size()));
         blake3.Final(digest);
         EXPECT_EQ(Hex(digest, sizeof digest), Blake3Hex(*path, second)) << path->name;
+    }
+}
+
+// Where a stream splits: whole pieces before its last byte, never one
+// holding it.
+TEST(Blake3Split, PlansPiecesBeforeTheLastByte)
+{
+    const struct {
+        std::uint64_t size, pieceBytes, count;
+    } rows[] = {
+        {0, 256 * 1024, 0},           {1, 256 * 1024, 0},
+        {256 * 1024, 256 * 1024, 0},  {256 * 1024 + 1, 256 * 1024, 1},
+        {1 << 20, 1 << 20, 0},        {(1 << 20) + 1, 1 << 20, 1},
+        {4 << 20, 1 << 20, 3},        {(16 << 20) + 1025, 1 << 20, 16},
+    };
+    for (const auto& r : rows) {
+        const Blake3Pieces pieces = Blake3PlanPieces(r.size, r.pieceBytes);
+        EXPECT_EQ(pieces.count, r.count) << r.size << " in pieces of " << r.pieceBytes;
+        EXPECT_EQ(pieces.pieceBytes, r.pieceBytes);
+    }
+}
+
+// How a split run ends when its reads do not all succeed, or the caller
+// asks it to stop; and that every piece is read once, and nothing past them.
+TEST(Blake3Split, EndsOnAShortReadAnErrorOrAStop)
+{
+    const QByteArray bytes = RandomBytes(8 * 1024 * KiB + 5, 9);
+    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.constData());
+    const std::uint64_t pieceBytes = 256 * 1024;
+    const Blake3Pieces pieces = Blake3PlanPieces(std::uint64_t(bytes.size()), pieceBytes);
+    ASSERT_EQ(pieces.count, 32u);
+    const auto keepGoing = [](std::uint64_t) { return true; };
+    enum class Fault { none, shortRead, error };
+    for (const unsigned threads : {1u, 6u}) {
+        for (const Fault fault : {Fault::none, Fault::shortRead, Fault::error}) {
+            // How often each piece's offset was read, and any other offset.
+            std::vector<std::atomic<int>> reads(std::size_t(pieces.count));
+            std::atomic<int> elsewhere{0};
+            const Blake3ReadAt read = [&](std::uint64_t offset, std::uint8_t* buffer, std::size_t size) {
+                if (offset % pieceBytes == 0 && offset / pieceBytes < pieces.count)
+                    ++reads[std::size_t(offset / pieceBytes)];
+                else
+                    ++elsewhere;
+                const std::uint64_t faultAt = 20 * pieceBytes;
+                if (fault == Fault::error && offset == faultAt)
+                    throw std::runtime_error("read failed");
+                std::memcpy(buffer, data + offset, size);
+                return fault == Fault::shortRead && offset == faultAt ? size - 1 : size;
+            };
+            CBlake3 blake3;
+            if (fault == Fault::error) {
+                EXPECT_THROW(Blake3HashPieces(blake3, pieces, threads, read, keepGoing), std::runtime_error);
+                continue;
+            }
+            const Blake3SplitEnd end = Blake3HashPieces(blake3, pieces, threads, read, keepGoing);
+            if (fault == Fault::shortRead) {
+                EXPECT_EQ(end, Blake3SplitEnd::Short) << threads << " threads";
+                continue;
+            }
+            EXPECT_EQ(end, Blake3SplitEnd::Done) << threads << " threads";
+            // One read of 256 KiB a piece, and nothing after the pieces.
+            for (std::size_t i = 0; i < reads.size(); ++i)
+                EXPECT_EQ(reads[i].load(), 1) << "piece " << i;
+            EXPECT_EQ(elsewhere.load(), 0);
+        }
+        // A stop asked for after the caller's first piece: on one thread
+        // nothing more is read; on several, each helper ends with the piece
+        // in hand, however far it got meanwhile.
+        std::atomic<int> pieceReads{0};
+        const Blake3ReadAt read = [&](std::uint64_t offset, std::uint8_t* buffer, std::size_t size) {
+            ++pieceReads;
+            std::memcpy(buffer, data + offset, size);
+            return size;
+        };
+        CBlake3 blake3;
+        EXPECT_EQ(Blake3HashPieces(blake3, pieces, threads, read, [](std::uint64_t) { return false; }),
+                  Blake3SplitEnd::Stopped);
+        if (threads == 1) {
+            EXPECT_EQ(pieceReads.load(), 1);
+        }
+        EXPECT_LE(pieceReads.load(), int(pieces.count)) << threads << " threads";
     }
 }
 

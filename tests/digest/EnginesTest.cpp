@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <random>
@@ -55,8 +56,14 @@ QString HexOf(Algorithm algorithm, const QByteArray& bytes, qsizetype piece = 0)
     return digest.Hex();
 }
 
+// BLAKE2b of `bits`, as the registry has it.
+Algorithm B2(std::size_t bits)
+{
+    return FamilyMemberWithDigits(Algorithm::BLAKE2b, bits / 4).value_or(Algorithm::MD5);
+}
+
 const Algorithm kNew[] = {Algorithm::XXH64, Algorithm::XXH3, Algorithm::XXH128, Algorithm::CRC32,
-                          Algorithm::BLAKE3};
+                          Algorithm::BLAKE3, B2(8), B2(256), B2(504)};
 
 // Recorded with xxhsum 0.8.1 (-H1, -H3, -H2) and rhash 1.4.3 (--crc32) for Pattern(size).
 const struct Known {
@@ -82,6 +89,19 @@ const struct Known {
 
 TEST(EnginesTest, KnownAnswers)
 {
+    // "abc", as b2sum -l N (coreutils 9.1) gives it.
+    const struct {
+        std::size_t bits;
+        const char* hex;
+    } blake2b[] = {
+        {8, "6b"},
+        {160, "384264f676f39536840523f284921cdc68b6846b"},
+        {256, "bddd813c634239723171ef3fee98579b94964e3bb1cb3e427262c8c068d52319"},
+        {504, "eb5324bb0b0f9ca27381f22f5e49604d7c341b77371fe5bf61fb643c8ab481c7555ef17c9b9e7c92f0daafff6c0d7"
+              "48cab97d2b267bf53f8225c173ea26f3e"},
+    };
+    for (const auto& b : blake2b)
+        EXPECT_EQ(HexOf(B2(b.bits), "abc"), b.hex) << b.bits;
     for (const Known& k : kKnown) {
         const QByteArray bytes = Pattern(k.size);
         EXPECT_EQ(HexOf(Algorithm::XXH64, bytes), k.xxh64) << k.size;
@@ -136,6 +156,15 @@ TEST(EnginesTest, MatchTheReferenceTools)
         {Algorithm::XXH128, "xxhsum", {"-H2"}},
         {Algorithm::CRC32, "rhash", {"--crc32", "--simple"}},
         {Algorithm::BLAKE3, "b3sum", {}},
+        // Each length is a hash of its own (the length is in its first
+        // block's parameters), not a cut BLAKE2b-512.
+        {B2(8), "b2sum", {"-l", "8"}},
+        {B2(16), "b2sum", {"-l", "16"}},
+        {B2(160), "b2sum", {"-l", "160"}},
+        {B2(256), "b2sum", {"-l", "256"}},
+        {B2(384), "b2sum", {"-l", "384"}},
+        {B2(504), "b2sum", {"-l", "504"}},
+        {Algorithm::BLAKE2b, "b2sum", {"-l", "512"}},
     };
     for (const Tool& tool : tools) {
         const std::vector<QString> expected = ToolHex(tool, files);
@@ -221,6 +250,58 @@ TEST(EnginesTest, RegistryRows)
     EXPECT_EQ(AlgorithmsWithDigits(128).front(), Algorithm::SHA512);
 }
 
+// BLAKE2b's lengths, 8 to 504 bits: rows of their own, named as b2sum
+// --tag -l N names them and found by that name, read in B2SUMS lists and
+// tagged lines but never the usual algorithm of their length, not offered,
+// said once in lists of names; a length in bits that is no whole byte, or
+// past 512, is none of them.
+TEST(EnginesTest, Blake2bLengthRows)
+{
+    for (std::size_t bits = 8; bits < 512; bits += 8) {
+        SCOPED_TRACE(bits);
+        const std::optional<Algorithm> id = FamilyMemberWithDigits(Algorithm::BLAKE2b, bits / 4);
+        ASSERT_TRUE(id);
+        const AlgorithmInfo& info = AlgorithmInfoOf(*id);
+        const std::string tag = "BLAKE2b-" + std::to_string(bits);
+        EXPECT_EQ(info.id, *id);
+        EXPECT_EQ(info.tag, tag);
+        EXPECT_EQ(info.displayName, tag);
+        EXPECT_EQ(info.size, bits / 8);
+        EXPECT_EQ(info.lengthOf, Algorithm::BLAKE2b);
+        EXPECT_EQ(FamilyOf(*id), Algorithm::BLAKE2b);
+        EXPECT_FALSE(NamedInLists(*id));
+        EXPECT_FALSE(info.offered);
+        EXPECT_FALSE(info.usualForLength);
+        EXPECT_EQ(info.listNames[0], nullptr);
+        EXPECT_EQ(AlgorithmForTag(QByteArray::fromStdString(tag)), *id);
+        EXPECT_EQ(AlgorithmNamed(QByteArray::fromStdString(tag).toLower()), *id);
+        EXPECT_EQ(FamilyMemberWithDigits(*id, bits / 4), *id) << "a length names its family";
+        const std::vector<Algorithm> same = AlgorithmsWithDigits(bits / 4);
+        EXPECT_NE(std::find(same.begin(), same.end(), *id), same.end());
+        EXPECT_EQ(HexOf(*id, "x").size(), qsizetype(bits / 4));
+    }
+    EXPECT_EQ(FamilyMemberWithDigits(Algorithm::BLAKE2b, 128), Algorithm::BLAKE2b);
+    EXPECT_EQ(AlgorithmNamed("blake2b-512"), Algorithm::BLAKE2b);
+    EXPECT_TRUE(NamedInLists(Algorithm::BLAKE2b));
+    EXPECT_STREQ(AlgorithmInfoOf(Algorithm::BLAKE2b).lengthsTag, "BLAKE2b-N");
+    EXPECT_EQ(LengthsName(Algorithm::BLAKE2b), QStringLiteral("blake2b-N"));
+    EXPECT_TRUE(LengthsName(Algorithm::SHA256).isEmpty());
+    for (const std::size_t digits : std::initializer_list<std::size_t>{0, 1, 3, 127, 130, 256})
+        EXPECT_FALSE(FamilyMemberWithDigits(Algorithm::BLAKE2b, digits)) << digits;
+    for (const char* tag : {"BLAKE2b-0", "BLAKE2b-7", "BLAKE2b-12", "BLAKE2b-520", "BLAKE2b-08", "blake2b-256"})
+        EXPECT_FALSE(AlgorithmForTag(tag)) << tag;
+    // Other algorithms have one length.
+    EXPECT_EQ(FamilyMemberWithDigits(Algorithm::SHA256, 64), Algorithm::SHA256);
+    EXPECT_FALSE(FamilyMemberWithDigits(Algorithm::SHA256, 40));
+    // The usual algorithms keep their lengths; a length BLAKE2b alone has
+    // is no one's without a list name or tag.
+    EXPECT_EQ(AlgorithmsWithDigits(64).front(), Algorithm::SHA256);
+    EXPECT_EQ(AlgorithmsWithDigits(40).front(), Algorithm::SHA1);
+    EXPECT_TRUE(SeveralAlgorithmsWithDigits(40));
+    EXPECT_FALSE(SeveralAlgorithmsWithDigits(2));
+    EXPECT_FALSE(AlgorithmInfoOf(AlgorithmsWithDigits(2).front()).usualForLength);
+}
+
 // A feed over fixed paths, all of one algorithm, that records the digests.
 class ListFeed : public IDigestFeed
 {
@@ -240,10 +321,11 @@ public:
         digests[id] = digest.Hex();
     }
     void Failed(std::size_t id, const CFileException&) override { failed.push_back(id); }
-    void Read(std::uint64_t) override {}
+    void Read(std::uint64_t bytes) override { read += bytes; }
     bool StopRequested() const override { return false; }
 
     std::map<std::size_t, QString> digests;
+    std::uint64_t read = 0;   // bytes reported read
     std::vector<std::size_t> failed;
 
 private:
@@ -253,15 +335,20 @@ private:
 };
 
 // Whole files the way the run reads them (first read, then the engine's
-// pieces), both feed loops, against the engine on the bytes in memory.
+// pieces), both feed loops, against the engine on the bytes in memory; a
+// BLAKE3 file of 4 MiB or more is hashed in pieces on several threads, so
+// the sizes go past that edge too. Each byte is reported read once.
 TEST(EnginesTest, WholeFilesThroughTheFeed)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     std::vector<QByteArray> contents;
     QStringList paths;
+    std::uint64_t total = 0;
     for (const qsizetype size : {qsizetype(0), qsizetype(1), 64 * KiB, 64 * KiB + 1, 1024 * KiB + 1,
-                                 3 * 1024 * KiB + 777}) {
+                                 3 * 1024 * KiB + 777, 4 * 1024 * KiB - 1, 4 * 1024 * KiB, 4 * 1024 * KiB + 1,
+                                 16 * 1024 * KiB + 1025}) {
+        total += std::uint64_t(size);
         contents.push_back(RandomBytes(size, unsigned(size) * 3 + 1));
         paths << dir.filePath(QString::number(size));
         testfiles::Write(paths.back(), contents.back());
@@ -271,6 +358,7 @@ TEST(EnginesTest, WholeFilesThroughTheFeed)
             ListFeed feed(paths, algorithm);
             run(feed);
             EXPECT_TRUE(feed.failed.empty());
+            EXPECT_EQ(feed.read, total) << TagName(algorithm).toStdString();
             ASSERT_EQ(feed.digests.size(), contents.size());
             for (std::size_t i = 0; i < contents.size(); ++i)
                 EXPECT_EQ(feed.digests[i], HexOf(algorithm, contents[i]))

@@ -8,6 +8,7 @@
 
 #include <QRegularExpression>
 
+#include <initializer_list>
 #include <random>
 #include <string>
 #include <vector>
@@ -93,7 +94,7 @@ TEST(MD5Checksum, DigestToHexFormsEveryByteAsTwoLowerCaseDigits)
 TEST(MD5Checksum, AnySplitOverUpdatesGivesTheOneShotDigest)
 {
     std::mt19937 rng(1321);
-    for (const size_t n : {0, 1, 55, 56, 63, 64, 65, 127, 128, 1000, 4096, 70001}) {
+    for (const size_t n : std::initializer_list<size_t>{0, 1, 55, 56, 63, 64, 65, 127, 128, 1000, 4096, 70001}) {
         const Bytes input = RandomBytes(rng, n);
         const QString whole = Digest(input);
         for (int trial = 0; trial < 20; ++trial) {

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
 #include <map>
 #include <set>
 #include <memory>
@@ -192,8 +193,8 @@ TEST_P(LanesPath, BlockFunctionAgreesOnPaddingBoundaries)
 {
     std::mt19937 rng(7);
     std::vector<Bytes> messages;
-    for (size_t whole : {0, 1, 3})
-        for (size_t tail : {0, 1, 55, 56, 63, 64, 65})
+    for (size_t whole : std::initializer_list<size_t>{0, 1, 3})
+        for (size_t tail : std::initializer_list<size_t>{0, 1, 55, 56, 63, 64, 65})
             for (int copy = 0; copy < 3; ++copy)
                 messages.push_back(RandomBytes(rng, whole * 64 + tail));
     std::shuffle(messages.begin(), messages.end(), rng);
@@ -258,7 +259,7 @@ TEST_P(LanesPath, ManagerAgreesHoweverItIsFed)
         std::vector<Bytes> messages;
         for (int m = 0; m < 4 * m_engine->width; ++m)
             messages.push_back(RandomBytes(rng, std::uniform_int_distribution<size_t>(0, 40000)(rng)));
-        for (size_t length : {0, 1, 55, 56, 63, 64, 65, 127, 128})
+        for (size_t length : std::initializer_list<size_t>{0, 1, 55, 56, 63, 64, 65, 127, 128})
             messages.push_back(RandomBytes(rng, length));
         std::shuffle(messages.begin(), messages.end(), rng);
 
@@ -349,7 +350,7 @@ TEST_P(LanesPath, DigestBuffersAgrees)
     std::vector<Bytes> messages;
     for (int m = 0; m < 3 * m_engine->width + 1; ++m)
         messages.push_back(RandomBytes(rng, std::uniform_int_distribution<size_t>(0, 20000)(rng)));
-    for (size_t tail : {0, 55, 56, 63, 64, 65})
+    for (size_t tail : std::initializer_list<size_t>{0, 55, 56, 63, 64, 65})
         messages.push_back(RandomBytes(rng, tail));
     std::vector<const unsigned char*> data;
     std::vector<size_t> lengths;
@@ -489,7 +490,7 @@ protected:
 TEST_P(LanesDriver, DigestsEveryFileAndReportsTheOnesThatFail)
 {
     QStringList paths;
-    for (size_t size : {0, 1, 55, 56, 63, 64, 65, 1000, 65535, 65536, 65537, 262144 + 100})
+    for (size_t size : std::initializer_list<size_t>{0, 1, 55, 56, 63, 64, 65, 1000, 65535, 65536, 65537, 262144 + 100})
         paths << Make(size);
     const QString missing = m_dir.filePath("missing");
     const QString folder = m_dir.filePath("folder");

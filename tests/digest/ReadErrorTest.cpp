@@ -2,6 +2,7 @@
 // library's read() (ReadFault.h): it passes every call through, except that
 // once armed it fails the reads of the test's file after a given number of
 // them succeeded.
+#include "DigestFeed.h"
 #include "File.h"
 #include "FileException.h"
 #include "MD5Checksum.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <optional>
 
 namespace {
 
@@ -84,6 +86,81 @@ TEST_F(ReadErrorTest, InterruptedReadIsRetried)
     Arm(2, 1, EINTR);
     EXPECT_EQ(CMD5Checksum::DigestFile(m_path), clean);
     EXPECT_GT(readfault::Reads(), 3);
+}
+
+// A feed of one BLAKE3 file that keeps what came back.
+class OneFileFeed final : public IDigestFeed
+{
+public:
+    explicit OneFileFeed(QString path) : m_path(std::move(path)) {}
+    FeedNext Next(FeedFile& file) override
+    {
+        if (m_given)
+            return FeedNext::End;
+        m_given = true;
+        file = FeedFile{0, m_path, Algorithm::BLAKE3};
+        return FeedNext::File;
+    }
+    void Finished(std::size_t, const Digest& digest) override { finished = digest; }
+    void Failed(std::size_t, const CFileException& e) override { failed = e; }
+    void Read(std::uint64_t) override {}
+    bool StopRequested() const override { return false; }
+
+    std::optional<Digest> finished;
+    std::optional<CFileException> failed;
+
+private:
+    QString m_path;
+    bool m_given = false;
+};
+
+// A BLAKE3 file long enough to be hashed in pieces on several threads: a
+// read that fails in any of them, early or late, fails the file with its
+// cause, gives no digest and leaves nothing open; a read interrupted in one
+// is tried again and the digest is the file's.
+TEST(ReadErrorSplit, AFailedReadOfAnyPieceFailsTheFile)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(readfault::Installed());
+    const QString path = dir.filePath(QStringLiteral("long.img"));
+    QByteArray bytes(int(9 * 1024 * 1024 + 77), '\0');
+    for (int i = 0; i < bytes.size(); ++i)
+        bytes[i] = char(i * 13 + (i >> 12));
+    testfiles::Write(path, bytes);
+    // Every read goes through the replacement: the first, 4 of 256 KiB for
+    // each of the 9 pieces, and the tail's.
+    ASSERT_TRUE(readfault::Arm(QFile::encodeName(path).constData(), 1000, 0, EIO));
+    OneFileFeed clean(path);
+    RunDigestFeedScalar(clean);
+    readfault::Disarm();
+    ASSERT_TRUE(clean.finished.has_value());
+    EXPECT_GE(readfault::Reads(), 1 + 9 * 4 + 1);
+
+    // The first read (the file layer's), then 4 reads a piece of 1 MiB.
+    for (const int goodReads : {0, 1, 5, 20, 36}) {
+        SCOPED_TRACE(goodReads);
+        const auto before = testfiles::OpenDescriptors();
+        ASSERT_TRUE(readfault::Arm(QFile::encodeName(path).constData(), goodReads, -1, EIO));
+        OneFileFeed feed(path);
+        RunDigestFeedScalar(feed);
+        readfault::Disarm();
+        EXPECT_FALSE(feed.finished.has_value());
+        ASSERT_TRUE(feed.failed.has_value());
+        EXPECT_EQ(feed.failed->m_lOsError, EIO);
+        EXPECT_EQ(feed.failed->m_strFileName, path);
+        EXPECT_FALSE(testfiles::IsOpen(path));
+        EXPECT_EQ(testfiles::OpenDescriptors(), before);
+    }
+    for (const int goodReads : {1, 7, 30}) {
+        SCOPED_TRACE(goodReads);
+        ASSERT_TRUE(readfault::Arm(QFile::encodeName(path).constData(), goodReads, 1, EINTR));
+        OneFileFeed feed(path);
+        RunDigestFeedScalar(feed);
+        readfault::Disarm();
+        EXPECT_FALSE(feed.failed.has_value());
+        EXPECT_EQ(feed.finished, clean.finished);
+    }
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "WinApp.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QSettings>
@@ -57,6 +58,14 @@ void WriteConf(const QByteArray& text)
 {
     QDir().mkpath(QFileInfo(ConfFile()).absolutePath());
     WriteFile(ConfFile(), text);
+    // Each store written gets a time of its own: QSettings reads a file
+    // again only when its size or time has changed, and two stores of the
+    // same size written within the file system's clock tick look the same.
+    static QDateTime stamp = QDateTime::currentDateTimeUtc();
+    stamp = stamp.addSecs(1);
+    QFile f(ConfFile());
+    if (f.open(QIODevice::ReadWrite))
+        f.setFileTime(stamp, QFileDevice::FileModificationTime);
 }
 
 QByteArray ReadConf()

@@ -18,6 +18,9 @@
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -247,9 +250,10 @@ TEST_F(CFileTest, AFirstReadFromMemoryOnlyLeavesAFileOnTheDiskForLater)
     }
 }
 
-// A process short of descriptors: the folders the cache holds open are let
-// go so that the file itself opens, rather than failing with "too many open
-// files" (a desktop starts programs with a soft limit of 1,024).
+// A process short of descriptors: the folders held open are let go so that
+// the file itself opens, rather than failing with "too many open files" (a
+// desktop starts programs with a soft limit of 1,024), whether the opener's
+// own cache holds them or another worker's, on a thread of its own.
 TEST_F(CFileTest, FoldersHeldOpenMakeWayForTheFileWhenDescriptorsRunOut)
 {
     QStringList paths;
@@ -261,25 +265,64 @@ TEST_F(CFileTest, FoldersHeldOpenMakeWayForTheFileWhenDescriptorsRunOut)
         f.write("abc");
     }
     std::vector<unsigned char> buffer(CFile::kBufferSize);
-    CFolderCache folders;
-    rlimit saved {};
-    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
-    // Room for the descriptors open now and five more.
-    rlimit low = saved;
-    low.rlim_cur = rlim_t(testfiles::OpenDescriptors().size()) + 5;
-    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
-    std::vector<QString> failed;
-    for (const QString& path : paths) {
-        try {
-            CFile file(path, buffer.data(), &folders, CFile::Reading::AtOnce);
-            char c[8];
-            EXPECT_EQ(file.Read(c, sizeof c), 3u);
-        } catch (const CFileException& e) {
-            failed.push_back(path + ": " + e.GetErrorMessage());
+    for (const bool another : {false, true}) {
+        SCOPED_TRACE(another ? "another worker's folders" : "its own folders");
+        CFolderCache own;
+        // Another worker holds as many folders as it may, and waits.
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool filled = false, done = false;
+        std::thread worker;
+        if (another) {
+            worker = std::thread([&] {
+                CFolderCache theirs;
+                {
+                    const auto hold = theirs.Hold();
+                    for (int k = 0; k < 40; ++k) {
+                        const QByteArray sub = QFile::encodeName(m_dir.filePath(QString("t%1").arg(k)));
+                        ::mkdir(sub.constData(), 0700);
+                        theirs.Locate(sub + "/x");
+                    }
+                }
+                std::unique_lock lock(mutex);
+                filled = true;
+                changed.notify_all();
+                changed.wait(lock, [&] { return done; });
+            });
+            std::unique_lock lock(mutex);
+            changed.wait(lock, [&] { return filled; });
         }
+        rlimit saved {};
+        ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+        // Room for five descriptors more; none when another worker's
+        // folders take the room (the limit at the lowest number free).
+        const int lowestFree = ::dup(0);
+        ASSERT_GE(lowestFree, 0);
+        ::close(lowestFree);
+        rlimit low = saved;
+        low.rlim_cur = rlim_t(lowestFree) + (another ? 0 : 5);
+        ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+        std::vector<QString> failed;
+        for (const QString& path : paths) {
+            try {
+                CFile file(path, buffer.data(), &own, CFile::Reading::AtOnce);
+                char c[8];
+                EXPECT_EQ(file.Read(c, sizeof c), 3u);
+            } catch (const CFileException& e) {
+                failed.push_back(path + ": " + e.GetErrorMessage());
+            }
+        }
+        ::setrlimit(RLIMIT_NOFILE, &saved);
+        if (another) {
+            {
+                std::lock_guard lock(mutex);
+                done = true;
+            }
+            changed.notify_all();
+            worker.join();
+        }
+        EXPECT_TRUE(failed.empty()) << failed.front().toStdString();
     }
-    ::setrlimit(RLIMIT_NOFILE, &saved);
-    EXPECT_TRUE(failed.empty()) << failed.front().toStdString();
 }
 
 // The start raises the soft limit of descriptors to the hard one.

@@ -162,6 +162,8 @@ TEST(ListCtrl, MatchesASimpleModelUnderRandomOperations)
     std::deque<std::pair<RefRow, bool>> ref;
     CListCtrl list;
     std::mt19937 rng(7);
+    // A row index below n (n > 0) from the generator.
+    const auto below = [&rng](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
     const QString pool[] = {QString(), QStringLiteral("a"), QStringLiteral("/tmp/x/y.txt"),
                             QString::fromUtf8("r\xc3\xa9sum\xc3\xa9"),
                             QString::fromUtf8("\xe4\xb8\xad\xe6\x96\x87"),
@@ -171,21 +173,21 @@ TEST(ListCtrl, MatchesASimpleModelUnderRandomOperations)
         const int op = static_cast<int>(rng() % 10);
         const QString& text = pool[rng() % std::size(pool)];
         if (op < 3 || count == 0) {
-            const int at = op == 0 && count > 0 ? static_cast<int>(rng() % (count + 1)) : 0;
+            const int at = op == 0 && count > 0 ? below(count + 1) : 0;
             ASSERT_EQ(list.InsertItem(at, text), at);
             ref.insert(ref.begin() + at, {RefRow{text, {}, {}, {}}, false});
         } else if (op < 7) {
-            const int row = static_cast<int>(rng() % count);
+            const int row = below(count);
             const int col = static_cast<int>(rng() % 4);
             ASSERT_TRUE(list.SetItemText(row, col, text));
             ref[static_cast<size_t>(row)].first[static_cast<size_t>(col)] = text;
         } else if (op == 7) {
-            const int row = static_cast<int>(rng() % count);
+            const int row = below(count);
             const bool on = rng() % 2;
             list.SetItemState(row, on ? LVIS_SELECTED : 0, LVIS_SELECTED);
             ref[static_cast<size_t>(row)].second = on;
         } else if (op == 8) {
-            const int row = static_cast<int>(rng() % count);
+            const int row = below(count);
             ASSERT_TRUE(list.DeleteItem(row));
             ref.erase(ref.begin() + row);
         } else if (rng() % 50 == 0) {

@@ -1,5 +1,6 @@
 // The resource tables against the program's vocabulary, written out here
 // independently of res/, and the icon files as Qt's ICO reader sees them.
+#include "Algorithms.h"
 #include "Resources.h"
 
 #include <gtest/gtest.h>
@@ -310,7 +311,9 @@ TEST(Additions, MenuItemsKeysToolbarButtonAndPromptsOfAddFolderKeepGoingAndProbl
         {59393, 32782, "Problems Only\tCtrl+Shift+P(&P)", true, "Problems Only"},
         {32782, 32783, "Next Problem\tF8(&N)", false, "Next Problem"},
         {32783, 32784, "Previous Problem\tShift+F8(&R)", false, "Previous Problem"},
-        {32781, 32800, "Find New Files\tCtrl+Shift+F(&F)", false, "Find New Files"},
+        {32774, 32790, "Compare With Clipboard\tCtrl+Shift+V(&C)", false, "Compare With Clipboard"},
+        {32781, 32791, "Skip Files That Are Not Here(&S)", true, "Skip Files That Are Not Here"},
+        {32791, 32800, "Find New Files\tCtrl+Shift+F(&F)", false, "Find New Files"},
         {57604, 32801, "Save Digests As\u2026\tCtrl+Shift+S(&G)", false, "Save Digests As"},
     };
     const auto added = res::AddedMenuItems();
@@ -331,7 +334,7 @@ TEST(Additions, MenuItemsKeysToolbarButtonAndPromptsOfAddFolderKeepGoingAndProbl
     };
     const Key keys[] = {
         {"Ctrl+Shift+N", 32780}, {"Ctrl+Shift+P", 32782}, {"F8", 32783}, {"Shift+F8", 32784}, {"F5", 32785},
-        {"Ctrl+Shift+F", 32800}, {"Ctrl+Shift+S", 32801},
+        {"Ctrl+Shift+V", 32790}, {"Ctrl+Shift+F", 32800}, {"Ctrl+Shift+S", 32801},
     };
     const auto table = res::AddedAccelerators();
     ASSERT_EQ(table.size(), std::size(keys));
@@ -779,9 +782,11 @@ TEST(Desktop, MimePackageDeclaresChecksumListsAsPlainTextByName)
     EXPECT_FALSE(xml.hasError()) << qPrintable(xml.errorString());
     EXPECT_EQ(types, QStringList({u("text/x-checksum-list")}));
     EXPECT_EQ(parents, QStringList({u("text/plain")}));
-    EXPECT_EQ(globs, QStringList({u("MD5SUMS"), u("SHA1SUMS"), u("SHA256SUMS"), u("SHA512SUMS"),
-                                  u("B2SUMS"), u("CHECKSUMS"), u("*.md5"), u("*.md5sum"),
-                                  u("*.sha1"), u("*.sha256"), u("*.sha512"), u("*.b2")}));
+    // The names the registry reads a list's algorithm from, every one, and
+    // the names of lists that mix algorithms (CHECKSUMS, Fedora's *-CHECKSUM).
+    EXPECT_EQ(globs.join(u';').toStdString(), ListFilePatterns().toStdString());
+    for (const char* name : {"B3SUMS", "*.sha256sum", "*.b3", "*.xxh128", "*.sfv", "*-CHECKSUM"})
+        EXPECT_TRUE(globs.contains(QLatin1String(name))) << name;
 }
 
 TEST(Desktop, MetainfoNamesTheLauncherTheBinaryAndTheScreenshot)

@@ -35,7 +35,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Section)" = utils ] || bad "Section: $(field Section)"
 [ "$(field Maintainer)" = "Corvel <velmora@corvel.example>" ] || bad "Maintainer: $(field Maintainer)"
 description=$(field Description)
-[ "$(head -n1 <<<"$description")" = "check files against MD5 checksum lists" ] \
+[ "$(head -n1 <<<"$description")" = "check files against checksum lists" ] \
   || bad "Description synopsis: $(head -n1 <<<"$description")"
 [ "$(wc -l <<<"$description")" -gt 2 ] || bad "Description has no long text"
 # The package of each library the program links, with the version its

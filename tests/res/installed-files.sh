@@ -59,8 +59,10 @@ if command -v update-mime-database >/dev/null; then
   update-mime-database "$root/share/mime"
   grep -qx 'text/x-checksum-list text/plain' "$root/share/mime/subclasses" \
     || bad "the MIME cache has no text/x-checksum-list under text/plain"
-  lists=(MD5SUMS SHA1SUMS SHA256SUMS SHA512SUMS B2SUMS CHECKSUMS
-         a.md5 a.md5sum a.sha1 a.sha256 a.sha512 a.b2 "with space.MD5")
+  lists=(MD5SUMS SHA1SUMS SHA256SUMS SHA512SUMS B2SUMS B3SUMS CHECKSUMS
+         Fedora-Workstation-40-1.14-x86_64-CHECKSUM
+         a.md5 a.md5sum a.sha1 a.sha256 a.sha256sum a.sha512 a.b2 a.b3 a.xxh128 a.sfv
+         "with space.MD5")
   others=(a.txt md5 MD5SUMS.txt a.md5.gz)
   looked=$(env XDG_DATA_HOME="$stage/nohome" XDG_DATA_DIRS="$root/share:/usr/share" \
                "$lookup" "${lists[@]}" "${others[@]}")

@@ -5,6 +5,7 @@
 #include "MD5Checksum.h"
 #include "DigestFeed.h"
 #include "MainFrm.h"
+#include "MessageBar.h"
 #include "Resources.h"
 #include "ScriptedUiServices.h"
 #include "velmoraApp.h"
@@ -461,6 +462,23 @@ TEST_F(AppTest, DroppingTheOpenFileAgainAddsNoRowAndKeepsTheRecentList)
     EXPECT_EQ(Rows().size(), 4);
 }
 
+TEST_F(AppTest, ADroppedFileIsComparedWithTheListBesideItWhenTheRunDigestsIt)
+{
+    StartEmpty();
+    const QString image = File("image.iso", "abc");
+    File("SHA256SUMS", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad  image.iso\n");
+    Drop({image});
+    ASSERT_EQ(Rows(), QStringList({image}));
+    auto* bar = Frame()->findChild<CMessageBar*>(QStringLiteral("messageBar"));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_FALSE(bar->IsOpen());   // nothing is read before the run
+    MenuAction(res::ID_MD5_RUN)->trigger();
+    Idle();
+    EXPECT_EQ(bar->Text(), QStringLiteral("All 1 files passed\nimage.iso matches the digest in SHA256SUMS."));
+    EXPECT_EQ(bar->CurrentKind(), CMessageBar::Kind::Positive);
+    EXPECT_TRUE(m_ui.boxes.empty());
+}
+
 TEST_F(AppTest, DroppingAFolderIsRefusedWithoutARowWhileTheOtherFilesOpen)
 {
     StartEmpty();
@@ -738,27 +756,39 @@ TEST_F(AppTest, TheAlgorithmSettingChoosesNewDigestsAndTheMenuKeepsItsChoice)
     EXPECT_EQ(check.value("Settings/Algorithm").toString(), QStringLiteral("SHA1"));
 }
 
-TEST_F(AppTest, TheKeepGoingSettingSetsTheSwitchAndTheMenuItemWritesIt)
+TEST_F(AppTest, TheSwitchSettingsSetTheirSwitchesAndTheirMenuItemsWriteThem)
 {
+    // Keep going past unreadable files, and skip listed files that are not here.
+    struct Switch {
+        const char* entry;
+        unsigned command;
+        bool (CCheckList::*get)() const;
+    } switches[] = {
+        {"Settings/KeepGoing", res::ID_MD5_KEEP_GOING, &CCheckList::KeepGoing},
+        {"Settings/SkipNotHere", res::ID_MD5_SKIP_NOT_HERE, &CCheckList::SkipNotHere},
+    };
     struct Case { const char* stored; bool on; } cases[] = {
         {nullptr, false}, {"0", false}, {"1", true}, {"yes", false},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.stored ? c.stored : "absent");
-        RemoveStore();
-        if (c.stored)
-            Seed({{"Settings/KeepGoing", c.stored}});
-        StartEmpty();
-        EXPECT_EQ(Frame()->GetActiveView()->GetCheckList().KeepGoing(), c.on);
-        QAction* item = MenuAction(res::ID_MD5_KEEP_GOING);
-        ASSERT_NE(item, nullptr);
-        item->trigger();
-        EXPECT_EQ(Frame()->GetActiveView()->GetCheckList().KeepGoing(), !c.on);
-        Frame()->close();
-        m_app->ExitInstance();
-        m_app.reset();
-        QSettings check(ConfFile(), QSettings::IniFormat);
-        EXPECT_EQ(check.value(QStringLiteral("Settings/KeepGoing")).toString(), c.on ? QStringLiteral("0") : QStringLiteral("1"));
+    for (const Switch& s : switches) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(s.entry) + " " + (c.stored ? c.stored : "absent"));
+            RemoveStore();
+            if (c.stored)
+                Seed({{QString::fromLatin1(s.entry), QString::fromLatin1(c.stored)}});
+            StartEmpty();
+            CCheckList& checkList = Frame()->GetActiveView()->GetCheckList();
+            EXPECT_EQ((checkList.*s.get)(), c.on);
+            QAction* item = MenuAction(s.command);
+            ASSERT_NE(item, nullptr);
+            item->trigger();
+            EXPECT_EQ((checkList.*s.get)(), !c.on);
+            Frame()->close();
+            m_app->ExitInstance();
+            m_app.reset();
+            QSettings check(ConfFile(), QSettings::IniFormat);
+            EXPECT_EQ(check.value(QString::fromLatin1(s.entry)).toString(), c.on ? QStringLiteral("0") : QStringLiteral("1"));
+        }
     }
 }
 
@@ -1020,6 +1050,33 @@ TEST_F(SecondProcess, VersionAndHelpPrintWithoutDisplayOrSettings)
     }
     EXPECT_TRUE(help.contains(QStringLiteral("Exit status: 0"))) << m_out.constData();
     EXPECT_TRUE(ConfigEntries().isEmpty()) << ConfigEntries().join(u' ').toStdString();
+}
+
+// A window asked for where no display can be opened: one line on standard
+// error that says why and what works without one, status 1, no abort and no
+// settings written. Each way of asking for a window, with no display server
+// named at all, and with one named that does not answer.
+TEST_F(SecondProcess, WithoutADisplayAWindowStartSaysSoAndEnds)
+{
+    const QString list = File(QStringLiteral("MD5SUMS"));
+    const QList<QStringList> starts = {{}, {list}, {QStringLiteral("--list"), list}};
+    const struct {
+        QStringList prefix;
+        QByteArray reason;
+    } displays[] = {
+        {{}, "DISPLAY and WAYLAND_DISPLAY are not set"},
+        {{QStringLiteral("env"), QStringLiteral("DISPLAY=:4711")}, "no X server answers at :4711"},
+        {{QStringLiteral("env"), QStringLiteral("QT_QPA_PLATFORM=xcb")}, "DISPLAY is not set"},
+    };
+    for (const auto& d : displays)
+        for (const QStringList& args : starts) {
+            SCOPED_TRACE(QString(d.prefix.join(u' ') + QLatin1Char('|') + args.join(u' ')).toStdString());
+            EXPECT_EQ(Run(args, false, d.prefix), 1);
+            EXPECT_EQ(m_err, "velmora: cannot open a display (" + d.reason
+                                 + "); --check and --digest work without one\n");
+            EXPECT_TRUE(m_out.isEmpty()) << m_out.constData();
+            EXPECT_TRUE(ConfigEntries().isEmpty()) << ConfigEntries().join(u' ').toStdString();
+        }
 }
 
 // The status of each start-up path that ends by itself. A failed open shows

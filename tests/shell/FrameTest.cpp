@@ -1,8 +1,10 @@
 // The main frame: title, menus, toolbar, status panes, keys, bars, recent files, drops.
+#include "QtUiServices.h"
 #include "Algorithms.h"
 #include "ShellFixture.h"
 #include "IdleHook.h"
 
+#include <QDir>
 #include <QClipboard>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -301,8 +303,23 @@ TEST_F(FrameTest, AcceleratorsReachTheirCommands)
     QTest::keyClick(view(), Qt::Key_O, Qt::ControlModifier);
     ASSERT_EQ(ui.dialogs.size(), 1u);
     EXPECT_TRUE(ui.dialogs[0].bOpenFileDialog);
-    EXPECT_EQ(ui.dialogs[0].filter, QStringLiteral("MD5SUMS File (MD5SUM*.*)|MD5SUMS.*|Checksum lists|")
-                                          + ListFilePatterns() + QStringLiteral("|All files|*||"));
+    EXPECT_EQ(ui.dialogs[0].filter, QStringLiteral("Checksum lists|") + ListFilePatterns()
+                                          + QStringLiteral("|MD5SUMS File (MD5SUM*.*)|MD5SUMS.*|All Files (*.*)|*.*||"));
+
+    // As the dialog shows it: the first filter shows every list Velmora
+    // reads (a SHA256SUMS it has just saved among them), MD5 lists second.
+    const QStringList groups =
+        QtUiServices::NameFilterFromWindowsFilter(ui.dialogs[0].filter).split(QStringLiteral(";;"));
+    ASSERT_EQ(groups.size(), 3);
+    EXPECT_TRUE(groups[0].startsWith(QStringLiteral("Checksum lists ("))) << groups[0].toStdString();
+    EXPECT_EQ(groups[1], QStringLiteral("MD5SUMS File (MD5SUM*.*) (MD5SUMS.* MD5SUMS)"));
+    const qsizetype open = groups[0].indexOf(QLatin1Char('('));
+    const QStringList first = groups[0].mid(open + 1, groups[0].size() - open - 2).split(QLatin1Char(' '));
+    for (const char* name : {"MD5SUMS", "SHA256SUMS", "SHA512SUMS", "B2SUMS", "B3SUMS", "CHECKSUMS",
+                             "Fedora-Workstation-40-1.14-x86_64-CHECKSUM", "image.iso.sha256", "a.b3",
+                             "a.xxh128", "disc.sfv"})
+        EXPECT_TRUE(QDir::match(first, QString::fromLatin1(name))) << name;
+    EXPECT_FALSE(QDir::match(first, QStringLiteral("image.iso"))) << "an image is no list";
 }
 
 TEST_F(FrameTest, AnEscapedExceptionGivesTheErrorBoxAndTheWindowGoesOn)

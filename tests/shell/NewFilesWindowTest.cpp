@@ -60,7 +60,7 @@ TEST_F(NewFilesWindowTest, FindsNewAndMovedFilesCountsThemAndSavesTheFolderAsItI
     ASSERT_NE(find, nullptr);
     EXPECT_EQ(find->text(), QStringLiteral("Find New Files\tCtrl+Shift+F(&F)"));
     EXPECT_EQ(menuNamed(QStringLiteral("MD5(&M)"))->actions().indexOf(find),
-              menuNamed(QStringLiteral("MD5(&M)"))->actions().indexOf(menuAction(res::ID_MD5_KEEP_GOING)) + 1);
+              menuNamed(QStringLiteral("MD5(&M)"))->actions().indexOf(menuAction(res::ID_MD5_SKIP_NOT_HERE)) + 1);
     QAction* save = menuAction(res::ID_FILE_SAVE_DIGESTS_AS);
     ASSERT_NE(save, nullptr);
     EXPECT_EQ(save->text(), QString::fromUtf16(u"Save Digests As\u2026\tCtrl+Shift+S(&G)"));

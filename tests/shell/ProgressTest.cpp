@@ -17,6 +17,8 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
+#include <algorithm>
+
 namespace {
 
 class ProgressWindow : public LiveWindowTest
@@ -163,14 +165,25 @@ TEST_F(ProgressWindow, TheMainWindowsCloseBoxStopsTheRunAndCloses)
         for (const bool beforeTheWindow : {false, true}) {
             SCOPED_TRACE(testing::Message() << workers << " workers, "
                                             << (beforeTheWindow ? "before" : "after") << " the progress window shows");
+            // More rows than the workers take at once, so that a stop leaves
+            // some pending at every count (the cap grows with the CPUs).
+            const int rows = std::max(100, 4 * static_cast<int>(workers));
+            for (int i = list().GetItemCount(); i < rows; ++i) {
+                const QString path = m_tmp.path() + QStringLiteral("/f%1").arg(i);
+                QFile f(path);
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                f.write("a");
+                list().InsertItem(0, path);
+            }
             for (int row = 0; row < list().GetItemCount(); ++row) {
                 list().SetItemText(row, 2, QString());
                 list().SetItemMarks(row, CListCtrl::ItemMarks{});   // pending again
             }
             view()->GetCheckList().SetWorkerCount(workers);
             // About two seconds of files at every count.
-            view()->GetCheckList().SetDigestEngine([workers](IDigestFeed& feed) {
-                SlowFeed slow(feed, [workers](std::size_t) { return static_cast<int>(20 * workers); });
+            const int delayMs = static_cast<int>(2000 * workers) / rows;
+            view()->GetCheckList().SetDigestEngine([delayMs](IDigestFeed& feed) {
+                SlowFeed slow(feed, [delayMs](std::size_t) { return delayMs; });
                 RunDigestFeedScalar(slow);
             });
             m_frame->show();
@@ -191,7 +204,7 @@ TEST_F(ProgressWindow, TheMainWindowsCloseBoxStopsTheRunAndCloses)
             watch.stop();
             EXPECT_TRUE(asked);
             EXPECT_LT(since.elapsed(), 3000) << "the run went on";
-            EXPECT_LT(digestedRows(), 100);
+            EXPECT_LT(digestedRows(), rows);
             EXPECT_FALSE(view()->GetCheckList().IsBusy());
             EXPECT_TRUE(WaitFor([this] { return !m_frame->isVisible(); }));
         }

@@ -42,13 +42,6 @@ protected:
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
             f.write("a");
         }
-        // Every file costs the CPU a few milliseconds before it is digested,
-        // as a large file would: the workers compete with the window's thread
-        // for the CPUs, which is what a high thread count does.
-        view()->GetCheckList().SetDigestEngine([](IDigestFeed& feed) {
-            SlowFeed busy(feed, [](std::size_t) { return 4; }, SlowFeed::Wait::Spin);
-            RunDigestFeedScalar(busy);
-        });
     }
     // Fills the list afresh, runs it with `workers` and presses Stop one
     // second after the window has shown.
@@ -58,6 +51,16 @@ protected:
         for (int i = 0; i < kFiles; ++i)
             list().InsertItem(0, m_tmp.path() + QStringLiteral("/f%1").arg(i));
         view()->GetCheckList().SetWorkerCount(workers);
+        // Every file keeps a CPU busy for a while before it is digested, as a
+        // large file would: the workers compete with the window's thread for
+        // the CPUs, which is what a high thread count does. The spin is timed
+        // by the clock, so it grows with the workers to keep the run's length
+        // (about 8 s of files) the same at every count, on any number of CPUs.
+        const int costMs = static_cast<int>(2 * workers);
+        view()->GetCheckList().SetDigestEngine([costMs](IDigestFeed& feed) {
+            SlowFeed busy(feed, [costMs](std::size_t) { return costMs; }, SlowFeed::Wait::Spin);
+            RunDigestFeedScalar(busy);
+        });
 
         RunTimes times;
         QElapsedTimer sinceStart, sinceStop;
@@ -85,7 +88,7 @@ protected:
         return times;
     }
 
-    // Enough work for several seconds on two CPUs.
+    // Enough files for several seconds at every worker count.
     static constexpr int kFiles = 4000;
 };
 

@@ -86,11 +86,46 @@ extern "C" ssize_t preadv2(int fd, const struct iovec* pieces, int count, off_t 
     return NextPreadv2()(fd, pieces, count, offset, flags);
 }
 
+namespace {
+
+using PreadFn = ssize_t (*)(int, void*, size_t, off_t);
+
+PreadFn NextPread(const char* name)
+{
+    return reinterpret_cast<PreadFn>(::dlsym(RTLD_NEXT, name));
+}
+
+ssize_t FaultyPread(PreadFn next, int fd, void* buffer, size_t count, off_t offset)
+{
+    if (!PassesFault(fd)) {
+        errno = g_fault.error;
+        return -1;
+    }
+    return next(fd, buffer, count, offset);
+}
+
+} // namespace
+
+// The reads of a long BLAKE3 file's pieces, at their offsets, from several
+// threads; by either of the C library's names for it.
+extern "C" ssize_t pread(int fd, void* buffer, size_t count, off_t offset)
+{
+    static const PreadFn next = NextPread("pread");
+    return FaultyPread(next, fd, buffer, count, offset);
+}
+
+extern "C" ssize_t pread64(int fd, void* buffer, size_t count, off_t offset)
+{
+    static const PreadFn next = NextPread("pread64");
+    return FaultyPread(next, fd, buffer, count, offset);
+}
+
 namespace readfault {
 
 bool Installed()
 {
-    return NextRead() != nullptr && NextPreadv2() != nullptr;
+    return NextRead() != nullptr && NextPreadv2() != nullptr && NextPread("pread") != nullptr
+           && NextPread("pread64") != nullptr;
 }
 
 bool Arm(const char* path, int goodReads, int failures, int error)

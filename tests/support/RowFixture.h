@@ -1,7 +1,7 @@
 // Rows as a run leaves them, for tests that build a check list by hand.
 #pragma once
 
-#include "CheckList.h"
+#include "CheckRow.h"
 #include "ListCtrl.h"
 #include "RowState.h"
 #include "RowText.h"
@@ -14,13 +14,13 @@
 // with no `keptHex`, a bare digest in the cell is the kept one.
 inline void MarkRowFromCells(CListCtrl& list, int row, const QString& keptHex = QString())
 {
-    const QString md5 = list.GetItemText(row, CCheckList::colMD5);
+    const QString md5 = list.GetItemText(row, checkrow::colMD5);
     RowState state = RowState::Digested;
     if (md5.isEmpty())
         state = RowState::Pending;
-    else if (md5 == CCheckList::ModifiedText())
+    else if (md5 == checkrow::ModifiedText())
         state = RowState::Modified;
-    else if (md5.startsWith(CCheckList::PassedText(QString())))
+    else if (md5.startsWith(checkrow::PassedText(QString())))
         state = RowState::Passed;
     const QString hex = !keptHex.isEmpty() ? keptHex : state == RowState::Digested ? md5 : QString();
     if (const std::optional<Digest> digest = Digest::FromHex(Algorithm::MD5, hex))

@@ -41,6 +41,8 @@ public:
     void Failed(std::size_t id, const CFileException& e) override { m_inner.Failed(id, e); }
     void Read(std::uint64_t bytes) override { m_inner.Read(bytes); }
     bool StopRequested() const override { return m_inner.StopRequested(); }
+    FeedLimits Limits() const override { return m_inner.Limits(); }
+    bool GiveBack(const FeedFile& file) override { return m_inner.GiveBack(file); }
 private:
     IDigestFeed& m_inner;
     std::function<int(std::size_t)> m_delayMs;

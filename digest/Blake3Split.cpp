@@ -1,0 +1,172 @@
+#include "Blake3Split.h"
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <bit>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+using namespace blake3;
+
+namespace {
+
+// Each thread reads its piece in reads of this size into a buffer of its
+// own, small enough to stay in its core's cache while it is hashed.
+constexpr std::size_t kReadBytes = 256 * 1024;
+
+// Helper threads running in the process, over every call.
+std::atomic<unsigned> g_helpers{0};
+
+// Takes up to `wanted` helper threads from the process's allowance (one
+// fewer than the CPUs); returns how many it took.
+unsigned TakeHelpers(unsigned wanted)
+{
+    const unsigned cpus = std::max(1u, std::thread::hardware_concurrency());
+    unsigned running = g_helpers.load(std::memory_order_relaxed);
+    for (;;) {
+        const unsigned free = running + 1 < cpus ? cpus - 1 - running : 0;
+        const unsigned take = std::min(wanted, free);
+        if (take == 0)
+            return 0;
+        if (g_helpers.compare_exchange_weak(running, running + take, std::memory_order_relaxed))
+            return take;
+    }
+}
+
+// What the threads of one call share.
+struct Shared {
+    const Blake3Pieces& pieces;
+    const Blake3ReadAt& read;
+    const Blake3Path& path;
+    std::vector<std::array<std::uint8_t, kCvBytes>> cvs;   // piece i's chaining value, by the thread that hashed it
+    std::atomic<std::uint64_t> next{0};                    // the next piece to take
+    std::atomic<std::uint64_t> done{0};                    // bytes of the pieces hashed so far
+    std::atomic<bool> stop{false};                         // a thread failed, a read was short, or the tick said stop
+    std::atomic<bool> shortRead{false};
+    std::mutex mutex;                                      // guards error
+    std::exception_ptr error;                              // the first exception a read threw
+};
+
+// Hashes pieces until none is left or a stop; `tick` only on the calling thread.
+void Work(Shared& s, const Blake3Tick* tick)
+{
+    const std::unique_ptr<std::uint8_t[]> buffer(new std::uint8_t[kReadBytes]);
+    const std::unique_ptr<CBlake3> engine = std::make_unique<CBlake3>(s.path);
+    const std::uint64_t chunksPerPiece = s.pieces.pieceBytes / kChunkBytes;
+    while (!s.stop.load(std::memory_order_relaxed)) {
+        const std::uint64_t i = s.next.fetch_add(1, std::memory_order_relaxed);
+        if (i >= s.pieces.count)
+            return;
+        engine->Reset(i * chunksPerPiece);
+        for (std::uint64_t at = i * s.pieces.pieceBytes, end = at + s.pieces.pieceBytes; at < end;) {
+            const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(kReadBytes, end - at));
+            std::size_t got = 0;
+            try {
+                got = s.read(at, buffer.get(), want);
+            } catch (...) {
+                const std::lock_guard<std::mutex> lock(s.mutex);
+                if (!s.error)
+                    s.error = std::current_exception();
+                s.stop.store(true, std::memory_order_relaxed);
+                return;
+            }
+            if (got != want) {
+                s.shortRead.store(true, std::memory_order_relaxed);
+                s.stop.store(true, std::memory_order_relaxed);
+                return;
+            }
+            engine->Update(buffer.get(), got);
+            at += got;
+            if (s.stop.load(std::memory_order_relaxed))
+                return;
+        }
+        engine->FinalSubtree(s.cvs[i].data());
+        const std::uint64_t done
+            = s.done.fetch_add(s.pieces.pieceBytes, std::memory_order_relaxed) + s.pieces.pieceBytes;
+        if (tick && !(*tick)(done)) {
+            s.stop.store(true, std::memory_order_relaxed);
+            return;
+        }
+    }
+}
+
+// Helper `index` of `count`: starts the two after it in a binary tree
+// (2 index + 1 and 2 index + 2), hashes pieces, and joins them. Started so,
+// the helpers are all running after a few thread starts in a row rather
+// than `count`, which on a busy machine the starting thread may wait for
+// one after another.
+void Helper(Shared& s, unsigned index, unsigned count)
+{
+    std::thread children[2];
+    for (unsigned c = 0; c < 2; ++c) {
+        const unsigned child = 2 * index + 1 + c;
+        if (child >= count)
+            break;
+        try {
+            children[c] = std::thread(Helper, std::ref(s), child, count);
+        } catch (const std::system_error&) {
+            break;   // no more threads to be had: the ones started do the work
+        }
+    }
+    Work(s, nullptr);
+    for (std::thread& child : children)
+        if (child.joinable())
+            child.join();
+}
+
+} // namespace
+
+Blake3Pieces Blake3PlanPieces(std::uint64_t size, std::uint64_t pieceBytes)
+{
+    Blake3Pieces pieces;
+    pieces.pieceBytes = pieceBytes;
+    // Pieces end before the last byte, which the tail keeps: the root is
+    // never among them.
+    pieces.count = size ? (size - 1) / pieceBytes : 0;
+    return pieces;
+}
+
+Blake3SplitEnd Blake3HashPieces(CBlake3& into, const Blake3Pieces& pieces, unsigned threads,
+                                const Blake3ReadAt& read, const Blake3Tick& tick)
+{
+    Shared s{pieces, read, into.Path(), {}, {}, {}, {}, {}, {}, {}};
+    s.cvs.resize(static_cast<std::size_t>(pieces.count));
+    const auto wanted = static_cast<unsigned>(
+        std::min<std::uint64_t>(std::max(threads, 1u) - 1, pieces.count ? pieces.count - 1 : 0));
+    const unsigned taken = TakeHelpers(wanted);
+    std::thread first;
+    if (taken > 0) {
+        try {
+            first = std::thread(Helper, std::ref(s), 0u, taken);
+        } catch (const std::system_error&) {
+            // No thread to be had: this one does the work.
+        }
+    }
+    bool stopped = false;
+    const Blake3Tick mine = [&](std::uint64_t done) {
+        if (!tick(done)) {
+            stopped = true;
+            s.stop.store(true, std::memory_order_relaxed);
+        }
+        return !stopped;
+    };
+    Work(s, &mine);
+    if (first.joinable())
+        first.join();   // after its own helpers
+    g_helpers.fetch_sub(taken, std::memory_order_relaxed);
+    if (s.error)
+        std::rethrow_exception(s.error);
+    if (s.shortRead.load(std::memory_order_relaxed))
+        return Blake3SplitEnd::Short;
+    if (stopped)
+        return Blake3SplitEnd::Stopped;
+    const std::uint64_t chunksPerPiece = pieces.pieceBytes / kChunkBytes;
+    for (const auto& cv : s.cvs)
+        into.TakeSubtree(cv.data(), chunksPerPiece);
+    return Blake3SplitEnd::Done;
+}
