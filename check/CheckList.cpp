@@ -46,6 +46,11 @@ QStringList ReasonTexts(const std::vector<CFileException>& errors)
 
 } // namespace
 
+QString CCheckList::SaveListFilter()
+{
+    return res::text::SaveListFilter();
+}
+
 void CCheckList::OnOpenListFile()
 {
     FileDialogRequest request;
@@ -103,6 +108,7 @@ bool CCheckList::LoadListFile(const QString& listPath)
     m_doc.m_strListPath = listPath;
     m_doc.m_nListDigests = load.Counts().digests;
     m_doc.m_bTryFirstFile = load.Counts().algorithmFromLength;
+    m_doc.m_listForm = load.Counts().firstForm;
     m_doc.m_signature = load.Signature();
     if (m_doc.m_signature.verdict != SignatureCheck::Verdict::Unsigned && m_signatureChecked)
         m_signatureChecked(m_doc.m_signature);
@@ -142,13 +148,16 @@ SaveShape ShapeOfSave(const CListCtrl& list)
     return {QString::fromLatin1(AlgorithmInfoOf(only.value_or(Algorithm::MD5)).listNames[0]), false};
 }
 
-// True when both paths name one existing file (links and spellings aside).
-bool SameFile(const QString& a, const QString& b)
+} // namespace
+
+bool CCheckList::SameFile(const QString& a, const QString& b)
 {
     struct stat sa {}, sb {};
     return ::stat(FileName::Encode(a).constData(), &sa) == 0 && ::stat(FileName::Encode(b).constData(), &sb) == 0
            && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
+
+namespace {
 
 // The rows a save writes with a digest a checker can read again.
 std::int64_t DigestsWritten(const CListCtrl& list)
@@ -182,7 +191,7 @@ void CCheckList::OnSaveListFile()
     request.bOpenFileDialog = false;
     request.fileName = shape.fileName;
     request.flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
-    request.filter = res::text::SaveListFilter();
+    request.filter = SaveListFilter();
     request.initialFolder = m_saveFolder;
     const std::optional<FileDialogResult> chosen = m_ui.DoModalFileDialog(request);
     if (!chosen || !ConfirmSaveOverSourceList(chosen->pathName))
@@ -346,6 +355,12 @@ void CCheckList::OnCheckAgain()
     bool expectations = false;
     m_list.BeginCellChanges();
     for (int row = 0; row < count; ++row) {
+        // What Find New Files found stays: a new file has nothing to be
+        // compared with (checked anew it would be called modified), and a
+        // moved one is gone from where the list names it.
+        const RowState state = rowstate::StateOf(m_list, row);
+        if (state == RowState::NewFile || state == RowState::MovedHere || state == RowState::Moved)
+            continue;
         expectations = expectations || rowstate::HasExpectation(m_list, row);
         rowstate::SetPending(m_list, row);
     }

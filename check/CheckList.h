@@ -63,7 +63,8 @@ public:
     // Puts every row back to pending and runs the check: a row with an
     // expected digest is compared anew, one without is digested anew (and,
     // as in the first run after a list was loaded, found modified when a
-    // list's rows are being verified). A stale pass never survives it.
+    // list's rows are being verified). A stale pass never survives it. The
+    // new and moved rows of Find New Files are left as they are.
     void OnCheckAgain();
     // Asks for one file and adds it at the top with its digest, read on a
     // worker under the same progress loop. A file that cannot be digested
@@ -78,6 +79,26 @@ public:
     // rows and adds the rest pending. Folders that could not be read are
     // named in one box at the end. The next save proposes that folder.
     void OnAddFolder();
+    // Compares the folder of the list last loaded with the list: walks it
+    // (on a thread of its own under the progress loop, as Add Folder does,
+    // leaving out the list and its signatures) and adds a "New File" row on
+    // top, in byte order, for every file the list does not name, digested
+    // in the list's algorithm on the workers. A listed file that is gone is
+    // marked "File Missing", or "File Moved to " and the new name when a new
+    // file has the digest it expected (that new row then counts as moved).
+    // A list at the root asks before it walks past 100,000 folders. A stop,
+    // or a No, changes nothing. With no list loaded, one box says so.
+    void OnFindNewFiles();
+    // Asks for a file name (the algorithm's list name, in the list's folder)
+    // and writes a checksum list of the folder as it now is: every row's
+    // computed digest (new rows included, a moved file under its new name,
+    // missing and pending files left out), in the loaded list's form
+    // (tagged when its algorithms mix) and algorithm, each name relative to
+    // the list's folder, so that the algorithm's checker passes it. Files
+    // that are there but have no digest yet (not checked, unreadable) would
+    // be left out: it asks first (Yes and No, No the default). The file
+    // is replaced only once all of it is written; a failure shows one box.
+    void OnSaveDigestsAs();
     // Turns the document's path into a row at the top and sets the file
     // count. The empty start-up document leaves no row.
     void OnInitialUpdate();
@@ -124,6 +145,25 @@ public:
     // Called at the end of every run that tried at least one file, or passed
     // over listed files that are not here.
     void SetRunEndedHandler(std::function<void(const RunSummary&)> handler) { m_runEnded = std::move(handler); }
+
+    // What Find New Files found, over every row once it is done.
+    struct AuditSummary {
+        std::int64_t files = 0;      // rows
+        std::int64_t modified = 0;
+        std::int64_t unread = 0;     // missing or unreadable, not moved
+        std::int64_t added = 0;      // new files
+        std::int64_t moved = 0;      // new files that are listed files moved
+    };
+    void SetAuditEndedHandler(std::function<void(const AuditSummary&)> handler) { m_auditEnded = std::move(handler); }
+    // The folders a walk from the root reads before it asks whether to go on.
+    static constexpr std::size_t kRootFolderLimit = 100000;
+    // Sets that figure, and whether it holds for lists at the root alone
+    // (as it does unless set) or for every list.
+    void SetWalkFolderLimit(std::size_t folders, bool rootOnly)
+    {
+        m_rootFolderLimit = folders;
+        m_folderLimitRootOnly = rootOnly;
+    }
 
     // Something the window's message bar should say after a command, beyond a run's counts.
     struct Notice {
@@ -188,6 +228,10 @@ public:
     void RequestStop();
 
 private:
+    // The save dialog's filter of lists.
+    static QString SaveListFilter();
+    // True when both paths name one existing file (links and spellings aside).
+    static bool SameFile(const QString& a, const QString& b);
     // When the list's algorithm came from its digits alone and the first
     // file that can be read does not match, digests that file with the other
     // algorithms of that length; when exactly one matches, every row of the
@@ -234,6 +278,9 @@ private:
     QString m_saveFolder;                     // the folder a save proposes (the last one added), with its '/'
     std::function<void(const RunSummary&)> m_runEnded;
     std::function<void(const Notice&)> m_notice;
+    std::function<void(const AuditSummary&)> m_auditEnded;
+    std::size_t m_rootFolderLimit = kRootFolderLimit;
+    bool m_folderLimitRootOnly = true;
     ISignatureService* m_signatures = nullptr;   // checks the signatures of lists; null for none
     std::function<void(const SignatureCheck&)> m_signatureChecked;
     bool m_trialStopped = false;              // the last first-file trial was stopped

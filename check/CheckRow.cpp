@@ -36,6 +36,16 @@ QString NotHereText()
     return res::text::NotHereCell();
 }
 
+QString NewFileText()
+{
+    return res::text::NewFileText();
+}
+
+QString MovedText(const QString& newName)
+{
+    return res::text::MovedToText(newName);
+}
+
 QString CellText(const CheckRow& row, int column)
 {
     switch (column) {
@@ -59,6 +69,11 @@ QString CellText(const CheckRow& row, int column)
             return UnreadableText();
         case RowState::NotHere:
             return NotHereText();
+        case RowState::NewFile:
+        case RowState::MovedHere:
+            return NewFileText();
+        case RowState::Moved:
+            return MovedText(row.movedTo);
         }
         return QString();
     case colVerifyMD5:
@@ -150,6 +165,12 @@ CheckRow Read(const CListCtrl& list, int index)
     row.state = rowstate::StateOf(list, index);
     row.result = rowstate::ComputedDigestOf(list, index);
     row.failure = rowstate::FailureOf(list, index);
+    if (row.state == RowState::Moved) {
+        // The new name is kept in the cell alone; it is text, not state.
+        const QString cell = list.GetItemText(index, colMD5);
+        const QString prefix = MovedText(QString());
+        row.movedTo = cell.startsWith(prefix) ? cell.mid(prefix.size()) : QString();
+    }
     return row;
 }
 

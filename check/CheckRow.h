@@ -40,12 +40,15 @@ struct CheckRow {
     RowState state = RowState::Pending;
     std::optional<Digest> result;            // Digested, Passed, Modified: the digest computed
     std::optional<CFileException> failure;   // Missing, Unreadable: what kept the file from being read
+    QString movedTo;                         // Moved: the name the file is found under now
 };
 
 // The one function that makes the cells: what `column` of `row` shows.
 //   "FilePath", "File Name": the path and the name.
 //   "MD5": nothing while pending; the digest; "File not Modify  " and the
-//   digest; "File Modify"; "File Missing"; "File Unreadable"; "File Not Here".
+//   digest; "File Modify"; "File Missing"; "File Unreadable"; "File Not Here";
+//   "New File" (for a new file and a moved file's new name); "File Moved to "
+//   and the new name.
 //   "Verify MD5": the expected digest as the list wrote it, a plain line's
 //   text, or nothing.
 QString CellText(const CheckRow& row, int column);
@@ -59,6 +62,8 @@ QString ModifiedText();                      // "File Modify"
 QString MissingText();                       // "File Missing"
 QString UnreadableText();                    // "File Unreadable"
 QString NotHereText();                       // "File Not Here"
+QString NewFileText();                       // "New File"
+QString MovedText(const QString& newName);   // "File Moved to " and the new name
 
 // The case `hex` (hexadecimal digits) is written in; AsWritten when it mixes both.
 HexCase CaseOf(QByteArrayView hex);
@@ -67,7 +72,8 @@ HexCase CaseOf(QByteArrayView hex);
 // and everything typed beside them.
 void Insert(CListCtrl& list, int index, const CheckRow& row);
 // Row `index` of the list, every part but its cells' texts read from what
-// is kept beside them (path, name and expected text are the cells').
+// is kept beside them (path, name, expected text and a moved file's new
+// name are the cells').
 CheckRow Read(const CListCtrl& list, int index);
 
 // What the row's list line expects, and the digest when it is one.

@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <set>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 namespace {
@@ -50,25 +51,68 @@ Kind KindOf(int dirFd, const dirent& entry)
     }
 }
 
+// True for a folder on a file system the kernel makes up (/proc, /sys,
+// debugfs ...): its "files" are no one's data, and reading some of them
+// (/proc/kmsg) waits for ever. Asked only where a walk crosses into
+// another file system, so a walk within one costs nothing more.
+bool IsPseudoFileSystem(int fd)
+{
+    // statfs(2)'s f_type of each, as <linux/magic.h> names them.
+    static constexpr unsigned long kPseudo[] = {
+        0x9fa0,       // PROC_SUPER_MAGIC
+        0x62656572,   // SYSFS_MAGIC
+        0x1cd1,       // DEVPTS_SUPER_MAGIC
+        0x64626720,   // DEBUGFS_MAGIC
+        0x74726163,   // TRACEFS_MAGIC
+        0x73636673,   // SECURITYFS_MAGIC
+        0x27e0eb,     // CGROUP_SUPER_MAGIC
+        0x63677270,   // CGROUP2_SUPER_MAGIC
+        0xcafe4a11,   // BPF_FS_MAGIC
+        0x6e736673,   // NSFS_MAGIC
+        0x42494e4d,   // BINFMTFS_MAGIC
+        0x6165676c,   // PSTOREFS_MAGIC
+        0xf97cff8c,   // SELINUX_MAGIC
+        0x19800202,   // MQUEUE_MAGIC
+    };
+    struct statfs fs {};
+    if (::fstatfs(fd, &fs) != 0)
+        return false;
+    const auto type = static_cast<unsigned long>(fs.f_type);
+    return std::find(std::begin(kPseudo), std::end(kPseudo), type) != std::end(kPseudo);
+}
+
 } // namespace
 
 void WalkFolder(const std::string& root, const std::function<void(std::string&&)>& file,
-                const std::function<void(std::string&&, int)>& unreadable, const std::atomic<bool>& stop)
+                const std::function<void(std::string&&, int)>& unreadable, const std::atomic<bool>& stop,
+                const std::function<void()>& folder)
 {
     // Folders still to read, by their names relative to root ("" is root).
     std::vector<std::string> pending{std::string()};
     // Folders read, by device and inode: a bind mount can show a folder
     // inside itself, or twice.
     std::set<std::pair<dev_t, ino_t>> seen;
+    dev_t rootDevice = 0;
     while (!pending.empty() && !stop.load(std::memory_order_relaxed)) {
         const std::string rel = std::move(pending.back());
         pending.pop_back();
+        if (folder) {
+            folder();
+            if (stop.load(std::memory_order_relaxed))
+                break;
+        }
         const std::string path = rel.empty() ? root : root.ends_with('/') ? root + rel : root + '/' + rel;
         // O_NOFOLLOW: a folder swapped for a link since it was listed is not entered.
         const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (rel.empty() ? 0 : O_NOFOLLOW));
         struct stat st {};
         if (fd >= 0 && ::fstat(fd, &st) == 0 && !seen.emplace(st.st_dev, st.st_ino).second) {
             ::close(fd);
+            continue;
+        }
+        if (fd >= 0 && rel.empty())
+            rootDevice = st.st_dev;
+        else if (fd >= 0 && st.st_dev != rootDevice && IsPseudoFileSystem(fd)) {
+            ::close(fd);   // /proc, /sys and the like under a walk from the root
             continue;
         }
         DIR* dir = fd >= 0 ? ::fdopendir(fd) : nullptr;

@@ -28,10 +28,14 @@
 // the relative name of every folder that could not be opened or read ("" for
 // `root` itself) and the error that said so. A folder met again (by device
 // and inode, as find tells a loop through a bind mount) is not read again, so
-// each file is named once. Returns early once `stop` is set. Names are bytes, in the
-// order the file system gives them.
+// each file is named once, and a file system the kernel makes up (/proc,
+// /sys, debugfs ...) met below `root` is not entered. Returns early once `stop` is set. Names are bytes, in the
+// order the file system gives them. `folder`, when given, is called before
+// each folder is opened (root first), on the walking thread; it may block,
+// and a stop it sets is seen before that folder is read.
 void WalkFolder(const std::string& root, const std::function<void(std::string&&)>& file,
-                const std::function<void(std::string&&, int error)>& unreadable, const std::atomic<bool>& stop);
+                const std::function<void(std::string&&, int error)>& unreadable, const std::atomic<bool>& stop,
+                const std::function<void()>& folder = {});
 
 // A name a save proposes for a list is left out at a folder's top level:
 // IsProposedListName of the algorithm registry.

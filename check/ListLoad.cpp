@@ -67,6 +67,8 @@ bool ReadListRows(CListFileReader& reader, const QString& listPath, CListCtrl& r
         const ListLine parsed = ParseListLine(bytes, hints);
         if (parsed.form != LineForm::Plain) {
             ++counts.checksumLines;
+            if (!counts.firstForm)
+                counts.firstForm = parsed.form;
             if (!counts.algorithmFromLength && (parsed.form == LineForm::Gnu || parsed.form == LineForm::GnuEscaped)
                 && !hints.Names(parsed.algorithm)
                 && SeveralAlgorithmsWithDigits(static_cast<std::size_t>(parsed.expectedSize)))

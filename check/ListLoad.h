@@ -2,6 +2,7 @@
 #pragma once
 
 #include "ListCtrl.h"
+#include "ListLine.h"
 #include "ProgressTask.h"
 #include "Signatures.h"
 
@@ -13,6 +14,7 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 class CListFileReader;
@@ -25,6 +27,9 @@ struct ListCounts {
     // Some row's algorithm was only its digits' usual one, and another
     // algorithm has digests of that length too: the run tries the first file.
     bool algorithmFromLength = false;
+    // The form of the first line of a known checksum form; nothing when
+    // every line was cut by position.
+    std::optional<LineForm> firstForm;
     // The list is a clear-signed message: its rows are the signed text's lines.
     bool clearSigned = false;
 };

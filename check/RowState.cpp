@@ -12,7 +12,7 @@ namespace rowstate {
 RowState StateOf(const CListCtrl& list, int row)
 {
     const std::uint8_t state = list.GetItemMarks(row).state;
-    return state <= static_cast<std::uint8_t>(RowState::NotHere) ? static_cast<RowState>(state)
+    return state <= static_cast<std::uint8_t>(kLastRowState) ? static_cast<RowState>(state)
                                                                     : RowState::Pending;
 }
 
@@ -32,7 +32,8 @@ void SetAlgorithm(CListCtrl& list, int row, Algorithm algorithm)
 std::optional<Digest> ComputedDigestOf(const CListCtrl& list, int row)
 {
     const RowState state = StateOf(list, row);
-    if (state == RowState::Missing || state == RowState::Unreadable || state == RowState::NotHere)
+    if (state == RowState::Missing || state == RowState::Unreadable || state == RowState::NotHere
+        || state == RowState::Moved)
         return std::nullopt;
     const QByteArray bytes = list.GetItemDigest(row);
     if (bytes.isEmpty())
@@ -82,7 +83,21 @@ bool NeedsDigest(RowState state)
 
 bool IsProblem(RowState state)
 {
-    return state == RowState::Modified || state == RowState::Missing || state == RowState::Unreadable;
+    switch (state) {
+    case RowState::Modified:
+    case RowState::Missing:
+    case RowState::Unreadable:
+    case RowState::NewFile:
+    case RowState::Moved:
+    case RowState::MovedHere:
+        return true;
+    case RowState::Pending:
+    case RowState::Digested:
+    case RowState::Passed:
+    case RowState::NotHere:
+        return false;
+    }
+    return false;
 }
 
 RowState FailedState(const CFileException& error)
@@ -101,6 +116,19 @@ void SetFailure(CListCtrl& list, int row, const CFileException& error)
     marks.state = static_cast<std::uint8_t>(failed.state);
     list.SetItemMarks(row, marks);
     list.SetItemText(row, checkrow::colMD5, checkrow::CellText(failed, checkrow::colMD5));
+}
+
+void SetMoved(CListCtrl& list, int row, const QString& newName)
+{
+    checkrow::CheckRow moved;
+    moved.state = RowState::Moved;
+    moved.movedTo = newName;
+    list.SetItemDigest(row, QByteArrayView());
+    list.SetItemError(row, CListCtrl::ItemError{});
+    CListCtrl::ItemMarks marks = list.GetItemMarks(row);
+    marks.state = static_cast<std::uint8_t>(RowState::Moved);
+    list.SetItemMarks(row, marks);
+    list.SetItemText(row, checkrow::colMD5, checkrow::CellText(moved, checkrow::colMD5));
 }
 
 void SetNotHere(CListCtrl& list, int row)

@@ -21,7 +21,13 @@ enum class RowState : std::uint8_t {
     Unreadable,    // the file is there but could not be opened or read: tried again too
     NotHere,       // a listed file that does not exist, passed over while such files are skipped:
                    // no problem, neither passed nor modified; the next run tries it again
+    // Found by Find New Files, which compares the list's folder with the list.
+    NewFile,       // a file under the list's folder that the list does not name, with its digest
+    Moved,         // a listed file that is gone, whose expected digest a new file has: moved there
+    MovedHere,     // that new file: a file the list does not name, counted as the moved one
 };
+// The last of RowState's values.
+inline constexpr RowState kLastRowState = RowState::MovedHere;
 
 class CFileException;
 
@@ -49,7 +55,8 @@ bool HasExpectation(const CListCtrl& list, int row);
 // True for the rows a run reads: pending ones and those whose file could
 // not be read last time.
 bool NeedsDigest(RowState state);
-// True for the rows "Problems Only" shows: modified, missing or unreadable.
+// True for the rows "Problems Only" shows: modified, missing, unreadable,
+// new and moved.
 bool IsProblem(RowState state);
 // Records a file that could not be read: Missing when it does not exist,
 // else Unreadable, with "File Missing" or "File Unreadable" in the "MD5"
@@ -63,6 +70,10 @@ void SetNotHere(CListCtrl& list, int row);
 // The error recorded by SetFailure, named for the row's path; nothing for
 // any other row.
 std::optional<CFileException> FailureOf(const CListCtrl& list, int row);
+// Records that the row's file is gone and a file the list does not name,
+// `newName` (its name as the list would give it), has the digest it
+// expected: Moved, with "File Moved to " and the name in the "MD5" cell.
+void SetMoved(CListCtrl& list, int row, const QString& newName);
 // A file error as one line a person reads: the program's text for its
 // cause, and the system's words when there is an error number.
 QString ReasonText(const CFileException& error);

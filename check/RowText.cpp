@@ -114,6 +114,21 @@ QString ToolTipText(const CListCtrl& list, int row, int column)
         tip += res::text::ExpectedDigestTip(algorithm, ToolTipLines(expected));
         if (!computed.isEmpty())
             tip += QLatin1Char('\n') + res::text::ComputedDigestTip(algorithm, computed);
+    } else if (const RowState state = rowstate::StateOf(list, row);
+               state == RowState::NewFile || state == RowState::MovedHere) {
+        // A new file's digest, which "New File" stands in for in its cell.
+        const QString computed = ComputedDigest(list, row);
+        if (!computed.isEmpty()) {
+            if (!tip.isEmpty())
+                tip += QLatin1Char('\n');
+            tip += res::text::ComputedDigestTip(DisplayName(rowstate::AlgorithmOf(list, row)), computed);
+        } else if (const CListCtrl::ItemError error = list.GetItemError(row); error.set) {
+            // A new file that could not be read.
+            if (!tip.isEmpty())
+                tip += QLatin1Char('\n');
+            tip += res::text::ReasonTip(ToolTipLines(rowstate::ReasonText(
+                CFileException(error.cause, error.code, list.GetItemText(row, checkrow::colFilePath)))));
+        }
     } else if (const std::optional<CFileException> failure = rowstate::FailureOf(list, row)) {
         if (!tip.isEmpty())
             tip += QLatin1Char('\n');

@@ -2,11 +2,13 @@
 #pragma once
 
 #include "Document.h"
+#include "ListLine.h"
 #include "Signatures.h"
 
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 
 class CvelmoraDoc : public CDocument
 {
@@ -26,4 +28,5 @@ public:
     int64_t m_nListDigests = 0;       // the expected digests that list holds
     bool m_bTryFirstFile = false;     // the list's algorithm came from its digits alone: the next run tries the first file
     SignatureCheck m_signature;       // what the check of that list's signature found; Unsigned for none
+    std::optional<LineForm> m_listForm;   // the form of that list's checksum lines; nothing for a list of plain lines
 };

@@ -7,6 +7,7 @@
 #include "LineReader.h"
 #include "ListFile.h"
 #include "ListLine.h"
+#include "NewFiles.h"
 #include "OrderedRun.h"
 #include "ShellQuote.h"
 #include "Signatures.h"
@@ -22,6 +23,7 @@
 #include <algorithm>
 #include <cstring>
 #include <utility>
+#include <algorithm>
 #include <deque>
 #include <climits>
 #include <fcntl.h>
@@ -164,6 +166,13 @@ public:
     {
         if (!m_isStdin)
             m_hints = HintsForListName(QFileInfo(FileName::Decode(list)).fileName());
+        if (options.newFiles) {
+            // The folder's bytes as the system has them.
+            std::vector<char> cwd(4096);
+            while (!::getcwd(cwd.data(), cwd.size()) && errno == ERANGE)
+                cwd.resize(cwd.size() * 2);
+            m_cwd = cwd.data();
+        }
     }
 
     // Checks the list from `fd`, which holds its lines (the caller's; it
@@ -196,7 +205,61 @@ private:
             terminal::Flush();
             run.Wait(std::chrono::milliseconds(100));
         }
-        return Summary();
+        const bool noNewFiles = !m_options.newFiles || ReportNewFiles();
+        return Summary() && noNewFiles;
+    }
+
+    // The key a name is compared by: the path from the root, cleaned.
+    std::string KeyOf(QByteArrayView name) const
+    {
+        const std::string_view view(name.data(), static_cast<std::size_t>(name.size()));
+        if (view.starts_with('/'))
+            return newfiles::CleanName(view);
+        return newfiles::CleanName(m_cwd + '/' + std::string(view));
+    }
+
+    // Prints "NAME: NEW" for every file under the list's folder that no
+    // checksum line named; true when there is none.
+    bool ReportNewFiles()
+    {
+        // The folder as the names will be printed: "." gives bare names.
+        std::string folder = ".";
+        std::string listName;
+        if (!m_isStdin) {
+            const std::string path(m_path.constData(), static_cast<std::size_t>(m_path.size()));
+            const std::size_t slash = path.rfind('/');
+            if (slash != std::string::npos) {
+                folder = slash == 0 ? std::string("/") : path.substr(0, slash);
+                listName = path.substr(slash + 1);
+            } else {
+                listName = path;
+            }
+        }
+        // The listed names, as the walk names files: relative to the folder.
+        const std::string folderKey = KeyOf(QByteArrayView(folder.data(), static_cast<qsizetype>(folder.size())));
+        newfiles::ListedNames listed;
+        for (const std::string& key : m_listedKeys)
+            if (std::optional<std::string> under = newfiles::NameUnder(folderKey == "/" ? std::string() : folderKey, key))
+                listed.emplace(std::move(*under), listed.size());
+        const std::atomic<bool> stop{false};
+        newfiles::WalkResult found = newfiles::WalkUnlisted(folder, listed, listName, stop);
+        std::vector<std::string> names;
+        names.reserve(found.unlisted.size());
+        for (const std::string& rel : found.unlisted)
+            names.push_back(folder == "." ? rel : folder.ends_with('/') ? folder + rel : folder + '/' + rel);
+        std::sort(names.begin(), names.end());
+        if (!m_options.status) {
+            for (const std::string& name : names) {
+                OutName(QByteArrayView(name.data(), static_cast<qsizetype>(name.size())));
+                terminal::Out(": NEW\n");
+            }
+        }
+        for (const auto& [rel, error] : found.unreadableFolders) {
+            const std::string name = rel.empty() ? folder : folder == "." ? rel : folder + '/' + rel;
+            terminal::Error(QuoteName(QByteArrayView(name.data(), static_cast<qsizetype>(name.size()))) + ": "
+                            + ErrnoText(error));
+        }
+        return names.empty() && found.unreadableFolders.empty();
     }
 
     // Learns which algorithms the list's checksum lines use, so that it is
@@ -310,6 +373,7 @@ private:
             Entry entry;
             entry.name = name.toByteArray();
             entry.expected = *Digest::FromHex(parsed.algorithm, parsed.Expected(m_line));
+
             item.tag = m_nextId++;
             // A list written on Windows may name "sub\\file" or a name in
             // Windows-1252; md5sum would not find those, we look them up too.
@@ -317,6 +381,9 @@ private:
                                              ? windowsnames::FindListedFile({}, entry.name)
                                              : entry.name);
             item.algorithm = parsed.algorithm;
+            // The file as it was looked up names it, in whichever spelling was found.
+            if (m_options.newFiles)
+                m_listedKeys.push_back(KeyOf(FileName::Encode(item.path)));
             // A digest in hand is given in its turn; the file is not read again.
             const bool inHand = known && known->algorithm() == item.algorithm;
             if (inHand)
@@ -492,6 +559,9 @@ private:
     std::int64_t m_mismatched = 0;
     bool m_properlyFormatted = false;
     bool m_matched = false;
+
+    std::string m_cwd;                       // with newFiles: the current folder, names' keys start there
+    std::vector<std::string> m_listedKeys;   // with newFiles: every checksum line's name, as a key
 };
 
 // A list whose signature was checked: what the check found, and the bytes

@@ -157,6 +157,7 @@ std::optional<int> RunMode(int argc, char** argv)
             else if (arg == "--strict") check.strict = true;
             else if (arg == "-w" || arg == "--warn") check.warn = true;
             else if (arg == "--ignore-missing") check.ignoreMissing = true;
+            else if (arg == "--new-files") check.newFiles = true;
             else if (arg == "--require-signature") check.requireSignature = true;
             else return Usage(res::text::UnknownOptionText(arg, "--check"));
             continue;

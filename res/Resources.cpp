@@ -55,6 +55,9 @@ constexpr StringEntry kStrings[] = {
     // A digest from the clipboard, and listed files that are not here.
     {32790, QT_TRANSLATE_NOOP("Resources", "Compare the selected file with the digest on the clipboard\nCompare With Clipboard"), true},
     {32791, QT_TRANSLATE_NOOP("Resources", "Pass over listed files that do not exist, without stopping the run\nSkip Files That Are Not Here"), true},
+    // Find New Files.
+    {32800, QT_TRANSLATE_NOOP("Resources", "Add the files under the list's folder that the list does not name, and find moved files\nFind New Files"), true},
+    {32801, QT_TRANSLATE_NOOP("Resources", "Write a checksum list of the folder as it is now, with the digests just computed\nSave Digests As"), true},
     {57344, "velmora", false},
     {57345, QT_TRANSLATE_NOOP("Resources", "OK"), true},
     {57600, QT_TRANSLATE_NOOP("Resources", "Open Single file\n verify Single file MD5"), true},
@@ -223,6 +226,9 @@ constexpr AddedMenuRow kAddedMenuRows[] = {
     // A digest from the clipboard, and listed files that are not here.
     {ID_DELETE_ALL, ID_EDIT_COMPARE_CLIPBOARD, QT_TRANSLATE_NOOP("Menu", "Compare With Clipboard\tCtrl+Shift+V(&C)"), false},
     {ID_MD5_KEEP_GOING, ID_MD5_SKIP_NOT_HERE, QT_TRANSLATE_NOOP("Menu", "Skip Files That Are Not Here(&S)"), true},
+    // Find New Files.
+    {ID_MD5_SKIP_NOT_HERE, ID_MD5_FIND_NEW_FILES, QT_TRANSLATE_NOOP("Menu", "Find New Files\tCtrl+Shift+F(&F)"), false},
+    {ID_FILE_SAVE_AS, ID_FILE_SAVE_DIGESTS_AS, QT_TRANSLATE_NOOP("Menu", "Save Digests As…\tCtrl+Shift+S(&G)"), false},
 };
 
 std::vector<AddedMenuItem> buildAddedMenuItems()
@@ -242,6 +248,9 @@ constexpr Accelerator kAddedAccelerators[] = {
     {QKeyCombination(Qt::Key_F5), ID_MD5_CHECK_AGAIN},
     // A digest from the clipboard.
     {Qt::CTRL | Qt::SHIFT | Qt::Key_V, ID_EDIT_COMPARE_CLIPBOARD},
+    // Find New Files.
+    {Qt::CTRL | Qt::SHIFT | Qt::Key_F, ID_MD5_FIND_NEW_FILES},
+    {Qt::CTRL | Qt::SHIFT | Qt::Key_S, ID_FILE_SAVE_DIGESTS_AS},
 };
 
 // Buttons after toolbar 128's own.

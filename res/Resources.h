@@ -44,6 +44,9 @@ inline constexpr unsigned ID_MD5_CHECK_AGAIN = 32785;
 // listed files that are not here.
 inline constexpr unsigned ID_EDIT_COMPARE_CLIPBOARD = 32790;
 inline constexpr unsigned ID_MD5_SKIP_NOT_HERE = 32791;
+// Find New Files: the list's folder against the list, and the list brought up to date.
+inline constexpr unsigned ID_MD5_FIND_NEW_FILES = 32800;
+inline constexpr unsigned ID_FILE_SAVE_DIGESTS_AS = 32801;
 inline constexpr unsigned ID_VIEW_TOOLBAR = 59392;
 inline constexpr unsigned ID_VIEW_STATUS_BAR = 59393;
 
@@ -147,6 +150,7 @@ std::span<const AddedToolbarButton> AddedToolbarButtons();
 QString AllPassedText(long long files);
 QString ProblemsFoundText(long long modified, long long unread, long long files);
 QString ShowProblemsOnlyText();
+// The message bar after Find New Files (res::text::AuditCountsText).
 
 // The window's own texts beyond the tables above, in the user's language.
 // The list's headings as the view shows them; the columns keep the Part's.

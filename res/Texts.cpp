@@ -196,6 +196,9 @@ const char* const kModified = QT_TRANSLATE_NOOP("Texts", "File Modify");
 const char* const kMissing = QT_TRANSLATE_NOOP("Texts", "File Missing");
 const char* const kUnreadable = QT_TRANSLATE_NOOP("Texts", "File Unreadable");
 const char* const kNotHere = QT_TRANSLATE_NOOP("Texts", "File Not Here");
+const char* const kNewFile = QT_TRANSLATE_NOOP("Texts", "New File");
+// Written "File Moved to " and the new name; shown with the name in its place.
+const char* const kMovedTo = QT_TRANSLATE_NOOP("Texts", "File Moved to %1");
 } // namespace
 
 QString PassedCell(const QString& digest)
@@ -225,9 +228,11 @@ QString NotHereCell()
 
 QString ShownCell(const QString& cell)
 {
-    for (const char* verdict : {kModified, kMissing, kUnreadable, kNotHere})
+    for (const char* verdict : {kModified, kMissing, kUnreadable, kNotHere, kNewFile})
         if (cell == QLatin1String(verdict))
             return Tr(verdict);
+    if (const QLatin1String moved = QLatin1String(kMovedTo).chopped(2); cell.startsWith(moved))
+        return Tr(kMovedTo).arg(cell.mid(moved.size()));
     if (cell.startsWith(QLatin1String(kPassed)))
         return Tr(kPassed) + cell.mid(qsizetype(qstrlen(kPassed)));
     return cell;
@@ -499,6 +504,8 @@ QString HelpText(const QStringList& algorithms)
                "        --strict           fail a list with improperly formatted lines\n"
                "        -w, --warn         warn about each improperly formatted line\n"
                "        --ignore-missing   pass over listed files that do not exist\n"
+               "        --new-files        then print NAME: NEW for each file under the list's folder\n"
+               "                           that the list does not name\n"
                "        --require-signature  read the files only when each LIST's OpenPGP signature\n"
                "                           (LIST.gpg, LIST.asc, LIST.sig, or clear-signed) is good\n"
                "        --threads N        read with N workers (0: one per CPU)\n"
@@ -857,7 +864,55 @@ QString SkipNotHereText()
 // Lists read by the command line.
 QString NotRegularFileReason()
 {
-    return QStringLiteral("not a regular file (devices and FIFOs are not read)");
+    return QCoreApplication::translate("Texts", "not a regular file (devices and FIFOs are not read)");
+}
+
+} // namespace res::text
+
+// Find New Files.
+namespace res::text {
+
+// The cells stay English, as every verdict cell does (saves and copies
+// write them); the view shows them translated (ShownCell).
+QString NewFileText()
+{
+    return QLatin1String(kNewFile);
+}
+
+QString MovedToText(const QString& newName)
+{
+    return QLatin1String(kMovedTo).chopped(2) + newName;
+}
+
+QString AuditCountsText(long long modified, long long unread, long long added, long long moved, long long files)
+{
+    return QCoreApplication::translate("Texts", "%1 modified, %2 missing or unreadable, %3 new, %4 moved, of %5 files")
+        .arg(modified)
+        .arg(unread)
+        .arg(added)
+        .arg(moved)
+        .arg(files);
+}
+
+QString ManyFoldersText(const QString& folder, long long folders)
+{
+    return QCoreApplication::translate("Texts", "The list names files across the whole system: %1 has more than %2 "
+                                                "folders to look through for new files. Go on?")
+        .arg(folder)
+        .arg(folders);
+}
+
+QString LeftOutOfSaveText(long long files)
+{
+    return QCoreApplication::translate("Texts", "%1 of the files have no digest yet (not checked, or unreadable) "
+                                                "and will be left out of the list. Save anyway?")
+        .arg(files);
+}
+
+QString NoListToCompareText()
+{
+    return QCoreApplication::translate("Texts",
+                                       "Find New Files compares a list's folder with the list: open a checksum list first.");
 }
 
 } // namespace res::text

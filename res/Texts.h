@@ -213,3 +213,23 @@ QString SkipNotHereText();
 QString NotRegularFileReason();
 
 } // namespace res::text
+
+// Find New Files: the list's folder against the list, and the list brought up to date.
+namespace res::text {
+
+// The "MD5" cell of a file the list does not name: "New File".
+QString NewFileText();
+// The "MD5" cell of a listed file found under another name: "File Moved to <name>".
+QString MovedToText(const QString& newName);
+// The message bar after Find New Files: "2 modified, 1 missing or
+// unreadable, 3 new, 1 moved, of 120 files".
+QString AuditCountsText(long long modified, long long unread, long long added, long long moved, long long files);
+// The box before a walk from the root goes past `folders` folders.
+QString ManyFoldersText(const QString& folder, long long folders);
+// The box before Save Digests As leaves out `files` files that are there
+// but have no digest yet (not checked, or unreadable).
+QString LeftOutOfSaveText(long long files);
+// The box when Find New Files has no list to compare with.
+QString NoListToCompareText();
+
+} // namespace res::text

@@ -32,7 +32,8 @@ ensure_packages() {
 # BLAKE2b's other lengths, libxxhash-dev xxHash and zlib1g-dev CRC-32; b3sum,
 # xxhash (xxhsum) and rhash are the references for BLAKE3, xxHash and CRC-32.
 # libgpgme-dev checks the signatures of lists (through the user's gpg); gnupg
-# makes the tests' keys.
+# makes the tests' keys; hashdeep's audit (-a -k) is what Find New Files is
+# compared with.
 # qt6-l10n-tools (lupdate, lrelease) and qt6-tools-dev (the CMake package
 # Qt6LinguistTools) build the translations; the tests load Qt's own
 # qtbase_*.qm (qt6-translations-l10n) and compare `velmora --check` with
@@ -42,7 +43,7 @@ BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libx11-dev libssl-
                 libxxhash-dev zlib1g-dev libb2-dev libgpgme-dev qt6-l10n-tools qt6-tools-dev)
 TEST_PACKAGES=(libgtest-dev libbenchmark-dev coreutils python3 b3sum xxhash rhash strace ccache parallel
                desktop-file-utils appstream shared-mime-info dpkg-dev file lintian
-               clang libclang-rt-14-dev gnupg qt6-translations-l10n locales)
+               clang libclang-rt-14-dev gnupg qt6-translations-l10n locales hashdeep)
 # The locales the translation tests run under. Generated once, as root;
 # without root the tests that need them skip with a message.
 TEST_LOCALES=(de_DE.UTF-8 fr_FR.UTF-8)

@@ -6,6 +6,7 @@
 #include "IdleHook.h"
 #include "KeyboardLocks.h"
 #include "MessageBar.h"
+#include "Texts.h"
 #include "Resources.h"
 #include "Texts.h"
 #include "UiServices.h"
@@ -196,6 +197,18 @@ void CMainFrame::createMessageBar()
         if (run.files > 0)
             showRunResult(run);
         showNotHere(run);
+    });
+    m_pView->GetCheckList().SetAuditEndedHandler([this](const CCheckList::AuditSummary& audit) {
+        const QString text = res::text::AuditCountsText(audit.modified, audit.unread, audit.added, audit.moved,
+                                                        audit.files);
+        if (audit.modified == 0 && audit.unread == 0 && audit.added == 0 && audit.moved == 0) {
+            m_messageBar->ShowMessage(CMessageBar::Kind::Positive, text);
+            return;
+        }
+        m_messageBar->ShowMessage(CMessageBar::Kind::Warning, text, res::ShowProblemsOnlyText(), [this] {
+            if (!m_pView->ProblemsOnly())
+                dispatch(res::ID_VIEW_PROBLEMS_ONLY, CommandSource::Program);
+        });
     });
     m_pView->GetCheckList().SetDigestNoteHandler([this](const CCheckList::DigestNote& note) { showDigestNote(note); });
     m_pView->GetCheckList().SetNoticeHandler([this](const CCheckList::Notice& notice) {

@@ -51,6 +51,8 @@ CvelmoraView::CvelmoraView(CvelmoraDoc& doc, IUiServices& ui, QWidget* parent)
     MapCommand(res::ID_FILE_SAVE_AS, [this] { OnSaveListFile(); });
     MapCommand(res::ID_EDIT_COPY, [this] { OnEditCopy(); });
     MapCommand(res::ID_FILE_ADD_FOLDER, [this] { OnAddFolder(); });
+    MapCommand(res::ID_MD5_FIND_NEW_FILES, [this] { OnFindNewFiles(); });
+    MapCommand(res::ID_FILE_SAVE_DIGESTS_AS, [this] { OnSaveDigestsAs(); });
     MapCommand(res::ID_VIEW_PROBLEMS_ONLY, [this] { OnProblemsOnly(); });
     MapCommand(res::ID_NEXT_PROBLEM, [this] { OnNextProblem(true); });
     MapCommand(res::ID_PREV_PROBLEM, [this] { OnNextProblem(false); });
@@ -223,6 +225,16 @@ void CvelmoraView::OnOpenSingleFile()
 void CvelmoraView::OnAddFolder()
 {
     refilterAfter([this] { m_checkList.OnAddFolder(); });
+}
+
+void CvelmoraView::OnFindNewFiles()
+{
+    refilterAfter([this] { m_checkList.OnFindNewFiles(); });
+}
+
+void CvelmoraView::OnSaveDigestsAs()
+{
+    m_checkList.OnSaveDigestsAs();
 }
 
 void CvelmoraView::OnRunCheck()

@@ -44,6 +44,9 @@ public:
     // The list commands, bound to their ids in the constructor.
     void OnOpenSingleFile();
     void OnAddFolder();
+    // Find New Files and Save Digests As (CCheckList's).
+    void OnFindNewFiles();
+    void OnSaveDigestsAs();
     void OnRunCheck();
     void OnCheckAgain();
     void OnDeleteSelected();

@@ -126,6 +126,14 @@
         <source>Skip Files That Are Not Here(&amp;S)</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Find New Files	Ctrl+Shift+F(&amp;F)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save Digests As…	Ctrl+Shift+S(&amp;G)</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>Resources</name>
@@ -258,6 +266,16 @@ Compare With Clipboard</source>
     <message>
         <source>Pass over listed files that do not exist, without stopping the run
 Skip Files That Are Not Here</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add the files under the list&apos;s folder that the list does not name, and find moved files
+Find New Files</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Write a checksum list of the folder as it is now, with the digests just computed
+Save Digests As</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -577,42 +595,6 @@ Exit status: 0 when the program ran and ended normally or a switch did its job;
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Usage: velmora [switches] [FILE]
-
-Computes MD5 digests of files and checks files against MD5SUMS lists.
-The first argument that is not a switch is opened (later ones are ignored).
-Switches begin with -, or with / when the word is a known switch
-(so /home/me/file is a file). After --, every argument is a file name
-(velmora -- -p opens a file named -p).
-
-  -p FILE, -pt FILE           open FILE without a window (it joins the recent files) and end
-  -Register, -Regserver       end at once; nothing to register
-  -Unregister, -Unregserver   delete the settings file, confirm (not with -Embedding), end
-  -Embedding, -Automation     no effect
-  -dde                        no effect: starts as without a switch
-  --list LIST                 start with the checksum list LIST loaded as by File &gt; Open MD5 MD5SUM* File
-                              (the same boxes on failure; the window then starts empty)
-  --help                      print this usage line and table and end (no window, no settings)
-  --version                   print velmora 1.1.0.1 and end (no window, no settings)
-
-Command-line modes (no window, no display, no settings; output as coreutils writes it):
-  velmora --check [OPTION]... [LIST]...
-      check files against each LIST (standard input when none or -), as md5sum -c,
-      sha1sum -c ... b2sum -c do for a list of one algorithm, and cksum -c for a list
-      that mixes algorithms; names are looked up from the current folder
-        --quiet            print no OK lines
-        --status           print nothing; the exit status tells
-        --strict           fail a list with improperly formatted lines
-        -w, --warn         warn about each improperly formatted line
-        --ignore-missing   pass over listed files that do not exist
-        --require-signature  read the files only when each LIST&apos;s OpenPGP signature
-                           (LIST.gpg, LIST.asc, LIST.sig, or clear-signed) is good
-        --threads N        read with N workers (0: one per CPU)
-  velmora --digest [--algorithm NAME] [--tag] [--threads N] [FILE]...
-</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Good signature from %1 (key %2).</source>
         <translation type="unfinished"></translation>
     </message>
@@ -714,6 +696,72 @@ Command-line modes (no window, no display, no settings; output as coreutils writ
     </message>
     <message>
         <source>Skip Files That Are Not Here</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>New File</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>File Moved to %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Usage: velmora [switches] [FILE]
+
+Computes MD5 digests of files and checks files against MD5SUMS lists.
+The first argument that is not a switch is opened (later ones are ignored).
+Switches begin with -, or with / when the word is a known switch
+(so /home/me/file is a file). After --, every argument is a file name
+(velmora -- -p opens a file named -p).
+
+  -p FILE, -pt FILE           open FILE without a window (it joins the recent files) and end
+  -Register, -Regserver       end at once; nothing to register
+  -Unregister, -Unregserver   delete the settings file, confirm (not with -Embedding), end
+  -Embedding, -Automation     no effect
+  -dde                        no effect: starts as without a switch
+  --list LIST                 start with the checksum list LIST loaded as by File &gt; Open MD5 MD5SUM* File
+                              (the same boxes on failure; the window then starts empty)
+  --help                      print this usage line and table and end (no window, no settings)
+  --version                   print velmora 1.1.0.1 and end (no window, no settings)
+
+Command-line modes (no window, no display, no settings; output as coreutils writes it):
+  velmora --check [OPTION]... [LIST]...
+      check files against each LIST (standard input when none or -), as md5sum -c,
+      sha1sum -c ... b2sum -c do for a list of one algorithm, and cksum -c for a list
+      that mixes algorithms; names are looked up from the current folder
+        --quiet            print no OK lines
+        --status           print nothing; the exit status tells
+        --strict           fail a list with improperly formatted lines
+        -w, --warn         warn about each improperly formatted line
+        --ignore-missing   pass over listed files that do not exist
+        --new-files        then print NAME: NEW for each file under the list&apos;s folder
+                           that the list does not name
+        --require-signature  read the files only when each LIST&apos;s OpenPGP signature
+                           (LIST.gpg, LIST.asc, LIST.sig, or clear-signed) is good
+        --threads N        read with N workers (0: one per CPU)
+  velmora --digest [--algorithm NAME] [--tag] [--threads N] [FILE]...
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>not a regular file (devices and FIFOs are not read)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 modified, %2 missing or unreadable, %3 new, %4 moved, of %5 files</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The list names files across the whole system: %1 has more than %2 folders to look through for new files. Go on?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 of the files have no digest yet (not checked, or unreadable) and will be left out of the list. Save anyway?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Find New Files compares a list&apos;s folder with the list: open a checksum list first.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -126,6 +126,14 @@
         <source>Skip Files That Are Not Here(&amp;S)</source>
         <translation>Fehlende Dateien ü&amp;berspringen</translation>
     </message>
+    <message>
+        <source>Find New Files	Ctrl+Shift+F(&amp;F)</source>
+        <translation>&amp;Neue Dateien finden	Ctrl+Shift+F</translation>
+    </message>
+    <message>
+        <source>Save Digests As…	Ctrl+Shift+S(&amp;G)</source>
+        <translation>Prüfsu&amp;mmen speichern unter…	Ctrl+Shift+S</translation>
+    </message>
 </context>
 <context>
     <name>Resources</name>
@@ -278,6 +286,18 @@ Mit Zwischenablage vergleichen</translation>
 Skip Files That Are Not Here</source>
         <translation>Aufgeführte Dateien, die es nicht gibt, übergehen, ohne die Prüfung anzuhalten
 Fehlende Dateien überspringen</translation>
+    </message>
+    <message>
+        <source>Add the files under the list&apos;s folder that the list does not name, and find moved files
+Find New Files</source>
+        <translation>Die Dateien im Ordner der Liste hinzufügen, die die Liste nicht nennt, und verschobene Dateien finden
+Neue Dateien finden</translation>
+    </message>
+    <message>
+        <source>Write a checksum list of the folder as it is now, with the digests just computed
+Save Digests As</source>
+        <translation>Eine Prüfsummenliste des Ordners schreiben, wie er jetzt ist, mit den eben berechneten Prüfsummen
+Prüfsummen speichern unter</translation>
     </message>
 </context>
 <context>
@@ -605,74 +625,6 @@ erfüllte; 1, wenn der Start mit einem Fehler endete: DATEI konnte nicht geöffn
         <translation>Unverändert: %1    Verändert: %2</translation>
     </message>
     <message>
-        <source>Usage: velmora [switches] [FILE]
-
-Computes MD5 digests of files and checks files against MD5SUMS lists.
-The first argument that is not a switch is opened (later ones are ignored).
-Switches begin with -, or with / when the word is a known switch
-(so /home/me/file is a file). After --, every argument is a file name
-(velmora -- -p opens a file named -p).
-
-  -p FILE, -pt FILE           open FILE without a window (it joins the recent files) and end
-  -Register, -Regserver       end at once; nothing to register
-  -Unregister, -Unregserver   delete the settings file, confirm (not with -Embedding), end
-  -Embedding, -Automation     no effect
-  -dde                        no effect: starts as without a switch
-  --list LIST                 start with the checksum list LIST loaded as by File &gt; Open MD5 MD5SUM* File
-                              (the same boxes on failure; the window then starts empty)
-  --help                      print this usage line and table and end (no window, no settings)
-  --version                   print velmora 1.1.0.1 and end (no window, no settings)
-
-Command-line modes (no window, no display, no settings; output as coreutils writes it):
-  velmora --check [OPTION]... [LIST]...
-      check files against each LIST (standard input when none or -), as md5sum -c,
-      sha1sum -c ... b2sum -c do for a list of one algorithm, and cksum -c for a list
-      that mixes algorithms; names are looked up from the current folder
-        --quiet            print no OK lines
-        --status           print nothing; the exit status tells
-        --strict           fail a list with improperly formatted lines
-        -w, --warn         warn about each improperly formatted line
-        --ignore-missing   pass over listed files that do not exist
-        --require-signature  read the files only when each LIST&apos;s OpenPGP signature
-                           (LIST.gpg, LIST.asc, LIST.sig, or clear-signed) is good
-        --threads N        read with N workers (0: one per CPU)
-  velmora --digest [--algorithm NAME] [--tag] [--threads N] [FILE]...
-</source>
-        <translation>Aufruf: velmora [Schalter] [DATEI]
-
-Berechnet MD5-Prüfsummen von Dateien und prüft Dateien anhand von MD5SUMS-Listen.
-Das erste Argument, das kein Schalter ist, wird geöffnet (weitere werden ignoriert).
-Schalter beginnen mit - oder mit /, wenn das Wort ein bekannter Schalter ist
-(/home/ich/datei ist also eine Datei). Nach -- ist jedes Argument ein Dateiname
-(velmora -- -p öffnet eine Datei namens -p).
-
-  -p DATEI, -pt DATEI         DATEI ohne Fenster öffnen (sie kommt zu den zuletzt geöffneten) und enden
-  -Register, -Regserver       sofort enden; es gibt nichts zu registrieren
-  -Unregister, -Unregserver   die Einstellungsdatei löschen, bestätigen (nicht mit -Embedding), enden
-  -Embedding, -Automation     ohne Wirkung
-  -dde                        ohne Wirkung: startet wie ohne Schalter
-  --list LISTE                mit der Prüfsummenliste LISTE starten, geladen wie mit Datei &gt; MD5-Liste öffnen
-                              (dieselben Meldungen bei Fehlern; das Fenster startet dann leer)
-  --help                      diese Aufrufzeile und Tabelle ausgeben und enden (kein Fenster, keine Einstellungen)
-  --version                   velmora 1.1.0.1 ausgeben und enden (kein Fenster, keine Einstellungen)
-
-Befehlszeilenmodi (kein Fenster, keine Anzeige, keine Einstellungen; Ausgabe wie bei coreutils):
-  velmora --check [OPTION]... [LISTE]...
-      Dateien anhand jeder LISTE prüfen (die Standardeingabe, wenn keine angegeben ist oder -),
-      wie md5sum -c, sha1sum -c ... b2sum -c es für eine Liste eines Algorithmus tun und cksum -c
-      für eine Liste gemischter Algorithmen; Namen werden vom aktuellen Ordner aus gesucht
-        --quiet            keine OK-Zeilen ausgeben
-        --status           nichts ausgeben; der Rückgabewert zeigt das Ergebnis
-        --strict           eine Liste mit falsch formatierten Zeilen als fehlgeschlagen werten
-        -w, --warn         vor jeder falsch formatierten Zeile warnen
-        --ignore-missing   aufgeführte Dateien übergehen, die es nicht gibt
-        --require-signature  die Dateien nur lesen, wenn die OpenPGP-Signatur jeder LISTE
-                           (LISTE.gpg, LISTE.asc, LISTE.sig oder eingebettet) gültig ist
-        --threads N        mit N Arbeitsthreads lesen (0: einer pro CPU)
-  velmora --digest [--algorithm NAME] [--tag] [--threads N] [DATEI]...
-</translation>
-    </message>
-    <message>
         <source>Good signature from %1 (key %2).</source>
         <translation>Gültige Signatur von %1 (Schlüssel %2).</translation>
     </message>
@@ -777,6 +729,106 @@ Befehlszeilenmodi (kein Fenster, keine Anzeige, keine Einstellungen; Ausgabe wie
     <message>
         <source>Skip Files That Are Not Here</source>
         <translation>Fehlende Dateien überspringen</translation>
+    </message>
+    <message>
+        <source>New File</source>
+        <translation>Neue Datei</translation>
+    </message>
+    <message>
+        <source>File Moved to %1</source>
+        <translation>Datei verschoben nach %1</translation>
+    </message>
+    <message>
+        <source>Usage: velmora [switches] [FILE]
+
+Computes MD5 digests of files and checks files against MD5SUMS lists.
+The first argument that is not a switch is opened (later ones are ignored).
+Switches begin with -, or with / when the word is a known switch
+(so /home/me/file is a file). After --, every argument is a file name
+(velmora -- -p opens a file named -p).
+
+  -p FILE, -pt FILE           open FILE without a window (it joins the recent files) and end
+  -Register, -Regserver       end at once; nothing to register
+  -Unregister, -Unregserver   delete the settings file, confirm (not with -Embedding), end
+  -Embedding, -Automation     no effect
+  -dde                        no effect: starts as without a switch
+  --list LIST                 start with the checksum list LIST loaded as by File &gt; Open MD5 MD5SUM* File
+                              (the same boxes on failure; the window then starts empty)
+  --help                      print this usage line and table and end (no window, no settings)
+  --version                   print velmora 1.1.0.1 and end (no window, no settings)
+
+Command-line modes (no window, no display, no settings; output as coreutils writes it):
+  velmora --check [OPTION]... [LIST]...
+      check files against each LIST (standard input when none or -), as md5sum -c,
+      sha1sum -c ... b2sum -c do for a list of one algorithm, and cksum -c for a list
+      that mixes algorithms; names are looked up from the current folder
+        --quiet            print no OK lines
+        --status           print nothing; the exit status tells
+        --strict           fail a list with improperly formatted lines
+        -w, --warn         warn about each improperly formatted line
+        --ignore-missing   pass over listed files that do not exist
+        --new-files        then print NAME: NEW for each file under the list&apos;s folder
+                           that the list does not name
+        --require-signature  read the files only when each LIST&apos;s OpenPGP signature
+                           (LIST.gpg, LIST.asc, LIST.sig, or clear-signed) is good
+        --threads N        read with N workers (0: one per CPU)
+  velmora --digest [--algorithm NAME] [--tag] [--threads N] [FILE]...
+</source>
+        <translation>Aufruf: velmora [Schalter] [DATEI]
+
+Berechnet MD5-Prüfsummen von Dateien und prüft Dateien anhand von MD5SUMS-Listen.
+Das erste Argument, das kein Schalter ist, wird geöffnet (weitere werden ignoriert).
+Schalter beginnen mit - oder mit /, wenn das Wort ein bekannter Schalter ist
+(/home/ich/datei ist also eine Datei). Nach -- ist jedes Argument ein Dateiname
+(velmora -- -p öffnet eine Datei namens -p).
+
+  -p DATEI, -pt DATEI         DATEI ohne Fenster öffnen (sie kommt zu den zuletzt geöffneten) und enden
+  -Register, -Regserver       sofort enden; es gibt nichts zu registrieren
+  -Unregister, -Unregserver   die Einstellungsdatei löschen, bestätigen (nicht mit -Embedding), enden
+  -Embedding, -Automation     ohne Wirkung
+  -dde                        ohne Wirkung: startet wie ohne Schalter
+  --list LISTE                mit der Prüfsummenliste LISTE starten, geladen wie mit Datei &gt; MD5-Liste öffnen
+                              (dieselben Meldungen bei Fehlern; das Fenster startet dann leer)
+  --help                      diese Aufrufzeile und Tabelle ausgeben und enden (kein Fenster, keine Einstellungen)
+  --version                   velmora 1.1.0.1 ausgeben und enden (kein Fenster, keine Einstellungen)
+
+Befehlszeilenmodi (kein Fenster, keine Anzeige, keine Einstellungen; Ausgabe wie bei coreutils):
+  velmora --check [OPTION]... [LISTE]...
+      Dateien anhand jeder LISTE prüfen (die Standardeingabe, wenn keine angegeben ist oder -),
+      wie md5sum -c, sha1sum -c ... b2sum -c es für eine Liste eines Algorithmus tun und cksum -c
+      für eine Liste gemischter Algorithmen; Namen werden vom aktuellen Ordner aus gesucht
+        --quiet            keine OK-Zeilen ausgeben
+        --status           nichts ausgeben; der Rückgabewert zeigt das Ergebnis
+        --strict           eine Liste mit falsch formatierten Zeilen als fehlgeschlagen werten
+        -w, --warn         vor jeder falsch formatierten Zeile warnen
+        --ignore-missing   aufgeführte Dateien übergehen, die es nicht gibt
+        --new-files        danach NAME: NEW für jede Datei unter dem Ordner der Liste
+                           ausgeben, die die Liste nicht nennt
+        --require-signature  die Dateien nur lesen, wenn die OpenPGP-Signatur jeder LISTE
+                           (LISTE.gpg, LISTE.asc, LISTE.sig oder eingebettet) gültig ist
+        --threads N        mit N Arbeitsthreads lesen (0: einer pro CPU)
+  velmora --digest [--algorithm NAME] [--tag] [--threads N] [DATEI]...
+</translation>
+    </message>
+    <message>
+        <source>not a regular file (devices and FIFOs are not read)</source>
+        <translation>keine reguläre Datei (Geräte und FIFOs werden nicht gelesen)</translation>
+    </message>
+    <message>
+        <source>%1 modified, %2 missing or unreadable, %3 new, %4 moved, of %5 files</source>
+        <translation>%1 geändert, %2 fehlend oder unlesbar, %3 neu, %4 verschoben, von %5 Dateien</translation>
+    </message>
+    <message>
+        <source>The list names files across the whole system: %1 has more than %2 folders to look through for new files. Go on?</source>
+        <translation>Die Liste nennt Dateien im ganzen System: %1 hat mehr als %2 Ordner, die nach neuen Dateien zu durchsuchen sind. Fortfahren?</translation>
+    </message>
+    <message>
+        <source>%1 of the files have no digest yet (not checked, or unreadable) and will be left out of the list. Save anyway?</source>
+        <translation>%1 der Dateien haben noch keine Prüfsumme (nicht geprüft oder unlesbar) und werden in der Liste ausgelassen. Trotzdem speichern?</translation>
+    </message>
+    <message>
+        <source>Find New Files compares a list&apos;s folder with the list: open a checksum list first.</source>
+        <translation>„Neue Dateien finden“ vergleicht den Ordner einer Liste mit der Liste: öffnen Sie zuerst eine Prüfsummenliste.</translation>
     </message>
 </context>
 <context>

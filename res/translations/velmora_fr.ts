@@ -126,6 +126,14 @@
         <source>Skip Files That Are Not Here(&amp;S)</source>
         <translation>&amp;Ignorer les fichiers absents</translation>
     </message>
+    <message>
+        <source>Find New Files	Ctrl+Shift+F(&amp;F)</source>
+        <translation>Trouver les &amp;nouveaux fichiers	Ctrl+Shift+F</translation>
+    </message>
+    <message>
+        <source>Save Digests As…	Ctrl+Shift+S(&amp;G)</source>
+        <translation>Enregistrer les empreintes &amp;sous…	Ctrl+Shift+S</translation>
+    </message>
 </context>
 <context>
     <name>Resources</name>
@@ -278,6 +286,18 @@ Comparer au presse-papiers</translation>
 Skip Files That Are Not Here</source>
         <translation>Passer les fichiers listés qui n&apos;existent pas, sans arrêter la vérification
 Ignorer les fichiers absents</translation>
+    </message>
+    <message>
+        <source>Add the files under the list&apos;s folder that the list does not name, and find moved files
+Find New Files</source>
+        <translation>Ajouter les fichiers du dossier de la liste qu&apos;elle ne nomme pas, et trouver les fichiers déplacés
+Trouver les nouveaux fichiers</translation>
+    </message>
+    <message>
+        <source>Write a checksum list of the folder as it is now, with the digests just computed
+Save Digests As</source>
+        <translation>Écrire une liste de sommes de contrôle du dossier tel qu&apos;il est, avec les empreintes qui viennent d&apos;être calculées
+Enregistrer les empreintes sous</translation>
     </message>
 </context>
 <context>
@@ -605,74 +625,6 @@ sans -p/-pt), ou -Unregister n&apos;a pas pu supprimer les paramètres.
         <translation>Intacts&#xa0;: %1    Modifiés&#xa0;: %2</translation>
     </message>
     <message>
-        <source>Usage: velmora [switches] [FILE]
-
-Computes MD5 digests of files and checks files against MD5SUMS lists.
-The first argument that is not a switch is opened (later ones are ignored).
-Switches begin with -, or with / when the word is a known switch
-(so /home/me/file is a file). After --, every argument is a file name
-(velmora -- -p opens a file named -p).
-
-  -p FILE, -pt FILE           open FILE without a window (it joins the recent files) and end
-  -Register, -Regserver       end at once; nothing to register
-  -Unregister, -Unregserver   delete the settings file, confirm (not with -Embedding), end
-  -Embedding, -Automation     no effect
-  -dde                        no effect: starts as without a switch
-  --list LIST                 start with the checksum list LIST loaded as by File &gt; Open MD5 MD5SUM* File
-                              (the same boxes on failure; the window then starts empty)
-  --help                      print this usage line and table and end (no window, no settings)
-  --version                   print velmora 1.1.0.1 and end (no window, no settings)
-
-Command-line modes (no window, no display, no settings; output as coreutils writes it):
-  velmora --check [OPTION]... [LIST]...
-      check files against each LIST (standard input when none or -), as md5sum -c,
-      sha1sum -c ... b2sum -c do for a list of one algorithm, and cksum -c for a list
-      that mixes algorithms; names are looked up from the current folder
-        --quiet            print no OK lines
-        --status           print nothing; the exit status tells
-        --strict           fail a list with improperly formatted lines
-        -w, --warn         warn about each improperly formatted line
-        --ignore-missing   pass over listed files that do not exist
-        --require-signature  read the files only when each LIST&apos;s OpenPGP signature
-                           (LIST.gpg, LIST.asc, LIST.sig, or clear-signed) is good
-        --threads N        read with N workers (0: one per CPU)
-  velmora --digest [--algorithm NAME] [--tag] [--threads N] [FILE]...
-</source>
-        <translation>Utilisation&#xa0;: velmora [options] [FICHIER]
-
-Calcule les empreintes MD5 de fichiers et vérifie des fichiers d&apos;après des listes MD5SUMS.
-Le premier argument qui n&apos;est pas une option est ouvert (les suivants sont ignorés).
-Les options commencent par - ou par / quand le mot est une option connue
-(ainsi /home/moi/fichier est un fichier). Après --, chaque argument est un nom de fichier
-(velmora -- -p ouvre un fichier nommé -p).
-
-  -p FICHIER, -pt FICHIER     ouvrir FICHIER sans fenêtre (il rejoint les fichiers récents) et terminer
-  -Register, -Regserver       terminer aussitôt&#xa0;; il n&apos;y a rien à enregistrer
-  -Unregister, -Unregserver   supprimer le fichier de paramètres, confirmer (pas avec -Embedding), terminer
-  -Embedding, -Automation     sans effet
-  -dde                        sans effet&#xa0;: démarre comme sans option
-  --list LISTE                démarrer avec la liste LISTE chargée comme par Fichier &gt; Ouvrir une liste MD5
-                              (les mêmes messages en cas d&apos;échec&#xa0;; la fenêtre démarre alors vide)
-  --help                      afficher cette ligne d&apos;utilisation et ce tableau, puis terminer (sans fenêtre ni paramètres)
-  --version                   afficher velmora 1.1.0.1 et terminer (sans fenêtre ni paramètres)
-
-Modes en ligne de commande (sans fenêtre, sans écran, sans paramètres&#xa0;; sortie comme celle de coreutils)&#xa0;:
-  velmora --check [OPTION]... [LISTE]...
-      vérifier les fichiers d&apos;après chaque LISTE (l&apos;entrée standard si aucune n&apos;est donnée ou -),
-      comme md5sum -c, sha1sum -c ... b2sum -c le font pour une liste d&apos;un seul algorithme, et
-      cksum -c pour une liste qui mêle les algorithmes&#xa0;; les noms sont cherchés depuis le dossier courant
-        --quiet            n&apos;afficher aucune ligne OK
-        --status           ne rien afficher&#xa0;; le code de retour indique le résultat
-        --strict           faire échouer une liste qui contient des lignes mal formatées
-        -w, --warn         avertir pour chaque ligne mal formatée
-        --ignore-missing   passer les fichiers listés qui n&apos;existent pas
-        --require-signature  ne lire les fichiers que si la signature OpenPGP de chaque LISTE
-                           (LISTE.gpg, LISTE.asc, LISTE.sig, ou signature en clair) est bonne
-        --threads N        lire avec N threads (0&#xa0;: un par processeur)
-  velmora --digest [--algorithm NOM] [--tag] [--threads N] [FICHIER]...
-</translation>
-    </message>
-    <message>
         <source>Good signature from %1 (key %2).</source>
         <translation>Bonne signature de %1 (clé %2).</translation>
     </message>
@@ -777,6 +729,106 @@ Modes en ligne de commande (sans fenêtre, sans écran, sans paramètres&#xa0;; 
     <message>
         <source>Skip Files That Are Not Here</source>
         <translation>Ignorer les fichiers absents</translation>
+    </message>
+    <message>
+        <source>New File</source>
+        <translation>Nouveau fichier</translation>
+    </message>
+    <message>
+        <source>File Moved to %1</source>
+        <translation>Fichier déplacé vers %1</translation>
+    </message>
+    <message>
+        <source>Usage: velmora [switches] [FILE]
+
+Computes MD5 digests of files and checks files against MD5SUMS lists.
+The first argument that is not a switch is opened (later ones are ignored).
+Switches begin with -, or with / when the word is a known switch
+(so /home/me/file is a file). After --, every argument is a file name
+(velmora -- -p opens a file named -p).
+
+  -p FILE, -pt FILE           open FILE without a window (it joins the recent files) and end
+  -Register, -Regserver       end at once; nothing to register
+  -Unregister, -Unregserver   delete the settings file, confirm (not with -Embedding), end
+  -Embedding, -Automation     no effect
+  -dde                        no effect: starts as without a switch
+  --list LIST                 start with the checksum list LIST loaded as by File &gt; Open MD5 MD5SUM* File
+                              (the same boxes on failure; the window then starts empty)
+  --help                      print this usage line and table and end (no window, no settings)
+  --version                   print velmora 1.1.0.1 and end (no window, no settings)
+
+Command-line modes (no window, no display, no settings; output as coreutils writes it):
+  velmora --check [OPTION]... [LIST]...
+      check files against each LIST (standard input when none or -), as md5sum -c,
+      sha1sum -c ... b2sum -c do for a list of one algorithm, and cksum -c for a list
+      that mixes algorithms; names are looked up from the current folder
+        --quiet            print no OK lines
+        --status           print nothing; the exit status tells
+        --strict           fail a list with improperly formatted lines
+        -w, --warn         warn about each improperly formatted line
+        --ignore-missing   pass over listed files that do not exist
+        --new-files        then print NAME: NEW for each file under the list&apos;s folder
+                           that the list does not name
+        --require-signature  read the files only when each LIST&apos;s OpenPGP signature
+                           (LIST.gpg, LIST.asc, LIST.sig, or clear-signed) is good
+        --threads N        read with N workers (0: one per CPU)
+  velmora --digest [--algorithm NAME] [--tag] [--threads N] [FILE]...
+</source>
+        <translation>Utilisation&#xa0;: velmora [options] [FICHIER]
+
+Calcule les empreintes MD5 de fichiers et vérifie des fichiers d&apos;après des listes MD5SUMS.
+Le premier argument qui n&apos;est pas une option est ouvert (les suivants sont ignorés).
+Les options commencent par - ou par / quand le mot est une option connue
+(ainsi /home/moi/fichier est un fichier). Après --, chaque argument est un nom de fichier
+(velmora -- -p ouvre un fichier nommé -p).
+
+  -p FICHIER, -pt FICHIER     ouvrir FICHIER sans fenêtre (il rejoint les fichiers récents) et terminer
+  -Register, -Regserver       terminer aussitôt&#xa0;; il n&apos;y a rien à enregistrer
+  -Unregister, -Unregserver   supprimer le fichier de paramètres, confirmer (pas avec -Embedding), terminer
+  -Embedding, -Automation     sans effet
+  -dde                        sans effet&#xa0;: démarre comme sans option
+  --list LISTE                démarrer avec la liste LISTE chargée comme par Fichier &gt; Ouvrir une liste MD5
+                              (les mêmes messages en cas d&apos;échec&#xa0;; la fenêtre démarre alors vide)
+  --help                      afficher cette ligne d&apos;utilisation et ce tableau, puis terminer (sans fenêtre ni paramètres)
+  --version                   afficher velmora 1.1.0.1 et terminer (sans fenêtre ni paramètres)
+
+Modes en ligne de commande (sans fenêtre, sans écran, sans paramètres&#xa0;; sortie comme celle de coreutils)&#xa0;:
+  velmora --check [OPTION]... [LISTE]...
+      vérifier les fichiers d&apos;après chaque LISTE (l&apos;entrée standard si aucune n&apos;est donnée ou -),
+      comme md5sum -c, sha1sum -c ... b2sum -c le font pour une liste d&apos;un seul algorithme, et
+      cksum -c pour une liste qui mêle les algorithmes&#xa0;; les noms sont cherchés depuis le dossier courant
+        --quiet            n&apos;afficher aucune ligne OK
+        --status           ne rien afficher&#xa0;; le code de retour indique le résultat
+        --strict           faire échouer une liste qui contient des lignes mal formatées
+        -w, --warn         avertir pour chaque ligne mal formatée
+        --ignore-missing   passer les fichiers listés qui n&apos;existent pas
+        --new-files        puis afficher NAME: NEW pour chaque fichier sous le dossier
+                           de la liste que la liste ne nomme pas
+        --require-signature  ne lire les fichiers que si la signature OpenPGP de chaque LISTE
+                           (LISTE.gpg, LISTE.asc, LISTE.sig, ou signature en clair) est bonne
+        --threads N        lire avec N threads (0&#xa0;: un par processeur)
+  velmora --digest [--algorithm NOM] [--tag] [--threads N] [FICHIER]...
+</translation>
+    </message>
+    <message>
+        <source>not a regular file (devices and FIFOs are not read)</source>
+        <translation>pas un fichier ordinaire (les périphériques et les FIFO ne sont pas lus)</translation>
+    </message>
+    <message>
+        <source>%1 modified, %2 missing or unreadable, %3 new, %4 moved, of %5 files</source>
+        <translation>%1 modifiés, %2 manquants ou illisibles, %3 nouveaux, %4 déplacés, sur %5 fichiers</translation>
+    </message>
+    <message>
+        <source>The list names files across the whole system: %1 has more than %2 folders to look through for new files. Go on?</source>
+        <translation>La liste nomme des fichiers de tout le système : %1 a plus de %2 dossiers à parcourir pour trouver de nouveaux fichiers. Continuer ?</translation>
+    </message>
+    <message>
+        <source>%1 of the files have no digest yet (not checked, or unreadable) and will be left out of the list. Save anyway?</source>
+        <translation>%1 des fichiers n&apos;ont pas encore d&apos;empreinte (non vérifiés ou illisibles) et seront omis de la liste. Enregistrer quand même ?</translation>
+    </message>
+    <message>
+        <source>Find New Files compares a list&apos;s folder with the list: open a checksum list first.</source>
+        <translation>« Trouver les nouveaux fichiers » compare le dossier d&apos;une liste avec la liste : ouvrez d&apos;abord une liste de sommes de contrôle.</translation>
     </message>
 </context>
 <context>

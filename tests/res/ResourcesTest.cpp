@@ -313,6 +313,8 @@ TEST(Additions, MenuItemsKeysToolbarButtonAndPromptsOfAddFolderKeepGoingAndProbl
         {32783, 32784, "Previous Problem\tShift+F8(&R)", false, "Previous Problem"},
         {32774, 32790, "Compare With Clipboard\tCtrl+Shift+V(&C)", false, "Compare With Clipboard"},
         {32781, 32791, "Skip Files That Are Not Here(&S)", true, "Skip Files That Are Not Here"},
+        {32791, 32800, "Find New Files\tCtrl+Shift+F(&F)", false, "Find New Files"},
+        {57604, 32801, "Save Digests As\u2026\tCtrl+Shift+S(&G)", false, "Save Digests As"},
     };
     const auto added = res::AddedMenuItems();
     ASSERT_EQ(added.size(), std::size(items));
@@ -332,7 +334,7 @@ TEST(Additions, MenuItemsKeysToolbarButtonAndPromptsOfAddFolderKeepGoingAndProbl
     };
     const Key keys[] = {
         {"Ctrl+Shift+N", 32780}, {"Ctrl+Shift+P", 32782}, {"F8", 32783}, {"Shift+F8", 32784}, {"F5", 32785},
-        {"Ctrl+Shift+V", 32790},
+        {"Ctrl+Shift+V", 32790}, {"Ctrl+Shift+F", 32800}, {"Ctrl+Shift+S", 32801},
     };
     const auto table = res::AddedAccelerators();
     ASSERT_EQ(table.size(), std::size(keys));

@@ -416,7 +416,8 @@ TEST_F(FrameTest, FileMenuShowsReFileGrayedUntilThereAreRecentFiles)
     EXPECT_FALSE(placeholder->isVisible());
     EXPECT_EQ(visibleTexts(),
               (QStringList{"Open Single File\tCtrl+N(&N)", "Open MD5 MD5SUM* File...\tCtrl+O(&O)",
-                           "Add Folder...\tCtrl+Shift+N(&D)", "Save(&A)...", "&1 " + recent[0], "&2 /tmp/R&&D/two.bin", "Exit(&X)"}));
+                           "Add Folder...\tCtrl+Shift+N(&D)", "Save(&A)...", QString::fromUtf16(u"Save Digests As\u2026\tCtrl+Shift+S(&G)"),
+                           "&1 " + recent[0], "&2 /tmp/R&&D/two.bin", "Exit(&X)"}));
     QAction* second = findText(QStringLiteral("&2 /tmp/R&&D/two.bin"));
     ASSERT_NE(second, nullptr);
     EXPECT_TRUE(second->isEnabled());
