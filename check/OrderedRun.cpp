@@ -6,7 +6,7 @@
 
 std::size_t COrderedRun::LookAheadFor(unsigned workers)
 {
-    return kLookAheadPerWorker * std::max(1u, workers);
+    return std::min(kLookAheadPerWorker * std::max(1u, workers), kLookAheadMost);
 }
 
 unsigned COrderedRun::DefaultWorkers()

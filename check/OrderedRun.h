@@ -84,6 +84,12 @@ public:
     // the list, and is far enough ahead that one large file at the head does
     // not leave the other workers idle behind it for long.
     static constexpr std::size_t kLookAheadPerWorker = 16384;
+    // And in all, whatever the number of workers: what two workers have.
+    // Each entry in flight holds its path and its result, so more workers
+    // (one per CPU on a large machine) would hold more of a long list in
+    // memory, for nothing: this many are far more than the workers take
+    // while one large file holds the head.
+    static constexpr std::size_t kLookAheadMost = 2 * kLookAheadPerWorker;
     // The look-ahead of a run on `workers` workers.
     static std::size_t LookAheadFor(unsigned workers);
     // The workers a run has unless told otherwise: one per CPU.

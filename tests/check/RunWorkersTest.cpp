@@ -621,33 +621,42 @@ TEST_F(StopAndResume, AStoppedSingleFileLeavesItsRowPending)
 
 TEST_F(StopAndResume, ASlowHeadRowKeepsTheWorkersWithinTheLookAhead)
 {
-    // More rows than two workers may run ahead; the first row handed out
-    // takes 300 ms, during which the other worker must not run through the
-    // whole list.
-    const int rows = static_cast<int>(4 * COrderedRun::kLookAheadPerWorker) + 1000;
-    QByteArray list;
-    for (int i = 0; i < rows; ++i)
-        list += kDigestA.toLatin1() + "  a\n";
-    WriteFile(PathOf("a"), kA);
-    WriteFile(PathOf("MD5SUMS"), list);
-    LoadMD5SUMS();
-    std::atomic<std::size_t> furthest{0};
-    std::atomic<bool> headDone{false};
-    m_commands.SetWorkerCount(2);
-    m_commands.SetDigestEngine(SlowEngine([&](std::size_t id) {
-        if (id == 0) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
-            headDone = true;
-        } else if (!headDone) {
-            std::size_t seen = furthest.load();
-            while (id > seen && !furthest.compare_exchange_weak(seen, id)) {}
-        }
-        return 0;
-    }));
-    m_commands.OnRunCheck();
-    EXPECT_EQ(StateOf(m_doc), (DocState{false, false, rows, 0, rows}));
-    EXPECT_GT(furthest.load(), 100u);
-    EXPECT_LE(furthest.load(), 2u * COrderedRun::kLookAheadPerWorker);
+    // More rows than the workers may run ahead; the first row handed out
+    // takes 300 ms, during which the other workers must not run through the
+    // whole list. The look-ahead grows with the workers up to its most,
+    // however many there are (one per CPU on a large machine).
+    for (const unsigned workers : {2u, 8u}) {
+        SCOPED_TRACE(workers);
+        const int rows = static_cast<int>(4 * COrderedRun::kLookAheadPerWorker) + 1000;
+        QByteArray list;
+        for (int i = 0; i < rows; ++i)
+            list += kDigestA.toLatin1() + "  a\n";
+        WriteFile(PathOf("a"), kA);
+        WriteFile(PathOf("MD5SUMS"), list);
+        m_commands.OnDeleteAll();
+        LoadMD5SUMS();
+        std::atomic<std::size_t> furthest{0};
+        std::atomic<bool> headDone{false};
+        m_commands.SetWorkerCount(workers);
+        m_commands.SetDigestEngine(SlowEngine([&](std::size_t id) {
+            if (id == 0) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                headDone = true;
+            } else if (!headDone) {
+                std::size_t seen = furthest.load();
+                while (id > seen && !furthest.compare_exchange_weak(seen, id)) {}
+            }
+            return 0;
+        }));
+        const DocState before = StateOf(m_doc);   // the counts go on from run to run
+        m_commands.OnRunCheck();
+        EXPECT_EQ(StateOf(m_doc).fileCount, rows);
+        EXPECT_EQ(StateOf(m_doc).passedCount - before.passedCount, rows);
+        EXPECT_EQ(StateOf(m_doc).modifiedCount, 0);
+        EXPECT_GT(furthest.load(), 100u);
+        EXPECT_LE(furthest.load(), std::min<std::size_t>(workers * COrderedRun::kLookAheadPerWorker,
+                                                         COrderedRun::kLookAheadMost));
+    }
 }
 
 TEST_F(StopAndResume, AnEngineFailureOtherThanAFileErrorLeavesTheCommandAfterTheRowsBeforeIt)
