@@ -101,7 +101,8 @@ void CCheckList::OnFindNewFiles()
     CNewFilesWalk walk(atRoot ? std::string("/") : place.folder, std::move(listed), place.listName, limit);
     for (;;) {
         RunTask(walk);
-        if (walk.CurrentState() != CNewFilesWalk::State::Question)
+        // A Stop pressed as the walk reached its question ends it unasked.
+        if (walk.CurrentState() != CNewFilesWalk::State::Question || walk.StopRequested())
             break;
         const QString folder = atRoot ? QStringLiteral("/") : place.folderText;
         const bool goOn = m_ui.AfxMessageBox(res::text::ManyFoldersText(folder, static_cast<long long>(limit)),

@@ -86,6 +86,9 @@ public:
     ProgressInfo Progress() const override;
 
     State CurrentState() const { return m_state; }
+    // True once a stop was asked for: a question the walk reached meanwhile
+    // is then not to be asked.
+    bool StopRequested() const { return m_stop.load(); }
     // The folders read so far (the question's figure).
     std::size_t FoldersRead() const { return m_folders.load(std::memory_order_relaxed); }
     // Answers the question: go on walking, or stop there (the walk ends Stopped).
