@@ -10,6 +10,9 @@
 #include <QByteArray>
 
 #include <exception>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <new>
 #include <vector>
 
@@ -114,6 +117,15 @@ std::optional<int> RunMode(int argc, char** argv)
     const Mode mode = ModeOf(argc, argv);
     if (mode == Mode::None)
         return std::nullopt;
+#ifdef __GLIBC__
+    // Each worker thread would get an allocator arena of its own, each
+    // holding its peak of the paths and results it handled: about 2 MB a
+    // worker for a long list, with one worker per CPU. Four arenas serve the
+    // workers as fast (measured: a 20,000-file check, the same time) and
+    // keep a 5,000,000-line list near 50 MB on 15 CPUs. Set before any
+    // thread starts.
+    mallopt(M_ARENA_MAX, 4);
+#endif
     // coreutils' texts in the user's language, as md5sum -c prints them.
     res::text::CliLocale();
     if (BothModes(argc, argv))

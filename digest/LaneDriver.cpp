@@ -22,7 +22,11 @@ constexpr size_t kLaneRead = 64 * 1024;  // bytes a slot reads ahead at a time
 struct Lane {
     std::unique_ptr<CFile> file;   // open until its end has been read
     std::size_t id = 0;            // the feed's id for the file
-    unsigned char* buf = nullptr;  // kLaneRead + kMD5LanePadRoom bytes of its own
+    // kLaneRead + kMD5LanePadRoom bytes of its own, left unset: only bytes
+    // read into it, and the padding the manager writes after them, are ever
+    // digested (a lane without a job digests another lane's bytes), so a
+    // worker does not touch 2 MB it may never use.
+    unsigned char* buf = nullptr;
     unsigned char* fileBuf = nullptr; // CFile::kBufferSize bytes for the file layer, reused by every file
     size_t end = 0;                // bytes of buf read (a part block left over first)
 };
@@ -34,7 +38,7 @@ public:
     LaneDriver(IDigestFeed& feed, const MD5LanesEngine& engine, const FeedLimits& limits)
         : m_feed(feed), m_manager(engine),
           m_slots(static_cast<int>(std::clamp<std::size_t>(limits.reading, 1, std::size_t(engine.width)))),
-          m_memory(new unsigned char[size_t(engine.width) * (kLaneRead + kMD5LanePadRoom)]()),
+          m_memory(new unsigned char[size_t(engine.width) * (kLaneRead + kMD5LanePadRoom)]),
           m_fileMemory(new unsigned char[size_t(engine.width) * CFile::kBufferSize]),
           m_lanes(size_t(engine.width)),
           m_folders(limits.folders),
