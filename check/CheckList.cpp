@@ -46,11 +46,6 @@ QStringList ReasonTexts(const std::vector<CFileException>& errors)
 
 } // namespace
 
-QString CCheckList::SaveListFilter()
-{
-    return res::text::SaveListFilter();
-}
-
 void CCheckList::OnOpenListFile()
 {
     FileDialogRequest request;
@@ -191,7 +186,7 @@ void CCheckList::OnSaveListFile()
     request.bOpenFileDialog = false;
     request.fileName = shape.fileName;
     request.flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
-    request.filter = SaveListFilter();
+    request.filter = res::text::SaveListFilter();
     request.initialFolder = m_saveFolder;
     const std::optional<FileDialogResult> chosen = m_ui.DoModalFileDialog(request);
     if (!chosen || !ConfirmSaveOverSourceList(chosen->pathName))

@@ -228,8 +228,6 @@ public:
     void RequestStop();
 
 private:
-    // The save dialog's filter of lists.
-    static QString SaveListFilter();
     // True when both paths name one existing file (links and spellings aside).
     static bool SameFile(const QString& a, const QString& b);
     // When the list's algorithm came from its digits alone and the first

@@ -256,7 +256,7 @@ void CCheckList::OnSaveDigestsAs()
     request.fileName = mixed ? QString::fromLatin1(kMixedListName)
                              : QString::fromLatin1(AlgorithmInfoOf(only.value_or(Algorithm::MD5)).listNames[0]);
     request.flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
-    request.filter = SaveListFilter();
+    request.filter = res::text::SaveListFilter();
     request.initialFolder = haveList ? place.folderText : m_saveFolder;
     const std::optional<FileDialogResult> chosen = m_ui.DoModalFileDialog(request);
     if (!chosen)

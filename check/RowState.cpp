@@ -9,6 +9,22 @@
 
 namespace rowstate {
 
+namespace {
+
+// A row that holds neither a digest nor a file error: its state and its
+// "MD5" cell from `shown` (pending, moved away, not here).
+void SetWithoutResult(CListCtrl& list, int row, const checkrow::CheckRow& shown)
+{
+    list.SetItemDigest(row, QByteArrayView());
+    list.SetItemError(row, CListCtrl::ItemError{});
+    CListCtrl::ItemMarks marks = list.GetItemMarks(row);
+    marks.state = static_cast<std::uint8_t>(shown.state);
+    list.SetItemMarks(row, marks);
+    list.SetItemText(row, checkrow::colMD5, checkrow::CellText(shown, checkrow::colMD5));
+}
+
+} // namespace
+
 RowState StateOf(const CListCtrl& list, int row)
 {
     const std::uint8_t state = list.GetItemMarks(row).state;
@@ -62,12 +78,7 @@ void SetResult(CListCtrl& list, int row, RowState state, const Digest& digest)
 
 void SetPending(CListCtrl& list, int row)
 {
-    list.SetItemDigest(row, QByteArrayView());
-    list.SetItemError(row, CListCtrl::ItemError{});
-    CListCtrl::ItemMarks marks = list.GetItemMarks(row);
-    marks.state = static_cast<std::uint8_t>(RowState::Pending);
-    list.SetItemMarks(row, marks);
-    list.SetItemText(row, checkrow::colMD5, checkrow::CellText(checkrow::CheckRow{}, checkrow::colMD5));
+    SetWithoutResult(list, row, checkrow::CheckRow{});
 }
 
 bool HasExpectation(const CListCtrl& list, int row)
@@ -123,24 +134,14 @@ void SetMoved(CListCtrl& list, int row, const QString& newName)
     checkrow::CheckRow moved;
     moved.state = RowState::Moved;
     moved.movedTo = newName;
-    list.SetItemDigest(row, QByteArrayView());
-    list.SetItemError(row, CListCtrl::ItemError{});
-    CListCtrl::ItemMarks marks = list.GetItemMarks(row);
-    marks.state = static_cast<std::uint8_t>(RowState::Moved);
-    list.SetItemMarks(row, marks);
-    list.SetItemText(row, checkrow::colMD5, checkrow::CellText(moved, checkrow::colMD5));
+    SetWithoutResult(list, row, moved);
 }
 
 void SetNotHere(CListCtrl& list, int row)
 {
     checkrow::CheckRow skipped;
     skipped.state = RowState::NotHere;
-    list.SetItemDigest(row, QByteArrayView());
-    list.SetItemError(row, CListCtrl::ItemError{});
-    CListCtrl::ItemMarks marks = list.GetItemMarks(row);
-    marks.state = static_cast<std::uint8_t>(RowState::NotHere);
-    list.SetItemMarks(row, marks);
-    list.SetItemText(row, checkrow::colMD5, checkrow::CellText(skipped, checkrow::colMD5));
+    SetWithoutResult(list, row, skipped);
 }
 
 std::optional<CFileException> FailureOf(const CListCtrl& list, int row)

@@ -61,13 +61,23 @@ CMessageBar::CMessageBar(QWidget* parent)
     showActions();
 }
 
+namespace {
+
+// The buttons of a message with one at the most: none for an empty text.
+std::vector<CMessageBar::Action> OneAction(const QString& text, std::function<void()> run)
+{
+    std::vector<CMessageBar::Action> actions;
+    if (!text.isEmpty())
+        actions.push_back(CMessageBar::Action{text, std::move(run)});
+    return actions;
+}
+
+} // namespace
+
 void CMessageBar::ShowMessage(Kind kind, const QString& text, const QString& actionText,
                               std::function<void()> action)
 {
-    std::vector<Action> actions;
-    if (!actionText.isEmpty())
-        actions.push_back(Action{actionText, std::move(action)});
-    ShowMessage(kind, text, std::move(actions));
+    ShowMessage(kind, text, OneAction(actionText, std::move(action)));
 }
 
 void CMessageBar::ShowMessage(Kind kind, const QString& text, std::vector<Action> actions)
@@ -79,10 +89,7 @@ void CMessageBar::ShowMessage(Kind kind, const QString& text, std::vector<Action
 void CMessageBar::AddMessage(Kind kind, const QString& text, const QString& actionText,
                              std::function<void()> action)
 {
-    std::vector<Action> actions;
-    if (!actionText.isEmpty())
-        actions.push_back(Action{actionText, std::move(action)});
-    AddMessage(kind, text, std::move(actions));
+    AddMessage(kind, text, OneAction(actionText, std::move(action)));
 }
 
 void CMessageBar::AddMessage(Kind kind, const QString& text, std::vector<Action> actions)

@@ -1,6 +1,7 @@
 #include "QtUiServices.h"
 
 #include <QMainWindow>
+#include <QScopeGuard>
 #include "FileName.h"
 #include "ProgressDialog.h"
 #include "Resources.h"
@@ -102,22 +103,9 @@ void QtUiServices::returnFocus() const
         home->setFocus(Qt::ActiveWindowFocusReason);
 }
 
-namespace {
-
-// Runs `returnFocus` however the dialog's function is left.
-template <typename F>
-struct OnLeave {
-    F f;
-    ~OnLeave() { f(); }
-};
-template <typename F>
-OnLeave(F) -> OnLeave<F>;
-
-} // namespace
-
 std::optional<FileDialogResult> QtUiServices::DoModalFileDialog(const FileDialogRequest& request)
 {
-    const OnLeave focusBack{[this] { returnFocus(); }};
+    const auto focusBack = qScopeGuard([this] { returnFocus(); });   // however it is left
     // Native dialogs stay on for users; only the titles are the framework's.
     QFileDialog dialog(parentWindow(), request.bOpenFileDialog ? res::OpenDialogTitle()
                                                                : res::SaveAsDialogTitle());
@@ -153,7 +141,7 @@ std::optional<FileDialogResult> QtUiServices::DoModalFileDialog(const FileDialog
 
 std::optional<QString> QtUiServices::DoModalFolderDialog()
 {
-    const OnLeave focusBack{[this] { returnFocus(); }};
+    const auto focusBack = qScopeGuard([this] { returnFocus(); });   // however it is left
     QFileDialog dialog(parentWindow(), res::AddFolderDialogTitle());
     dialog.setWindowModality(Qt::ApplicationModal);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
@@ -180,7 +168,7 @@ QMessageBox::Icon QtUiServices::IconFromType(unsigned type)
 
 int QtUiServices::MessageBox(const QString& caption, const QString& text, unsigned type)
 {
-    const OnLeave focusBack{[this] { returnFocus(); }};
+    const auto focusBack = qScopeGuard([this] { returnFocus(); });   // however it is left
     // Long paths cut, undecodable bytes shown as escapes.
     const bool yesNo = (type & MB_TYPEMASK) == MB_YESNO;
     QMessageBox box(IconFromType(type), caption, BoxText(text),
@@ -197,7 +185,7 @@ int QtUiServices::MessageBox(const QString& caption, const QString& text, unsign
 
 void QtUiServices::RunProgress(IProgressTask& task)
 {
-    const OnLeave focusBack{[this] { returnFocus(); }};
+    const auto focusBack = qScopeGuard([this] { returnFocus(); });   // however it is left
     CProgressDlg dialog(task, AppName(), parentWindow());
     dialog.Run();
 }

@@ -3,6 +3,7 @@
 // focus is back on the list, where the arrow keys move at once.
 #include "DigestFeed.h"
 #include "MessageBar.h"
+#include "ModalAnswer.h"
 #include "ShellFixture.h"
 #include "SlowFeed.h"
 
@@ -32,35 +33,8 @@ protected:
         if (HasFatalFailure())
             return;
         for (int i = 0; i < 3; ++i) {
-            const QString path = m_tmp.path() + QStringLiteral("/f%1").arg(i);
-            QFile f(path);
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            f.write("a");
-            list().InsertItem(0, path);
+            list().InsertItem(0, writeFile(i));
         }
-    }
-    // Answers the next modal widget of type T with `answer`, within 5 s.
-    template <typename T>
-    void whenModal(std::function<void(T*)> answer)
-    {
-        auto* timer = new QTimer(m_frame.get());
-        auto* since = new QElapsedTimer;
-        since->start();
-        QObject::connect(timer, &QTimer::timeout, [timer, since, answer] {
-            if (since->elapsed() > 5000) {
-                timer->stop();
-                return;
-            }
-            // Typed into only once it is the active window: before that a
-            // file dialog is still being set up.
-            if (auto* w = qobject_cast<T*>(QApplication::activeModalWidget());
-                w && w->isVisible() && QApplication::activeWindow() == w) {
-                timer->stop();
-                answer(w);
-            }
-        });
-        QObject::connect(timer, &QObject::destroyed, [since] { delete since; });
-        timer->start(20);
     }
     // The list has the focus, in the active window, and Down moves its
     // current row.
@@ -149,26 +123,20 @@ TEST_F(Accessibility, AfterADialogOrABoxTheFocusIsBackOnTheList)
     view()->setCurrentIndex(model().index(0, 0));
 
     bool dialogSeen = false;
-    whenModal<QFileDialog>([&dialogSeen](QFileDialog* dialog) {
-        dialogSeen = true;
-        QTest::keyClick(dialog, Qt::Key_Escape);
-    });
+    WhenModal<QFileDialog>([](QFileDialog* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); }, &dialogSeen, true);
     QTest::keyClick(view(), Qt::Key_O, Qt::ControlModifier);   // returns once the dialog is gone
     EXPECT_TRUE(dialogSeen);
     expectFocusOnTheList();
 
     // A box: the open of a list that is not there.
-    whenModal<QFileDialog>([this](QFileDialog* dialog) {
+    WhenModal<QFileDialog>([this](QFileDialog* dialog) {
         auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         ASSERT_NE(name, nullptr);
         name->setText(m_tmp.path() + QStringLiteral("/no-such-list"));
         QTest::keyClick(name, Qt::Key_Return);
-    });
+    }, nullptr, true);
     bool boxSeen = false;
-    whenModal<QMessageBox>([&boxSeen](QMessageBox* box) {
-        boxSeen = true;
-        QTest::keyClick(box, Qt::Key_Escape);
-    });
+    WhenModal<QMessageBox>([](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Escape); }, &boxSeen, true);
     view()->setCurrentIndex(model().index(0, 0));
     QTest::keyClick(view(), Qt::Key_O, Qt::ControlModifier);
     EXPECT_TRUE(boxSeen);

@@ -32,11 +32,7 @@ protected:
 
         // 100 files of "a", slow to read: about two seconds with two workers.
         for (int i = 0; i < 100; ++i) {
-            const QString path = m_tmp.path() + QStringLiteral("/f%1").arg(i);
-            QFile f(path);
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            f.write("a");
-            list().InsertItem(0, path);
+            list().InsertItem(0, writeFile(i));
         }
         view()->GetCheckList().SetWorkerCount(2);
         view()->GetCheckList().SetDigestEngine([](IDigestFeed& feed) {
@@ -169,11 +165,7 @@ TEST_F(ProgressWindow, TheMainWindowsCloseBoxStopsTheRunAndCloses)
             // some pending at every count (the cap grows with the CPUs).
             const int rows = std::max(100, 4 * static_cast<int>(workers));
             for (int i = list().GetItemCount(); i < rows; ++i) {
-                const QString path = m_tmp.path() + QStringLiteral("/f%1").arg(i);
-                QFile f(path);
-                ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-                f.write("a");
-                list().InsertItem(0, path);
+                list().InsertItem(0, writeFile(i));
             }
             for (int row = 0; row < list().GetItemCount(); ++row) {
                 list().SetItemText(row, 2, QString());

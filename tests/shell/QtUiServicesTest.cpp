@@ -1,4 +1,5 @@
 // Qt's dialogs behind the user-interface services: icons, captions, file dialog forms.
+#include "ModalAnswer.h"
 #include "QtUiServices.h"
 #include "FileName.h"
 
@@ -19,28 +20,6 @@
 #include <unistd.h>
 
 namespace {
-
-// Runs `answer` on the first modal widget of type T once it is up, within a
-// time limit so a leftover timer never grabs a later test's dialog.
-template <class T>
-void WhenModal(std::function<void(T*)> answer, bool* answered)
-{
-    auto* timer = new QTimer;
-    auto started = std::make_shared<QElapsedTimer>();
-    started->start();
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, started, answer, answered] {
-        if (auto* w = qobject_cast<T*>(QApplication::activeModalWidget()); w && w->isVisible()) {
-            timer->stop();
-            timer->deleteLater();
-            *answered = true;
-            answer(w);
-        } else if (started->elapsed() > 5000) {
-            timer->stop();
-            timer->deleteLater();
-        }
-    });
-    timer->start(10);
-}
 
 class QtUiServicesTest : public ::testing::Test
 {

@@ -9,6 +9,7 @@
 #include "velmoraDoc.h"
 #include "velmoraView.h"
 
+#include <QFile>
 #include <QAction>
 #include <QDialog>
 #include <QApplication>
@@ -165,6 +166,15 @@ protected:
     CListCtrl& list() const { return view()->GetListCtrl(); }
     CListModel& model() const { return view()->GetListModel(); }
     static QDialog* progressDialog() { return VisibleProgressDialog(); }
+    // Writes the file "f<i>" of one byte ("a") in the test's folder; its path.
+    QString writeFile(int i) const
+    {
+        const QString path = m_tmp.path() + QStringLiteral("/f%1").arg(i);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+        f.write("a");
+        return path;
+    }
     // Rows whose digest cell is filled.
     int digestedRows() const
     {

@@ -37,10 +37,7 @@ protected:
         if (HasFatalFailure())
             return;
         for (int i = 0; i < kFiles; ++i) {
-            const QString path = m_tmp.path() + QStringLiteral("/f%1").arg(i);
-            QFile f(path);
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            f.write("a");
+            writeFile(i);
         }
     }
     // Fills the list afresh, runs it with `workers` and presses Stop one
