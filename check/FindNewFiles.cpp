@@ -109,6 +109,8 @@ void CCheckList::OnFindNewFiles()
                                              MB_YESNO | MB_DEFBUTTON2 | MB_ICONQUESTION)
                           == IDYES;
         walk.Answer(goOn);
+        if (!goOn)
+            break;   // the walk ends by itself; no progress window for it
     }
     if (walk.CurrentState() != CNewFilesWalk::State::Done)
         return;   // a stop, or No: nothing changes
