@@ -655,6 +655,12 @@ QString NoDisplayText(const QString& reason)
     return QCoreApplication::translate("Texts", "velmora: cannot open a display (%1); --check and --digest work without one").arg(reason);
 }
 
+QByteArray NoWindowProgramLine(const QByteArray& path, const QByteArray& reason)
+{
+    return Local(QCoreApplication::translate("Texts", "cannot start the window program %1: %2")
+                     .arg(QString::fromLocal8Bit(path), QString::fromLocal8Bit(reason)));
+}
+
 QString DisplayNotSetText()
 {
     return QCoreApplication::translate("Texts", "DISPLAY is not set");

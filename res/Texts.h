@@ -136,6 +136,9 @@ QByteArray MissingValueLine(const char* program, const QByteArray& option);
 // Standard error's line when a window was asked for and no display can be
 // opened; `reason` says why ("DISPLAY and WAYLAND_DISPLAY are not set").
 QString NoDisplayText(const QString& reason);
+// What the velmora binary says when the window program it hands over to
+// cannot be started: its path and the system's reason.
+QByteArray NoWindowProgramLine(const QByteArray& path, const QByteArray& reason);
 // The reasons it gives.
 QString DisplayNotSetText();                              // "DISPLAY is not set"
 QString NoXServerText(const QString& display);            // "no X server answers at %1"

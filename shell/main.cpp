@@ -1,4 +1,5 @@
-// velmora: the process around the application object.
+// velmora-window: the process around the application object, started by
+// the velmora binary in its place (cli/main.cpp).
 #include "CommandLine.h"
 #include "DisplayProbe.h"
 #include "File.h"

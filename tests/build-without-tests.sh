@@ -24,7 +24,7 @@ cmake --build "$build" -j "$(nproc)" --target velmora
 DESTDIR="$stage" cmake --install "$build" --prefix /usr >/dev/null
 
 fail=0
-for f in bin/velmora share/applications/velmora.desktop \
+for f in bin/velmora libexec/velmora/velmora-window share/applications/velmora.desktop \
          share/metainfo/io.github.corvel.velmora.metainfo.xml \
          share/mime/packages/velmora-checksums.xml share/man/man1/velmora.1.gz \
          share/icons/hicolor/256x256/apps/velmora.png; do
@@ -39,7 +39,20 @@ fi
 if ldd "$stage/usr/bin/velmora" | grep -E 'libgtest|libbenchmark|libssl'; then
   echo "FAIL: the program links a test library" >&2; fail=1
 fi
-# Without any display: --version is answered before the GUI starts.
+# No run path, in the build folder or installed: every library is the
+# system's, and an empty entry would have the loader search the current folder.
+for program in "$build/shell/velmora" "$build/shell/velmora-window" \
+               "$stage/usr/bin/velmora" "$stage/usr/libexec/velmora/velmora-window"; do
+  if readelf -d "$program" | grep -E '\((RPATH|RUNPATH)\)'; then
+    echo "FAIL: $program has a run path" >&2; fail=1
+  fi
+done
+# The command-line binary loads none of the window's libraries.
+if readelf -d "$stage/usr/bin/velmora" | grep -E 'libQt6(Gui|Widgets)|libX11'; then
+  echo "FAIL: bin/velmora links a window library" >&2; fail=1
+fi
+# Without any display: --version is answered before the GUI starts (by the
+# window program, which bin/velmora finds where it is installed).
 version=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$stage/usr/bin/velmora" --version)
 [ "$version" = "velmora 1.1.0.1" ] || { echo "FAIL: --version printed '$version'" >&2; fail=1; }
 # The command-line digester, also without any display.

@@ -764,6 +764,10 @@ Command-line modes (no window, no display, no settings; output as coreutils writ
         <source>Find New Files compares a list&apos;s folder with the list: open a checksum list first.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>cannot start the window program %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>Window</name>

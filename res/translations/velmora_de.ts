@@ -830,6 +830,10 @@ Befehlszeilenmodi (kein Fenster, keine Anzeige, keine Einstellungen; Ausgabe wie
         <source>Find New Files compares a list&apos;s folder with the list: open a checksum list first.</source>
         <translation>„Neue Dateien finden“ vergleicht den Ordner einer Liste mit der Liste: öffnen Sie zuerst eine Prüfsummenliste.</translation>
     </message>
+    <message>
+        <source>cannot start the window program %1: %2</source>
+        <translation>das Fensterprogramm %1 kann nicht gestartet werden: %2</translation>
+    </message>
 </context>
 <context>
     <name>Window</name>

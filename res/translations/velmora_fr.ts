@@ -830,6 +830,10 @@ Modes en ligne de commande (sans fenêtre, sans écran, sans paramètres&#xa0;; 
         <source>Find New Files compares a list&apos;s folder with the list: open a checksum list first.</source>
         <translation>« Trouver les nouveaux fichiers » compare le dossier d&apos;une liste avec la liste : ouvrez d&apos;abord une liste de sommes de contrôle.</translation>
     </message>
+    <message>
+        <source>cannot start the window program %1: %2</source>
+        <translation>impossible de lancer le programme de fenêtre %1&#xa0;: %2</translation>
+    </message>
 </context>
 <context>
     <name>Window</name>

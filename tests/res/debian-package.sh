@@ -62,6 +62,7 @@ has libx11-6 || has libx11-6 versioned || bad "Depends lacks libx11-6: $depends"
 # Exactly these files, nothing of the build or the tests besides.
 expected=(
   ./usr/bin/velmora
+  ./usr/libexec/velmora/velmora-window
   ./usr/share/applications/velmora.desktop
   ./usr/share/doc/velmora/changelog.gz
   ./usr/share/doc/velmora/copyright
