@@ -2,9 +2,8 @@
 
 #include "Engines.h"
 #include "HashEngine.h"
+#include "LibCrypto.h"
 #include "MD5Checksum.h"
-
-#include <openssl/evp.h>
 
 #include <algorithm>
 #include <array>
@@ -44,42 +43,45 @@ private:
 };
 
 // The other algorithms through libcrypto, which picks the CPU's SHA
-// extensions or vector code by itself. The method is fetched once per
-// process: an implicit fetch on every file costs a lookup under a lock.
+// extensions or vector code by itself, loaded when first needed
+// (LibCrypto.h). The method is fetched once per process: an implicit fetch
+// on every file costs a lookup under a lock.
 class EvpEngine final : public IHashEngine
 {
 public:
-    EvpEngine(Algorithm algorithm, const EVP_MD* md) : m_algorithm(algorithm), m_md(md), m_ctx(EVP_MD_CTX_new())
+    EvpEngine(Algorithm algorithm, const EVP_MD* md)
+        : m_calls(libcrypto::Get()), m_algorithm(algorithm), m_md(md), m_ctx(m_calls.ctxNew())
     {
         if (!m_ctx || !m_md)
             throw std::runtime_error("libcrypto has no digest for this algorithm");
         Reset();
     }
-    ~EvpEngine() override { EVP_MD_CTX_free(m_ctx); }
+    ~EvpEngine() override { m_calls.ctxFree(m_ctx); }
     EvpEngine(const EvpEngine&) = delete;
     EvpEngine& operator=(const EvpEngine&) = delete;
 
     void Reset() override
     {
-        if (EVP_DigestInit_ex2(m_ctx, m_md, nullptr) != 1)
+        if (m_calls.init(m_ctx, m_md, nullptr) != 1)
             throw std::runtime_error("libcrypto could not start a digest");
     }
     void Update(const std::uint8_t* data, std::size_t size) override
     {
-        if (EVP_DigestUpdate(m_ctx, data, size) != 1)
+        if (m_calls.update(m_ctx, data, size) != 1)
             throw std::runtime_error("libcrypto could not digest");
     }
     Digest Final() override
     {
         unsigned char bytes[EVP_MAX_MD_SIZE];
         unsigned int size = 0;
-        if (EVP_DigestFinal_ex(m_ctx, bytes, &size) != 1)
+        if (m_calls.final(m_ctx, bytes, &size) != 1)
             throw std::runtime_error("libcrypto could not end a digest");
         return Digest(m_algorithm, bytes, size);
     }
     std::size_t PreferredRead() const override { return 64 * 1024; }
 
 private:
+    const libcrypto::Calls& m_calls;
     Algorithm m_algorithm;
     const EVP_MD* m_md;       // fetched once, shared, never freed
     EVP_MD_CTX* m_ctx;        // this engine's own context
@@ -92,7 +94,7 @@ std::unique_ptr<IHashEngine> MakeMd5() { return std::make_unique<Md5Engine>(); }
 template <Algorithm A>
 std::unique_ptr<IHashEngine> MakeEvp()
 {
-    static const EVP_MD* const md = EVP_MD_fetch(nullptr, AlgorithmInfoOf(A).libcryptoName, nullptr);
+    static const EVP_MD* const md = libcrypto::Get().mdFetch(nullptr, AlgorithmInfoOf(A).libcryptoName, nullptr);
     return std::make_unique<EvpEngine>(A, md);
 }
 

@@ -17,6 +17,10 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://corvel.example/velmora)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# libcrypto is loaded when a digest first needs it, not linked, so
+# dpkg-shlibdeps cannot see it: its package is named here (3.0 brought
+# EVP_MD_fetch and EVP_DigestInit_ex2).
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libssl3 (>= 3.0.0)")
 # The organisation name and some prompts are Chinese: without a CJK font a
 # plain desktop shows them as empty boxes. Velmora's own translations are
 # built into the program; Qt's (the standard dialogs' buttons) come with

@@ -31,7 +31,7 @@ for f in bin/velmora libexec/velmora/velmora-window share/applications/velmora.d
   [ -e "$stage/usr/$f" ] || { echo "FAIL: not installed: $f" >&2; fail=1; }
 done
 # No test was configured, and the program does not need a test library
-# (libcrypto it does need, so OpenSSL stays findable, also in a build folder
+# (libcrypto's headers it does need, so OpenSSL stays findable, also in a build folder
 # configured when it was not: SHA-1, SHA-2 and BLAKE2b come from it; libssl not).
 if ctest --test-dir "$build" -N | grep -q 'Test *#'; then
   echo "FAIL: tests were configured with BUILD_TESTING=OFF" >&2; fail=1

@@ -50,6 +50,7 @@ struct ModeRow {
     const char* label;
     QStringList args;
     QByteArray out;
+    bool libcrypto;   // loaded only for a digest it makes
 };
 
 void PrintTo(const ModeRow& row, std::ostream* os)
@@ -81,14 +82,17 @@ TEST_P(CommandLineBinary, RunsItsModesWithoutAnyWindowLibrary)
     ASSERT_TRUE(Loaded(ran, "libQt6Core")) << "the loader's log is missing";
     for (const char* library : {"libQt6Gui", "libQt6Widgets", "libX11", "libxcb", "libfontconfig"})
         EXPECT_FALSE(Loaded(ran, library)) << library;
+    EXPECT_EQ(Loaded(ran, "libcrypto"), GetParam().libcrypto);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, CommandLineBinary,
-    ::testing::Values(ModeRow{"Digest", {"--digest", "abc"}, "900150983cd24fb0d6963f7d28e17f72  abc\n"},
-                      ModeRow{"Check", {"--check", "MD5SUMS"}, "abc: OK\n"},
+    ::testing::Values(ModeRow{"Digest", {"--digest", "abc"}, "900150983cd24fb0d6963f7d28e17f72  abc\n", false},
+                      ModeRow{"Check", {"--check", "MD5SUMS"}, "abc: OK\n", false},
                       ModeRow{"DigestBlake3", {"--digest", "--algorithm", "blake3", "abc"},
-                              "6437b3ac38465133ffb63b75273a8db548c558465d79db03fd359c6cd5bd9d85  abc\n"}),
+                              "6437b3ac38465133ffb63b75273a8db548c558465d79db03fd359c6cd5bd9d85  abc\n", false},
+                      ModeRow{"DigestSha256", {"--digest", "--algorithm", "sha256", "abc"},
+                              "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad  abc\n", true}),
     [](const auto& row) { return std::string(row.param.label); });
 
 struct HandedRow {

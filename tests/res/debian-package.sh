@@ -56,6 +56,8 @@ for lib in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6; do
   has "$lib" versioned || bad "Depends lacks '$lib (>= ...)': $depends"
 done
 has libx11-6 || has libx11-6 versioned || bad "Depends lacks libx11-6: $depends"
+# libcrypto, loaded when first needed rather than linked.
+has "libssl3 (>= 3.0.0)" || bad "Depends lacks 'libssl3 (>= 3.0.0)': $depends"
 # A CJK font for the Chinese texts, which a plain desktop may lack.
 [ "$(field Recommends)" = "fonts-noto-cjk | fonts-wqy-microhei, qt6-translations-l10n" ] || bad "Recommends: $(field Recommends)"
 
