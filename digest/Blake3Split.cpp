@@ -1,4 +1,5 @@
 #include "Blake3Split.h"
+#include "FileMapping.h"
 
 #include <algorithm>
 #include <array>
@@ -41,7 +42,9 @@ unsigned TakeHelpers(unsigned wanted)
 // What the threads of one call share.
 struct Shared {
     const Blake3Pieces& pieces;
-    const Blake3ReadAt& read;
+    const Blake3ReadAt& read;                              // where the pieces are read from
+    const CFileMapping* mapping;                           // where they lie in memory; may be null
+    Blake3FromMapping which;                               // which of them are hashed from there
     const Blake3Path& path;
     std::vector<std::array<std::uint8_t, kCvBytes>> cvs;   // piece i's chaining value, by the thread that hashed it
     std::atomic<std::uint64_t> next{0};                    // the next piece to take
@@ -52,10 +55,58 @@ struct Shared {
     std::exception_ptr error;                              // the first exception a read threw
 };
 
+// Piece `i` into `engine` through the reads, in `buffer`; false when this
+// thread is to stop (a short read, an error, a stop asked for).
+bool HashRead(Shared& s, CBlake3& engine, std::uint8_t* buffer, std::uint64_t i)
+{
+    for (std::uint64_t at = i * s.pieces.pieceBytes, end = at + s.pieces.pieceBytes; at < end;) {
+        const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(kReadBytes, end - at));
+        std::size_t got = 0;
+        try {
+            got = s.read(at, buffer, want);
+        } catch (...) {
+            const std::lock_guard<std::mutex> lock(s.mutex);
+            if (!s.error)
+                s.error = std::current_exception();
+            s.stop.store(true, std::memory_order_relaxed);
+            return false;
+        }
+        if (got != want) {
+            s.shortRead.store(true, std::memory_order_relaxed);
+            s.stop.store(true, std::memory_order_relaxed);
+            return false;
+        }
+        engine.Update(buffer, got);
+        at += got;
+        if (s.stop.load(std::memory_order_relaxed))
+            return false;
+    }
+    return true;
+}
+
+// Piece `i` into `engine` straight from the mapping, in one call; false
+// when a page of it could not be read (the file got shorter since it was
+// mapped), which ends the split as a short read does.
+bool HashMapped(Shared& s, CBlake3& engine, std::uint64_t i)
+{
+    const std::uint8_t* bytes = s.mapping->Data() + i * s.pieces.pieceBytes;
+    const auto size = static_cast<std::size_t>(s.pieces.pieceBytes);
+    // Arithmetic alone under the guard, which a fault leaves by a jump:
+    // nothing here to destroy, unlock or free.
+    auto hash = [&engine, bytes, size] { engine.Update(bytes, size); };
+    if (s.mapping->Guarded(hash) == MappedRun::Done)
+        return true;
+    s.shortRead.store(true, std::memory_order_relaxed);
+    s.stop.store(true, std::memory_order_relaxed);
+    return false;
+}
+
 // Hashes pieces until none is left or a stop; `tick` only on the calling thread.
 void Work(Shared& s, const Blake3Tick* tick)
 {
-    const std::unique_ptr<std::uint8_t[]> buffer(new std::uint8_t[kReadBytes]);
+    // A thread that reads has a buffer of its own; one that hashes only
+    // from a mapping needs none.
+    std::unique_ptr<std::uint8_t[]> buffer;
     const std::unique_ptr<CBlake3> engine = std::make_unique<CBlake3>(s.path);
     const std::uint64_t chunksPerPiece = s.pieces.pieceBytes / kChunkBytes;
     while (!s.stop.load(std::memory_order_relaxed)) {
@@ -63,28 +114,13 @@ void Work(Shared& s, const Blake3Tick* tick)
         if (i >= s.pieces.count)
             return;
         engine->Reset(i * chunksPerPiece);
-        for (std::uint64_t at = i * s.pieces.pieceBytes, end = at + s.pieces.pieceBytes; at < end;) {
-            const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(kReadBytes, end - at));
-            std::size_t got = 0;
-            try {
-                got = s.read(at, buffer.get(), want);
-            } catch (...) {
-                const std::lock_guard<std::mutex> lock(s.mutex);
-                if (!s.error)
-                    s.error = std::current_exception();
-                s.stop.store(true, std::memory_order_relaxed);
-                return;
-            }
-            if (got != want) {
-                s.shortRead.store(true, std::memory_order_relaxed);
-                s.stop.store(true, std::memory_order_relaxed);
-                return;
-            }
-            engine->Update(buffer.get(), got);
-            at += got;
-            if (s.stop.load(std::memory_order_relaxed))
-                return;
-        }
+        const bool mapped = s.mapping
+                            && (s.which == Blake3FromMapping::Every
+                                || s.mapping->InMemory(i * s.pieces.pieceBytes, s.pieces.pieceBytes));
+        if (!mapped && !buffer)
+            buffer.reset(new std::uint8_t[kReadBytes]);
+        if (!(mapped ? HashMapped(s, *engine, i) : HashRead(s, *engine, buffer.get(), i)))
+            return;
         engine->FinalSubtree(s.cvs[i].data());
         const std::uint64_t done
             = s.done.fetch_add(s.pieces.pieceBytes, std::memory_order_relaxed) + s.pieces.pieceBytes;
@@ -119,22 +155,10 @@ void Helper(Shared& s, unsigned index, unsigned count)
             child.join();
 }
 
-} // namespace
-
-Blake3Pieces Blake3PlanPieces(std::uint64_t size, std::uint64_t pieceBytes)
+// Blake3HashPieces from whichever source `s` names.
+Blake3SplitEnd HashPieces(CBlake3& into, Shared& s, unsigned threads, const Blake3Tick& tick)
 {
-    Blake3Pieces pieces;
-    pieces.pieceBytes = pieceBytes;
-    // Pieces end before the last byte, which the tail keeps: the root is
-    // never among them.
-    pieces.count = size ? (size - 1) / pieceBytes : 0;
-    return pieces;
-}
-
-Blake3SplitEnd Blake3HashPieces(CBlake3& into, const Blake3Pieces& pieces, unsigned threads,
-                                const Blake3ReadAt& read, const Blake3Tick& tick)
-{
-    Shared s{pieces, read, into.Path(), {}, {}, {}, {}, {}, {}, {}};
+    const Blake3Pieces& pieces = s.pieces;
     s.cvs.resize(static_cast<std::size_t>(pieces.count));
     const auto wanted = static_cast<unsigned>(
         std::min<std::uint64_t>(std::max(threads, 1u) - 1, pieces.count ? pieces.count - 1 : 0));
@@ -169,4 +193,31 @@ Blake3SplitEnd Blake3HashPieces(CBlake3& into, const Blake3Pieces& pieces, unsig
     for (const auto& cv : s.cvs)
         into.TakeSubtree(cv.data(), chunksPerPiece);
     return Blake3SplitEnd::Done;
+}
+
+} // namespace
+
+Blake3Pieces Blake3PlanPieces(std::uint64_t size, std::uint64_t pieceBytes)
+{
+    Blake3Pieces pieces;
+    pieces.pieceBytes = pieceBytes;
+    // Pieces end before the last byte, which the tail keeps: the root is
+    // never among them.
+    pieces.count = size ? (size - 1) / pieceBytes : 0;
+    return pieces;
+}
+
+Blake3SplitEnd Blake3HashPieces(CBlake3& into, const Blake3Pieces& pieces, unsigned threads,
+                                const Blake3ReadAt& read, const Blake3Tick& tick)
+{
+    Shared s{pieces, read, nullptr, Blake3FromMapping::InMemory, into.Path(), {}, {}, {}, {}, {}, {}, {}};
+    return HashPieces(into, s, threads, tick);
+}
+
+Blake3SplitEnd Blake3HashPieces(CBlake3& into, const Blake3Pieces& pieces, unsigned threads,
+                                const CFileMapping& mapping, Blake3FromMapping which, const Blake3ReadAt& read,
+                                const Blake3Tick& tick)
+{
+    Shared s{pieces, read, &mapping, which, into.Path(), {}, {}, {}, {}, {}, {}, {}};
+    return HashPieces(into, s, threads, tick);
 }
