@@ -93,7 +93,7 @@ bool HashMapped(Shared& s, CBlake3& engine, std::uint64_t i)
     const auto size = static_cast<std::size_t>(s.pieces.pieceBytes);
     // Arithmetic alone under the guard, which a fault leaves by a jump:
     // nothing here to destroy, unlock or free.
-    auto hash = [&engine, bytes, size] { engine.Update(bytes, size); };
+    auto hash = [&engine, bytes, size] { engine.UpdateFromMemory(bytes, size); };
     if (s.mapping->Guarded(hash) == MappedRun::Done)
         return true;
     s.shortRead.store(true, std::memory_order_relaxed);
