@@ -20,6 +20,17 @@ namespace {
 // own, small enough to stay in its core's cache while it is hashed.
 constexpr std::size_t kReadBytes = 256 * 1024;
 
+// Whether pieces hashed from a mapping come in cheaply is judged from the
+// page faults of a sample of them: every one (but a thread's first, with
+// which its own stack and engine fault in) until kJudgeAfter are in, then a
+// thread's every 16th. On a page cache of large folios a piece costs a fault
+// or none; on one of small pages 16 (a fault maps 64 KiB), and hashing 1 GiB
+// from the mapping then took 375 CPU-ms against 237 read (15 threads): once
+// the faults come more often than every kCheapFaultBytes, the rest is read.
+constexpr std::uint64_t kJudgeAfter = 8;
+constexpr unsigned kSampleEvery = 16;
+constexpr std::uint64_t kCheapFaultBytes = 256 * 1024;
+
 // Helper threads running in the process, over every call.
 std::atomic<unsigned> g_helpers{0};
 
@@ -53,6 +64,9 @@ struct Shared {
     std::atomic<bool> shortRead{false};
     std::mutex mutex;                                      // guards error
     std::exception_ptr error;                              // the first exception a read threw
+    std::atomic<std::uint64_t> sampled{0};                 // pieces hashed from the mapping whose faults were counted
+    std::atomic<std::uint64_t> sampledFaults{0};           // and those faults
+    std::atomic<bool> mappingDear{false};                  // the samples cost too many faults: read the rest
 };
 
 // Piece `i` into `engine` through the reads, in `buffer`; false when this
@@ -84,6 +98,26 @@ bool HashRead(Shared& s, CBlake3& engine, std::uint8_t* buffer, std::uint64_t i)
     return true;
 }
 
+// Whether piece `i` is hashed from the mapping.
+bool FromMapping(Shared& s, std::uint64_t i)
+{
+    if (!s.mapping)
+        return false;
+    if (s.which == Blake3FromMapping::Every)
+        return true;
+    return !s.mappingDear.load(std::memory_order_relaxed)
+           && s.mapping->InMemory(i * s.pieces.pieceBytes, s.pieces.pieceBytes);
+}
+
+// Counts the `faults` of a sampled piece and judges the mapping once enough are in.
+void Sampled(Shared& s, std::uint64_t faults)
+{
+    const std::uint64_t pieces = s.sampled.fetch_add(1, std::memory_order_relaxed) + 1;
+    const std::uint64_t all = s.sampledFaults.fetch_add(faults, std::memory_order_relaxed) + faults;
+    if (pieces >= kJudgeAfter && all * kCheapFaultBytes > pieces * s.pieces.pieceBytes)
+        s.mappingDear.store(true, std::memory_order_relaxed);
+}
+
 // Piece `i` into `engine` straight from the mapping, in one call; false
 // when a page of it could not be read (the file got shorter since it was
 // mapped), which ends the split as a short read does.
@@ -109,18 +143,28 @@ void Work(Shared& s, const Blake3Tick* tick)
     std::unique_ptr<std::uint8_t[]> buffer;
     const std::unique_ptr<CBlake3> engine = std::make_unique<CBlake3>(s.path);
     const std::uint64_t chunksPerPiece = s.pieces.pieceBytes / kChunkBytes;
+    unsigned mappedHere = 0;   // pieces this thread hashed from the mapping
     while (!s.stop.load(std::memory_order_relaxed)) {
         const std::uint64_t i = s.next.fetch_add(1, std::memory_order_relaxed);
         if (i >= s.pieces.count)
             return;
         engine->Reset(i * chunksPerPiece);
-        const bool mapped = s.mapping
-                            && (s.which == Blake3FromMapping::Every
-                                || s.mapping->InMemory(i * s.pieces.pieceBytes, s.pieces.pieceBytes));
-        if (!mapped && !buffer)
-            buffer.reset(new std::uint8_t[kReadBytes]);
-        if (!(mapped ? HashMapped(s, *engine, i) : HashRead(s, *engine, buffer.get(), i)))
-            return;
+        if (FromMapping(s, i)) {
+            const bool sample = s.which == Blake3FromMapping::InMemory && mappedHere > 0
+                                && (s.sampled.load(std::memory_order_relaxed) < kJudgeAfter
+                                    || mappedHere % kSampleEvery == 0);
+            const std::uint64_t faultsBefore = sample ? ThreadPageFaults() : 0;
+            if (!HashMapped(s, *engine, i))
+                return;
+            if (sample)
+                Sampled(s, ThreadPageFaults() - faultsBefore);
+            ++mappedHere;
+        } else {
+            if (!buffer)
+                buffer.reset(new std::uint8_t[kReadBytes]);
+            if (!HashRead(s, *engine, buffer.get(), i))
+                return;
+        }
         engine->FinalSubtree(s.cvs[i].data());
         const std::uint64_t done
             = s.done.fetch_add(s.pieces.pieceBytes, std::memory_order_relaxed) + s.pieces.pieceBytes;

@@ -48,9 +48,11 @@ Blake3SplitEnd Blake3HashPieces(CBlake3& into, const Blake3Pieces& pieces, unsig
                                 const Blake3ReadAt& read, const Blake3Tick& tick);
 // Which pieces Blake3HashPieces takes straight from a mapping.
 enum class Blake3FromMapping {
-    InMemory,   // those whose pages are all in memory; the others are read (touched in the
-                // mapping, they would be read in page by page: far slower than the reads)
-    Every,      // all of them, for bytes known to be in memory (no check, a system call a piece)
+    InMemory,   // those whose pages are all in memory, while the mapping's pages come in at a
+                // page fault for many of them (large folios); the others are read (touched in
+                // the mapping they would be read in page by page, and small pages mapped one by
+                // one cost more than the reads)
+    Every,      // all of them, for bytes known to be in memory (no check of their pages or faults)
 };
 
 // The same, with the pieces `which` says hashed straight from `mapping`

@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdint>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -73,6 +74,14 @@ bool HandlerInstalled()
 }
 
 } // namespace
+
+std::uint64_t ThreadPageFaults()
+{
+    rusage usage {};
+    if (::getrusage(RUSAGE_THREAD, &usage) != 0)
+        return 0;
+    return static_cast<std::uint64_t>(usage.ru_minflt) + static_cast<std::uint64_t>(usage.ru_majflt);
+}
 
 CFileMapping::CFileMapping(const CFile& file, std::uint64_t bytes)
 {

@@ -12,6 +12,12 @@ enum class MappedRun {
     Shorter,   // a page of the mapping could not be read: the file got shorter since (or the disk failed it)
 };
 
+// The page faults the calling thread has taken so far. A guarded call over
+// a mapping costs a fault for each large folio of the page cache it touches
+// (up to 2 MiB, mapped whole), or one for each 64 KiB of small pages; the
+// difference tells whether hashing from the mapping beats reading.
+std::uint64_t ThreadPageFaults();
+
 // The first bytes of a file, mapped read-only once and unmapped with the
 // object. Touching a page past the file's end raises SIGBUS, as after a
 // truncation by another process: touch the bytes only inside Guarded. The

@@ -16,6 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <cstdio>
 #include <set>
@@ -123,6 +126,30 @@ std::string Blake3MappedHex(const Blake3Path& path, const QString& name, std::ui
     std::uint8_t digest[blake3::kCvBytes];
     blake3.Final(digest);
     return Hex(digest, sizeof digest);
+}
+
+// How the page cache holds the file at `name`, told by the page faults of
+// touching every page of a mapping of it on this thread: a fault or none a
+// MiB (its large folios mapped whole), many (small pages), or neither.
+enum class MapCost { cheap, dear, unclear };
+MapCost MapCostOf(const QString& name)
+{
+    CFile file(name);
+    const CFileMapping mapping(file, file.GetLength());
+    if (!mapping.IsMapped())
+        return MapCost::unclear;
+    const std::uint8_t* data = mapping.Data();
+    const std::uint64_t size = mapping.Size(), page = std::uint64_t(::sysconf(_SC_PAGESIZE));
+    volatile std::uint8_t sink = 0;
+    auto touch = [&] {
+        for (std::uint64_t at = 0; at < size; at += page)
+            sink = std::uint8_t(sink ^ data[at]);
+    };
+    const std::uint64_t before = ThreadPageFaults();
+    if (mapping.Guarded(touch) != MappedRun::Done)
+        return MapCost::unclear;
+    const double perMiB = double(ThreadPageFaults() - before) / (double(size) / double(1 << 20));
+    return perMiB < 2 ? MapCost::cheap : perMiB > 8 ? MapCost::dear : MapCost::unclear;
 }
 
 // The ways of splitting each input into pieces: the smallest piece (one
@@ -501,7 +528,12 @@ TEST(Blake3Split, PiecesInMemoryComeFromTheMappingTheOthersAreRead)
         blake3.Final(digest);
         EXPECT_EQ(Hex(digest, sizeof digest), expected);
         if (!letGo) {
-            EXPECT_TRUE(readPieces.empty());
+            // Unless the mapping's pages come in small, which the split
+            // reads instead once it has seen them.
+            if (MapCostOf(name) == MapCost::cheap)
+                EXPECT_TRUE(readPieces.empty());
+            else
+                std::printf("this page cache maps in small pages; not all from the mapping here\n");
         } else {
             // Pieces 0 to 8 were let go; what the kernel reads ahead of the
             // reads of one of them may be in memory for the next, but
@@ -515,6 +547,76 @@ TEST(Blake3Split, PiecesInMemoryComeFromTheMappingTheOthersAreRead)
         EXPECT_EQ(Blake3HashPieces(stopped, pieces, 4, mapping, Blake3FromMapping::InMemory, read,
                                    [](std::uint64_t) { return false; }),
                   Blake3SplitEnd::Stopped);
+    }
+}
+
+// A file whose page cache is small pages (read back 4 KiB at a time with
+// no read-ahead, where the file system lets it go first): the split hashes
+// a few pieces from the mapping, counts their page faults, and reads the
+// rest; the digest is the file's. On one thread, exactly: the first piece
+// (not counted), the eight it counts, then reads. Where the kernel brings
+// the pages back in large folios all the same, nothing is read.
+TEST(Blake3Split, AMappingOfSmallPagesIsGivenUpForReads)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString name = dir.filePath(QStringLiteral("small-pages.bin"));
+    const QByteArray bytes = RandomBytes(24 * 1024 * KiB + 5, 19);
+    testfiles::Write(name, bytes);
+    if (!testfiles::DropFromMemory(name))
+        GTEST_SKIP() << "this file system keeps its files in memory";
+    {
+        const int fd = ::open(QFile::encodeName(name).constData(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::posix_fadvise(fd, 0, 0, POSIX_FADV_RANDOM), 0);
+        char page[4096];
+        for (qsizetype at = 0; at < bytes.size(); at += qsizetype(sizeof page))
+            ASSERT_GT(::pread(fd, page, sizeof page, off_t(at)), 0);
+        ::close(fd);
+    }
+    const MapCost cost = MapCostOf(name);
+    if (cost == MapCost::unclear)
+        GTEST_SKIP() << "the mapping's page faults tell neither way here";
+    const std::uint64_t pieceBytes = 1024 * KiB;
+    const std::string expected = Blake3Hex(Blake3Selected(), bytes);
+    for (const unsigned threads : {1u, 4u}) {
+        SCOPED_TRACE(testing::Message() << threads << " threads, "
+                                        << (cost == MapCost::dear ? "small pages" : "large folios"));
+        CFile file(name);
+        const Blake3Pieces pieces = Blake3PlanPieces(file.GetLength(), pieceBytes);
+        ASSERT_EQ(pieces.count, 24u);
+        const CFileMapping mapping(file, pieces.count * pieceBytes);
+        ASSERT_TRUE(mapping.IsMapped());
+        std::mutex mutex;
+        std::multiset<std::uint64_t> readPieces;
+        const Blake3ReadAt read = [&](std::uint64_t offset, std::uint8_t* into, std::size_t size) {
+            {
+                const std::lock_guard<std::mutex> lock(mutex);
+                readPieces.insert(offset / pieceBytes);
+            }
+            return std::size_t(file.ReadAt(into, std::uint32_t(size), offset));
+        };
+        CBlake3 blake3;
+        ASSERT_EQ(Blake3HashPieces(blake3, pieces, threads, mapping, Blake3FromMapping::InMemory, read,
+                                   [](std::uint64_t) { return true; }),
+                  Blake3SplitEnd::Done);
+        const std::uint64_t tail = pieces.count * pieceBytes;
+        blake3.Update(reinterpret_cast<const std::uint8_t*>(bytes.constData()) + tail,
+                      std::size_t(std::uint64_t(bytes.size()) - tail));
+        std::uint8_t digest[blake3::kCvBytes];
+        blake3.Final(digest);
+        EXPECT_EQ(Hex(digest, sizeof digest), expected);
+        if (cost == MapCost::cheap) {
+            EXPECT_TRUE(readPieces.empty());
+        } else if (threads == 1) {
+            std::multiset<std::uint64_t> rest;
+            for (std::uint64_t piece = 9; piece < pieces.count; ++piece)
+                for (int each = 0; each < 4; ++each)
+                    rest.insert(piece);
+            EXPECT_EQ(readPieces, rest) << "pieces 9 on, in reads of 256 KiB";
+        } else {
+            EXPECT_FALSE(readPieces.empty());
+        }
     }
 }
 

@@ -1,7 +1,8 @@
 // The mapping of an open file's first bytes and its fault guard: what gets
 // mapped, a real SIGBUS from a file cut short after it was mapped turned into
 // Shorter (again and again, nested, on several threads at once), which pages
-// are in memory, and faults that are not the guard's left to kill.
+// are in memory, a thread's page faults, and faults that are not the guard's
+// left to kill.
 #include "File.h"
 #include "FileMapping.h"
 #include "TestFiles.h"
@@ -185,6 +186,27 @@ TEST(FileMapping, GuardTurnsAFaultPastTheNewEndIntoShorter)
     GuardedSum all{*whole.mapping};
     EXPECT_EQ(all.Run(0, size), MappedRun::Done);
     EXPECT_EQ(all.sum, SumOf(whole.bytes, size));
+}
+
+// A thread's page faults: touching a page of a mapping for the first time
+// is one; another thread's touches are not this thread's.
+TEST(FileMapping, CountsThisThreadsPageFaults)
+{
+    MappedFixture fixture(64 * kPage);
+    const std::uint8_t* data = fixture.mapping->Data();
+    std::uint64_t otherThreads = 0;
+    std::thread other([&] {
+        const std::uint64_t before = ThreadPageFaults();
+        volatile std::uint8_t byte = data[32 * kPage];
+        (void)byte;
+        otherThreads = ThreadPageFaults() - before;
+    });
+    other.join();
+    EXPECT_GE(otherThreads, 1u);
+    const std::uint64_t before = ThreadPageFaults();
+    volatile std::uint8_t byte = data[0];
+    (void)byte;
+    EXPECT_GE(ThreadPageFaults() - before, 1u);
 }
 
 // Guards nest: a fault is taken by the guard whose mapping it is in, the
