@@ -2,12 +2,17 @@
 // runs them (velmora --digest --algorithm ...), against b3sum, xxhsum -H2 and
 // rhash --crc32 on the same file in the same run: the two take turns, three
 // rounds each, and the medians of their times are compared. b3sum uses every
-// core, as velmora does. Then the BLAKE3 engine's paths on bytes in memory.
+// core, as velmora does. Then BLAKE3's pieces of the same file in this
+// process, read with pread against hashed from a mapping, and the BLAKE3
+// engine's paths on bytes in memory.
 // The file goes in $TMPDIR (or /tmp) and is removed at the end; an optional
 // argument gives its size in MiB instead.
 #include "BenchClock.h"
 #include "BenchProcess.h"
 #include "Blake3.h"
+#include "Blake3Split.h"
+#include "File.h"
+#include "FileMapping.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -17,7 +22,13 @@
 #include <string>
 #include <vector>
 
+#include <QString>
+
+#include <optional>
+#include <thread>
+
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -166,6 +177,85 @@ void PathsInMemory()
     }
 }
 
+// The page faults this process has taken that needed no disk.
+long MinorFaults()
+{
+    rusage usage {};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+// The whole pieces of the page-cached file hashed on every core in this
+// process, as velmora --digest hashes them but without its start-up: read
+// piece by piece with pread, and straight from a mapping of them (mapping
+// and unmapping counted in), with each piece's pages first checked to be in
+// memory as the program does, and without that check. Turns rotate; medians.
+void PiecesInProcess(const std::string& path, std::size_t mib)
+{
+    constexpr int kTurns = 15;
+    CFile file(QString::fromStdString(path));
+    const Blake3Pieces pieces = Blake3PlanPieces(file.GetLength(), 1024 * 1024);
+    const unsigned threads = std::thread::hardware_concurrency();
+    const auto keepGoing = [](std::uint64_t) { return true; };
+    const Blake3ReadAt read = [&](std::uint64_t offset, std::uint8_t* buffer, std::size_t size) {
+        return std::size_t(file.ReadAt(buffer, std::uint32_t(size), offset));
+    };
+    const struct Way {
+        const char* name;
+        bool mapped;
+        Blake3FromMapping which;
+    } ways[] = {
+        {"read with pread", false, Blake3FromMapping::InMemory},
+        {"mapped (as velmora)", true, Blake3FromMapping::InMemory},
+        {"mapped, pages unchecked", true, Blake3FromMapping::Every},
+    };
+    constexpr std::size_t kWays = std::size(ways);
+    std::vector<bench::Span> spans[kWays];
+    std::vector<double> faults[kWays], unmaps;
+    for (int turn = 0; turn < kTurns; ++turn) {
+        for (std::size_t k = 0; k < kWays; ++k) {
+            const std::size_t w = (std::size_t(turn) + k) % kWays;
+            CBlake3 blake3;
+            Blake3SplitEnd end = Blake3SplitEnd::Short;
+            const long before = MinorFaults();
+            const bench::Span span = bench::Measure(
+                [&] {
+                    if (!ways[w].mapped) {
+                        end = Blake3HashPieces(blake3, pieces, threads, read, keepGoing);
+                        return;
+                    }
+                    std::optional<CFileMapping> mapping;
+                    mapping.emplace(file, pieces.count * pieces.pieceBytes);
+                    if (!mapping->IsMapped()) {
+                        std::fprintf(stderr, "bench_blake3: cannot map %s\n", path.c_str());
+                        std::exit(2);
+                    }
+                    end = Blake3HashPieces(blake3, pieces, threads, *mapping, ways[w].which, read, keepGoing);
+                    unmaps.push_back(bench::Measure([&] { mapping.reset(); }).wall);
+                },
+                bench::ProcessCpuSeconds);
+            if (end != Blake3SplitEnd::Done) {
+                std::fprintf(stderr, "bench_blake3: the pieces were not all hashed\n");
+                std::exit(1);
+            }
+            spans[w].push_back(span);
+            faults[w].push_back(double(MinorFaults() - before));
+        }
+    }
+    std::printf("BLAKE3 pieces of the %zu MiB page-cached file in this process, %u threads, median of %d, turns "
+                "rotated\n",
+                mib, threads, kTurns);
+    std::printf("  %-24s %10s %10s %10s %10s\n", "", "wall s", "CPU s", "MiB/s", "faults");
+    for (std::size_t w = 0; w < kWays; ++w) {
+        const bench::Span m = bench::MedianSpan(spans[w]);
+        std::printf("  %-24s %10.4f %10.4f %10.1f %10.0f\n", ways[w].name, m.wall, m.cpu, double(mib) / m.wall,
+                    bench::Median(faults[w]));
+    }
+    std::printf("  (unmapping: %.4f s of the mapped wall time)\n", bench::Median(unmaps));
+    const bench::Span r = bench::MedianSpan(spans[0]), m = bench::MedianSpan(spans[1]);
+    std::printf("mapped/pread time ratio: %.3f wall time, %.3f CPU time\n\n", m.wall / r.wall, m.cpu / r.cpu);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -179,6 +269,7 @@ int main(int argc, char** argv)
     Compare("BLAKE3", {"b3sum"}, path, mib, 1.0);
     Compare("XXH128", {"xxhsum", "-q", "-H2"}, path, mib, 0);
     Compare("CRC32", {"rhash", "--crc32", "--simple"}, path, mib, 0);
+    PiecesInProcess(path, mib);
     PathsInMemory();
     return 0;
 }

@@ -13,6 +13,14 @@ using namespace blake3;
 
 namespace {
 
+// UpdateFromMemory: while a group of chunks is hashed, the cache lines of
+// the caller's bytes this far on (a group of the widest path's) are asked
+// for. The kernels read their inputs 1 KiB apart, and bytes that come
+// straight from memory would otherwise reach the core line by line as the
+// kernel stalls on them.
+constexpr std::size_t kPrefetchAhead = CBlake3::kHeldChunks * kChunkBytes;
+constexpr std::size_t kCacheLine = 64;
+
 // Little-endian words, as BLAKE3 defines them, whatever the machine's byte order.
 std::uint32_t LoadLE32(const std::uint8_t* p)
 {
@@ -246,6 +254,17 @@ void CBlake3::Reset(std::uint64_t firstChunk)
 
 void CBlake3::Update(const std::uint8_t* data, std::size_t size)
 {
+    Take<false>(data, size);
+}
+
+void CBlake3::UpdateFromMemory(const std::uint8_t* data, std::size_t size)
+{
+    Take<true>(data, size);
+}
+
+template <bool kPrefetch>
+void CBlake3::Take(const std::uint8_t* data, std::size_t size)
+{
     // Complete the chunk in hand first, so that m_held holds whole chunks.
     if (const std::size_t part = m_heldBytes % kChunkBytes; part && size) {
         const std::size_t take = std::min(size, kChunkBytes - part);
@@ -262,6 +281,10 @@ void CBlake3::Update(const std::uint8_t* data, std::size_t size)
         const std::uint8_t* chunks[kHeldChunks];
         for (std::size_t i = 0; i < width; ++i)
             chunks[i] = i < held ? m_held + i * kChunkBytes : data + (i - held) * kChunkBytes;
+        if constexpr (kPrefetch)
+            for (std::size_t at = kPrefetchAhead, end = std::min(size, kPrefetchAhead + width * kChunkBytes);
+                 at < end; at += kCacheLine)
+                __builtin_prefetch(data + at);
         HashGroup(chunks);
         data += (width - held) * kChunkBytes;
         size -= (width - held) * kChunkBytes;

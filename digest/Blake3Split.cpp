@@ -1,4 +1,5 @@
 #include "Blake3Split.h"
+#include "FileMapping.h"
 
 #include <algorithm>
 #include <array>
@@ -18,6 +19,17 @@ namespace {
 // Each thread reads its piece in reads of this size into a buffer of its
 // own, small enough to stay in its core's cache while it is hashed.
 constexpr std::size_t kReadBytes = 256 * 1024;
+
+// Whether pieces hashed from a mapping come in cheaply is judged from the
+// page faults of a sample of them: every one (but a thread's first, with
+// which its own stack and engine fault in) until kJudgeAfter are in, then a
+// thread's every 16th. On a page cache of large folios a piece costs a fault
+// or none; on one of small pages 16 (a fault maps 64 KiB), and hashing 1 GiB
+// from the mapping then took 375 CPU-ms against 237 read (15 threads): once
+// the faults come more often than every kCheapFaultBytes, the rest is read.
+constexpr std::uint64_t kJudgeAfter = 8;
+constexpr unsigned kSampleEvery = 16;
+constexpr std::uint64_t kCheapFaultBytes = 256 * 1024;
 
 // Helper threads running in the process, over every call.
 std::atomic<unsigned> g_helpers{0};
@@ -41,7 +53,9 @@ unsigned TakeHelpers(unsigned wanted)
 // What the threads of one call share.
 struct Shared {
     const Blake3Pieces& pieces;
-    const Blake3ReadAt& read;
+    const Blake3ReadAt& read;                              // where the pieces are read from
+    const CFileMapping* mapping;                           // where they lie in memory; may be null
+    Blake3FromMapping which;                               // which of them are hashed from there
     const Blake3Path& path;
     std::vector<std::array<std::uint8_t, kCvBytes>> cvs;   // piece i's chaining value, by the thread that hashed it
     std::atomic<std::uint64_t> next{0};                    // the next piece to take
@@ -50,39 +64,105 @@ struct Shared {
     std::atomic<bool> shortRead{false};
     std::mutex mutex;                                      // guards error
     std::exception_ptr error;                              // the first exception a read threw
+    std::atomic<std::uint64_t> sampled{0};                 // pieces hashed from the mapping whose faults were counted
+    std::atomic<std::uint64_t> sampledFaults{0};           // and those faults
+    std::atomic<bool> mappingDear{false};                  // the samples cost too many faults: read the rest
 };
+
+// Piece `i` into `engine` through the reads, in `buffer`; false when this
+// thread is to stop (a short read, an error, a stop asked for).
+bool HashRead(Shared& s, CBlake3& engine, std::uint8_t* buffer, std::uint64_t i)
+{
+    for (std::uint64_t at = i * s.pieces.pieceBytes, end = at + s.pieces.pieceBytes; at < end;) {
+        const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(kReadBytes, end - at));
+        std::size_t got = 0;
+        try {
+            got = s.read(at, buffer, want);
+        } catch (...) {
+            const std::lock_guard<std::mutex> lock(s.mutex);
+            if (!s.error)
+                s.error = std::current_exception();
+            s.stop.store(true, std::memory_order_relaxed);
+            return false;
+        }
+        if (got != want) {
+            s.shortRead.store(true, std::memory_order_relaxed);
+            s.stop.store(true, std::memory_order_relaxed);
+            return false;
+        }
+        engine.Update(buffer, got);
+        at += got;
+        if (s.stop.load(std::memory_order_relaxed))
+            return false;
+    }
+    return true;
+}
+
+// Whether piece `i` is hashed from the mapping.
+bool FromMapping(Shared& s, std::uint64_t i)
+{
+    if (!s.mapping)
+        return false;
+    if (s.which == Blake3FromMapping::Every)
+        return true;
+    return !s.mappingDear.load(std::memory_order_relaxed)
+           && s.mapping->InMemory(i * s.pieces.pieceBytes, s.pieces.pieceBytes);
+}
+
+// Counts the `faults` of a sampled piece and judges the mapping once enough are in.
+void Sampled(Shared& s, std::uint64_t faults)
+{
+    const std::uint64_t pieces = s.sampled.fetch_add(1, std::memory_order_relaxed) + 1;
+    const std::uint64_t all = s.sampledFaults.fetch_add(faults, std::memory_order_relaxed) + faults;
+    if (pieces >= kJudgeAfter && all * kCheapFaultBytes > pieces * s.pieces.pieceBytes)
+        s.mappingDear.store(true, std::memory_order_relaxed);
+}
+
+// Piece `i` into `engine` straight from the mapping, in one call; false
+// when a page of it could not be read (the file got shorter since it was
+// mapped), which ends the split as a short read does.
+bool HashMapped(Shared& s, CBlake3& engine, std::uint64_t i)
+{
+    const std::uint8_t* bytes = s.mapping->Data() + i * s.pieces.pieceBytes;
+    const auto size = static_cast<std::size_t>(s.pieces.pieceBytes);
+    // Arithmetic alone under the guard, which a fault leaves by a jump:
+    // nothing here to destroy, unlock or free.
+    auto hash = [&engine, bytes, size] { engine.UpdateFromMemory(bytes, size); };
+    if (s.mapping->Guarded(hash) == MappedRun::Done)
+        return true;
+    s.shortRead.store(true, std::memory_order_relaxed);
+    s.stop.store(true, std::memory_order_relaxed);
+    return false;
+}
 
 // Hashes pieces until none is left or a stop; `tick` only on the calling thread.
 void Work(Shared& s, const Blake3Tick* tick)
 {
-    const std::unique_ptr<std::uint8_t[]> buffer(new std::uint8_t[kReadBytes]);
+    // A thread that reads has a buffer of its own; one that hashes only
+    // from a mapping needs none.
+    std::unique_ptr<std::uint8_t[]> buffer;
     const std::unique_ptr<CBlake3> engine = std::make_unique<CBlake3>(s.path);
     const std::uint64_t chunksPerPiece = s.pieces.pieceBytes / kChunkBytes;
+    unsigned mappedHere = 0;   // pieces this thread hashed from the mapping
     while (!s.stop.load(std::memory_order_relaxed)) {
         const std::uint64_t i = s.next.fetch_add(1, std::memory_order_relaxed);
         if (i >= s.pieces.count)
             return;
         engine->Reset(i * chunksPerPiece);
-        for (std::uint64_t at = i * s.pieces.pieceBytes, end = at + s.pieces.pieceBytes; at < end;) {
-            const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(kReadBytes, end - at));
-            std::size_t got = 0;
-            try {
-                got = s.read(at, buffer.get(), want);
-            } catch (...) {
-                const std::lock_guard<std::mutex> lock(s.mutex);
-                if (!s.error)
-                    s.error = std::current_exception();
-                s.stop.store(true, std::memory_order_relaxed);
+        if (FromMapping(s, i)) {
+            const bool sample = s.which == Blake3FromMapping::InMemory && mappedHere > 0
+                                && (s.sampled.load(std::memory_order_relaxed) < kJudgeAfter
+                                    || mappedHere % kSampleEvery == 0);
+            const std::uint64_t faultsBefore = sample ? ThreadPageFaults() : 0;
+            if (!HashMapped(s, *engine, i))
                 return;
-            }
-            if (got != want) {
-                s.shortRead.store(true, std::memory_order_relaxed);
-                s.stop.store(true, std::memory_order_relaxed);
-                return;
-            }
-            engine->Update(buffer.get(), got);
-            at += got;
-            if (s.stop.load(std::memory_order_relaxed))
+            if (sample)
+                Sampled(s, ThreadPageFaults() - faultsBefore);
+            ++mappedHere;
+        } else {
+            if (!buffer)
+                buffer.reset(new std::uint8_t[kReadBytes]);
+            if (!HashRead(s, *engine, buffer.get(), i))
                 return;
         }
         engine->FinalSubtree(s.cvs[i].data());
@@ -119,22 +199,10 @@ void Helper(Shared& s, unsigned index, unsigned count)
             child.join();
 }
 
-} // namespace
-
-Blake3Pieces Blake3PlanPieces(std::uint64_t size, std::uint64_t pieceBytes)
+// Blake3HashPieces from whichever source `s` names.
+Blake3SplitEnd HashPieces(CBlake3& into, Shared& s, unsigned threads, const Blake3Tick& tick)
 {
-    Blake3Pieces pieces;
-    pieces.pieceBytes = pieceBytes;
-    // Pieces end before the last byte, which the tail keeps: the root is
-    // never among them.
-    pieces.count = size ? (size - 1) / pieceBytes : 0;
-    return pieces;
-}
-
-Blake3SplitEnd Blake3HashPieces(CBlake3& into, const Blake3Pieces& pieces, unsigned threads,
-                                const Blake3ReadAt& read, const Blake3Tick& tick)
-{
-    Shared s{pieces, read, into.Path(), {}, {}, {}, {}, {}, {}, {}};
+    const Blake3Pieces& pieces = s.pieces;
     s.cvs.resize(static_cast<std::size_t>(pieces.count));
     const auto wanted = static_cast<unsigned>(
         std::min<std::uint64_t>(std::max(threads, 1u) - 1, pieces.count ? pieces.count - 1 : 0));
@@ -169,4 +237,31 @@ Blake3SplitEnd Blake3HashPieces(CBlake3& into, const Blake3Pieces& pieces, unsig
     for (const auto& cv : s.cvs)
         into.TakeSubtree(cv.data(), chunksPerPiece);
     return Blake3SplitEnd::Done;
+}
+
+} // namespace
+
+Blake3Pieces Blake3PlanPieces(std::uint64_t size, std::uint64_t pieceBytes)
+{
+    Blake3Pieces pieces;
+    pieces.pieceBytes = pieceBytes;
+    // Pieces end before the last byte, which the tail keeps: the root is
+    // never among them.
+    pieces.count = size ? (size - 1) / pieceBytes : 0;
+    return pieces;
+}
+
+Blake3SplitEnd Blake3HashPieces(CBlake3& into, const Blake3Pieces& pieces, unsigned threads,
+                                const Blake3ReadAt& read, const Blake3Tick& tick)
+{
+    Shared s{pieces, read, nullptr, Blake3FromMapping::InMemory, into.Path(), {}, {}, {}, {}, {}, {}, {}};
+    return HashPieces(into, s, threads, tick);
+}
+
+Blake3SplitEnd Blake3HashPieces(CBlake3& into, const Blake3Pieces& pieces, unsigned threads,
+                                const CFileMapping& mapping, Blake3FromMapping which, const Blake3ReadAt& read,
+                                const Blake3Tick& tick)
+{
+    Shared s{pieces, read, &mapping, which, into.Path(), {}, {}, {}, {}, {}, {}, {}};
+    return HashPieces(into, s, threads, tick);
 }

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <functional>
 
+class CFileMapping;
+
 // How a stream of known size splits: `count` pieces of `pieceBytes` each
 // from its start, all of them before its last byte; the rest of the stream
 // (at least that byte) is its tail, hashed as any stream goes on.
@@ -29,7 +31,8 @@ using Blake3Tick = std::function<bool(std::uint64_t bytesDone)>;
 // How Blake3HashPieces ended.
 enum class Blake3SplitEnd {
     Done,      // every piece is in `into`; the stream goes on at count * pieceBytes
-    Short,     // a read ended before its piece did: the stream is shorter than planned
+    Short,     // a read ended before its piece did, or a page of the mapping could not be read:
+               // the stream is shorter than planned
     Stopped,   // the tick asked to stop
 };
 
@@ -43,3 +46,20 @@ enum class Blake3SplitEnd {
 // stay below the number of CPUs.
 Blake3SplitEnd Blake3HashPieces(CBlake3& into, const Blake3Pieces& pieces, unsigned threads,
                                 const Blake3ReadAt& read, const Blake3Tick& tick);
+// Which pieces Blake3HashPieces takes straight from a mapping.
+enum class Blake3FromMapping {
+    InMemory,   // those whose pages are all in memory, while the mapping's pages come in at a
+                // page fault for many of them (large folios); the others are read (touched in
+                // the mapping they would be read in page by page, and small pages mapped one by
+                // one cost more than the reads)
+    Every,      // all of them, for bytes known to be in memory (no check of their pages or faults)
+};
+
+// The same, with the pieces `which` says hashed straight from `mapping`
+// (which holds at least the pieces' bytes, count * pieceBytes from the
+// stream's start) under the mapping's fault guard, and the others read
+// through `read`. A page of the mapping that cannot be read (the file got
+// shorter since it was mapped) ends the call with Short.
+Blake3SplitEnd Blake3HashPieces(CBlake3& into, const Blake3Pieces& pieces, unsigned threads,
+                                const CFileMapping& mapping, Blake3FromMapping which, const Blake3ReadAt& read,
+                                const Blake3Tick& tick);

@@ -3,6 +3,7 @@
 #include "Algorithms.h"
 #include "Blake3Split.h"
 #include "File.h"
+#include "FileMapping.h"
 #include "FolderCache.h"
 #include "HashEngine.h"
 #include "LaneDriver.h"
@@ -12,6 +13,7 @@
 #include <cstring>
 #include <memory>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -30,6 +32,21 @@ constexpr std::uint64_t kBlake3SplitFrom = 4 * 1024 * 1024;
 // Small enough to share a file out evenly between every core, large enough
 // that a piece costs the threads far more than the taking of it.
 constexpr std::uint64_t kBlake3Piece = 1024 * 1024;
+
+// Whether a file of `size` bytes is hashed from a mapping: not when it is
+// larger than the memory, as it cannot then be all in the page cache: its
+// reads wait on the disk, where the copy costs nothing that matters, and its
+// mapping's page tables would grow with it.
+bool MapsWell(std::uint64_t size)
+{
+    static const std::uint64_t memory = [] {
+        const long pages = ::sysconf(_SC_PHYS_PAGES), pageBytes = ::sysconf(_SC_PAGESIZE);
+        if (pages <= 0 || pageBytes <= 0)
+            return std::uint64_t{0};
+        return static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageBytes);
+    }();
+    return size <= memory;
+}
 
 // How a file's split BLAKE3 ended.
 enum class SplitEnd { Tail, Again, Stopped };
@@ -62,8 +79,18 @@ SplitEnd DigestPieces(IDigestFeed& feed, CFile& file, CBlake3& blake3, const uns
         return !feed.StopRequested();
     };
     blake3.Reset();
-    const Blake3SplitEnd end
-        = Blake3HashPieces(blake3, pieces, std::thread::hardware_concurrency(), read, tick);
+    const unsigned threads = std::thread::hardware_concurrency();
+    Blake3SplitEnd end;
+    {
+        // Hashed where the page cache holds them, the pieces are not copied
+        // out read by read on every thread. Mapped whole and at once, so
+        // that the kernel can map the cache's large folios whole; the pieces
+        // not in memory are still read.
+        const CFileMapping mapping(file, MapsWell(file.GetLength()) ? pieces.count * pieces.pieceBytes : 0);
+        end = mapping.IsMapped()
+                  ? Blake3HashPieces(blake3, pieces, threads, mapping, Blake3FromMapping::InMemory, read, tick)
+                  : Blake3HashPieces(blake3, pieces, threads, read, tick);
+    }
     if (end == Blake3SplitEnd::Stopped)
         return SplitEnd::Stopped;
     const std::uint64_t at = end == Blake3SplitEnd::Done ? pieces.count * pieces.pieceBytes : 0;

@@ -97,6 +97,8 @@ public:
     static constexpr uint64_t kAdviseAhead = 512 * 1024;
 
 private:
+    friend class CFileMapping;   // maps the open descriptor
+
     void Open(const QString& path, CFolderCache* folders, Reading reading);
     // After a read: a lease still held is let go, by closing the file when
     // its end has been read, or else by giving the lease up.

@@ -1,9 +1,13 @@
 // BLAKE3 on every path this CPU has, in one stream and in pieces on several
-// threads: known answers, b3sum on inputs sized around the block, chunk,
-// group, window, stack and piece edges, any split of the same bytes, how a
-// split run ends, and the chooser with its environment override.
+// threads, the pieces read or hashed straight from a mapping of the file:
+// known answers, b3sum on inputs sized around the block, chunk, group,
+// window, stack and piece edges, any split of the same bytes, how a split
+// run ends (a file cut short while mapped among the ways), and the chooser
+// with its environment override.
 #include "Blake3.h"
 #include "Blake3Split.h"
+#include "File.h"
+#include "FileMapping.h"
 #include "TestFiles.h"
 
 #include <QProcess>
@@ -12,8 +16,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <cstdio>
+#include <set>
+#include <mutex>
 #include <cstring>
 #include <random>
 #include <stdexcept>
@@ -91,6 +100,58 @@ std::string Blake3SplitHex(const Blake3Path& path, const QByteArray& bytes, std:
     return Hex(digest, sizeof digest);
 }
 
+// The digest of the file at `name` with its whole pieces of `pieceBytes`
+// hashed on up to `threads` threads straight from a mapping of it (those
+// `which` says; the others read), and the tail after them read.
+std::string Blake3MappedHex(const Blake3Path& path, const QString& name, std::uint64_t pieceBytes, unsigned threads,
+                            Blake3FromMapping which)
+{
+    CFile file(name);
+    CBlake3 blake3(path);
+    const Blake3Pieces pieces = Blake3PlanPieces(file.GetLength(), pieceBytes);
+    const Blake3ReadAt read = [&](std::uint64_t offset, std::uint8_t* buffer, std::size_t want) {
+        return std::size_t(file.ReadAt(buffer, std::uint32_t(want), offset));
+    };
+    const CFileMapping mapping(file, pieces.count * pieces.pieceBytes);
+    if (pieces.count && !mapping.IsMapped())
+        return "not mapped";
+    if (Blake3HashPieces(blake3, pieces, threads, mapping, which, read, [](std::uint64_t) { return true; })
+        != Blake3SplitEnd::Done)
+        return "not done";
+    std::vector<std::uint8_t> tail(std::size_t(file.GetLength() - pieces.count * pieces.pieceBytes) + 1);
+    const std::size_t tailBytes = tail.size() - 1;
+    if (file.ReadAt(tail.data(), std::uint32_t(tailBytes), pieces.count * pieces.pieceBytes) != tailBytes)
+        return "tail not read";
+    blake3.Update(tail.data(), tailBytes);
+    std::uint8_t digest[blake3::kCvBytes];
+    blake3.Final(digest);
+    return Hex(digest, sizeof digest);
+}
+
+// How the page cache holds the file at `name`, told by the page faults of
+// touching every page of a mapping of it on this thread: a fault or none a
+// MiB (its large folios mapped whole), many (small pages), or neither.
+enum class MapCost { cheap, dear, unclear };
+MapCost MapCostOf(const QString& name)
+{
+    CFile file(name);
+    const CFileMapping mapping(file, file.GetLength());
+    if (!mapping.IsMapped())
+        return MapCost::unclear;
+    const std::uint8_t* data = mapping.Data();
+    const std::uint64_t size = mapping.Size(), page = std::uint64_t(::sysconf(_SC_PAGESIZE));
+    volatile std::uint8_t sink = 0;
+    auto touch = [&] {
+        for (std::uint64_t at = 0; at < size; at += page)
+            sink = std::uint8_t(sink ^ data[at]);
+    };
+    const std::uint64_t before = ThreadPageFaults();
+    if (mapping.Guarded(touch) != MappedRun::Done)
+        return MapCost::unclear;
+    const double perMiB = double(ThreadPageFaults() - before) / (double(size) / double(1 << 20));
+    return perMiB < 2 ? MapCost::cheap : perMiB > 8 ? MapCost::dear : MapCost::unclear;
+}
+
 // The ways of splitting each input into pieces: the smallest piece (one
 // window of chunks) and the program's own, on one thread and on several.
 const struct Split {
@@ -122,7 +183,8 @@ const qsizetype kSizes[] = {
     0, 1, 63, 64, 65, 1023, 1024, 1025, 2048, 2049, 3 * KiB, 5 * KiB, 8 * KiB, 8 * KiB + 1, 9 * KiB,
     16 * KiB, 16 * KiB + 1, 17 * KiB, 31 * KiB, 100 * KiB, 255 * KiB + 1, 256 * KiB, 256 * KiB + 1,
     257 * KiB, 272 * KiB + 1, 513 * KiB, 1024 * KiB, 1024 * KiB + 1, 3 * 1024 * KiB + 17 * KiB + 5,
-    4 * 1024 * KiB + 1, 16 * 1024 * KiB + 1025,
+    4 * 1024 * KiB - 1, 4 * 1024 * KiB, 4 * 1024 * KiB + 1, 5 * 1024 * KiB + 1023, 5 * 1024 * KiB + 1025,
+    16 * 1024 * KiB + 1025,
 };
 
 // Recorded with b3sum 1.2.0 for Pattern(size).
@@ -197,10 +259,17 @@ TEST(Blake3Test, MatchesB3sumOnEveryPath)
         for (std::size_t i = 0; i < inputs.size(); ++i) {
             const std::string expected = lines[qsizetype(i)].toStdString();
             EXPECT_EQ(Blake3Hex(*path, inputs[i]), expected) << path->name << " " << files[qsizetype(i)].toStdString();
-            for (const Split& split : kSplits)
+            for (const Split& split : kSplits) {
                 EXPECT_EQ(Blake3SplitHex(*path, inputs[i], split.pieceBytes, split.threads), expected)
                     << path->name << " " << files[qsizetype(i)].toStdString() << " in pieces of "
                     << split.pieceBytes << " on " << split.threads << " threads";
+                for (const Blake3FromMapping which : {Blake3FromMapping::InMemory, Blake3FromMapping::Every})
+                    EXPECT_EQ(Blake3MappedHex(*path, files[qsizetype(i)], split.pieceBytes, split.threads, which),
+                              expected)
+                        << path->name << " " << files[qsizetype(i)].toStdString() << " in pieces of "
+                        << split.pieceBytes << " from a mapping on " << split.threads << " threads"
+                        << (which == Blake3FromMapping::Every ? ", every piece" : "");
+            }
         }
 }
 
@@ -336,6 +405,218 @@ TEST(Blake3Split, EndsOnAShortReadAnErrorOrAStop)
             EXPECT_EQ(pieceReads.load(), 1);
         }
         EXPECT_LE(pieceReads.load(), int(pieces.count)) << threads << " threads";
+    }
+}
+
+// A file cut short after it was mapped, before its pieces are hashed or
+// while they are: a page past its new end raises SIGBUS in the thread that
+// touches it, which ends the run with Short, as a short read does. Cut at
+// the pieces' end or later, the pieces are whole. Hashing every piece from
+// the mapping, nothing is read: the fault alone tells.
+TEST(Blake3Split, AFileCutShortWhileMappedEndsShort)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString name = dir.filePath(QStringLiteral("cut.bin"));
+    const QByteArray bytes = RandomBytes(8 * 1024 * KiB + 5, 13);
+    const std::uint64_t pieceBytes = 1024 * KiB;
+    const struct {
+        const char* name;
+        std::uint64_t cutTo;
+        bool whilePieces;   // cut at the first piece done, not before any
+        Blake3SplitEnd end;
+    } rows[] = {
+        {"emptied", 0, false, Blake3SplitEnd::Short},
+        {"to a page", 4096, false, Blake3SplitEnd::Short},
+        {"into a piece", 3 * pieceBytes + 100, false, Blake3SplitEnd::Short},
+        {"to a piece's edge", 6 * pieceBytes, false, Blake3SplitEnd::Short},
+        {"into the last piece, while hashed", 7 * pieceBytes + 1, true, Blake3SplitEnd::Short},
+        {"into the second piece, while hashed", pieceBytes + 4097, true, Blake3SplitEnd::Short},
+        {"to the pieces' end", 8 * pieceBytes, false, Blake3SplitEnd::Done},
+    };
+    for (const auto& row : rows) {
+        for (const unsigned threads : {1u, 6u}) {
+            for (const Blake3FromMapping which : {Blake3FromMapping::Every, Blake3FromMapping::InMemory}) {
+                SCOPED_TRACE(testing::Message() << row.name << " on " << threads << " threads"
+                                                << (which == Blake3FromMapping::Every ? ", every piece" : ""));
+                testfiles::Write(name, bytes);
+                CFile file(name);
+                const Blake3Pieces pieces = Blake3PlanPieces(file.GetLength(), pieceBytes);
+                ASSERT_EQ(pieces.count, 8u);
+                const CFileMapping mapping(file, pieces.count * pieceBytes);
+                ASSERT_TRUE(mapping.IsMapped());
+                const auto cut = [&] {
+                    ASSERT_EQ(::truncate(QFile::encodeName(name).constData(), off_t(row.cutTo)), 0);
+                };
+                if (!row.whilePieces)
+                    cut();
+                std::atomic<int> reads{0};
+                const Blake3ReadAt read = [&](std::uint64_t offset, std::uint8_t* buffer, std::size_t size) {
+                    ++reads;
+                    return std::size_t(file.ReadAt(buffer, std::uint32_t(size), offset));
+                };
+                bool first = true;
+                const Blake3Tick tick = [&](std::uint64_t) {
+                    if (row.whilePieces && first)
+                        cut();
+                    first = false;
+                    return true;
+                };
+                CBlake3 blake3;
+                const Blake3SplitEnd end = Blake3HashPieces(blake3, pieces, threads, mapping, which, read, tick);
+                if (row.whilePieces && threads > 1) {
+                    // The other threads may have hashed every piece by then.
+                    EXPECT_NE(end, Blake3SplitEnd::Stopped);
+                } else {
+                    EXPECT_EQ(end, row.end);
+                }
+                if (which == Blake3FromMapping::Every) {
+                    EXPECT_EQ(reads.load(), 0);
+                }
+            }
+        }
+    }
+}
+
+// Each piece whose pages are all in memory is hashed from the mapping; the
+// others (let go from the page cache, where the file system lets them go)
+// are read, each whole once; the digest is the same either way; a stop asked
+// for ends the run as with reads.
+TEST(Blake3Split, PiecesInMemoryComeFromTheMappingTheOthersAreRead)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString name = dir.filePath(QStringLiteral("partly.bin"));
+    const QByteArray bytes = RandomBytes(12 * 1024 * KiB + 333, 17);
+    testfiles::Write(name, bytes);
+    const std::uint64_t pieceBytes = 1024 * KiB;
+    const std::string expected = Blake3Hex(Blake3Selected(), bytes);
+    for (const bool letGo : {false, true}) {
+        SCOPED_TRACE(letGo ? "let go but the last pieces" : "all in memory");
+        if (letGo && !testfiles::DropFromMemory(name)) {
+            std::printf("this file system keeps its files in memory; letting go not tested\n");
+            continue;
+        }
+        CFile file(name);
+        const Blake3Pieces pieces = Blake3PlanPieces(file.GetLength(), pieceBytes);
+        // The last three pieces read back into memory (what the kernel reads
+        // ahead of them is past the pieces).
+        ASSERT_EQ(pieces.count, 12u);
+        std::vector<std::uint8_t> buffer(3 * pieceBytes);
+        if (letGo) {
+            ASSERT_EQ(file.ReadAt(buffer.data(), std::uint32_t(buffer.size()), 9 * pieceBytes), buffer.size());
+        }
+        const CFileMapping mapping(file, pieces.count * pieceBytes);
+        ASSERT_TRUE(mapping.IsMapped());
+        std::mutex mutex;
+        std::multiset<std::uint64_t> readPieces;   // the piece of each read's offset
+        const Blake3ReadAt read = [&](std::uint64_t offset, std::uint8_t* into, std::size_t size) {
+            {
+                const std::lock_guard<std::mutex> lock(mutex);
+                readPieces.insert(offset / pieceBytes);
+            }
+            return std::size_t(file.ReadAt(into, std::uint32_t(size), offset));
+        };
+        CBlake3 blake3;
+        ASSERT_EQ(Blake3HashPieces(blake3, pieces, 4, mapping, Blake3FromMapping::InMemory, read,
+                                   [](std::uint64_t) { return true; }),
+                  Blake3SplitEnd::Done);
+        const std::uint64_t tail = pieces.count * pieceBytes;
+        blake3.Update(reinterpret_cast<const std::uint8_t*>(bytes.constData()) + tail,
+                      std::size_t(std::uint64_t(bytes.size()) - tail));
+        std::uint8_t digest[blake3::kCvBytes];
+        blake3.Final(digest);
+        EXPECT_EQ(Hex(digest, sizeof digest), expected);
+        if (!letGo) {
+            // Unless the mapping's pages come in small, which the split
+            // reads instead once it has seen them.
+            if (MapCostOf(name) == MapCost::cheap)
+                EXPECT_TRUE(readPieces.empty());
+            else
+                std::printf("this page cache maps in small pages; not all from the mapping here\n");
+        } else {
+            // Pieces 0 to 8 were let go; what the kernel reads ahead of the
+            // reads of one of them may be in memory for the next, but
+            // nothing brings the first back before it is taken.
+            EXPECT_EQ(readPieces.count(0), 4u);
+            EXPECT_EQ(readPieces.count(9) + readPieces.count(10) + readPieces.count(11), 0u);
+            for (const std::uint64_t piece : std::set<std::uint64_t>(readPieces.begin(), readPieces.end()))
+                EXPECT_EQ(readPieces.count(piece), 4u) << "piece " << piece << ", in reads of 256 KiB";
+        }
+        CBlake3 stopped;
+        EXPECT_EQ(Blake3HashPieces(stopped, pieces, 4, mapping, Blake3FromMapping::InMemory, read,
+                                   [](std::uint64_t) { return false; }),
+                  Blake3SplitEnd::Stopped);
+    }
+}
+
+// A file whose page cache is small pages (read back 4 KiB at a time with
+// no read-ahead, where the file system lets it go first): the split hashes
+// a few pieces from the mapping, counts their page faults, and reads the
+// rest; the digest is the file's. On one thread, exactly: the first piece
+// (not counted), the eight it counts, then reads. Where the kernel brings
+// the pages back in large folios all the same, nothing is read.
+TEST(Blake3Split, AMappingOfSmallPagesIsGivenUpForReads)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString name = dir.filePath(QStringLiteral("small-pages.bin"));
+    const QByteArray bytes = RandomBytes(24 * 1024 * KiB + 5, 19);
+    testfiles::Write(name, bytes);
+    if (!testfiles::DropFromMemory(name))
+        GTEST_SKIP() << "this file system keeps its files in memory";
+    {
+        const int fd = ::open(QFile::encodeName(name).constData(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::posix_fadvise(fd, 0, 0, POSIX_FADV_RANDOM), 0);
+        char page[4096];
+        for (qsizetype at = 0; at < bytes.size(); at += qsizetype(sizeof page))
+            ASSERT_GT(::pread(fd, page, sizeof page, off_t(at)), 0);
+        ::close(fd);
+    }
+    const MapCost cost = MapCostOf(name);
+    if (cost == MapCost::unclear)
+        GTEST_SKIP() << "the mapping's page faults tell neither way here";
+    const std::uint64_t pieceBytes = 1024 * KiB;
+    const std::string expected = Blake3Hex(Blake3Selected(), bytes);
+    for (const unsigned threads : {1u, 4u}) {
+        SCOPED_TRACE(testing::Message() << threads << " threads, "
+                                        << (cost == MapCost::dear ? "small pages" : "large folios"));
+        CFile file(name);
+        const Blake3Pieces pieces = Blake3PlanPieces(file.GetLength(), pieceBytes);
+        ASSERT_EQ(pieces.count, 24u);
+        const CFileMapping mapping(file, pieces.count * pieceBytes);
+        ASSERT_TRUE(mapping.IsMapped());
+        std::mutex mutex;
+        std::multiset<std::uint64_t> readPieces;
+        const Blake3ReadAt read = [&](std::uint64_t offset, std::uint8_t* into, std::size_t size) {
+            {
+                const std::lock_guard<std::mutex> lock(mutex);
+                readPieces.insert(offset / pieceBytes);
+            }
+            return std::size_t(file.ReadAt(into, std::uint32_t(size), offset));
+        };
+        CBlake3 blake3;
+        ASSERT_EQ(Blake3HashPieces(blake3, pieces, threads, mapping, Blake3FromMapping::InMemory, read,
+                                   [](std::uint64_t) { return true; }),
+                  Blake3SplitEnd::Done);
+        const std::uint64_t tail = pieces.count * pieceBytes;
+        blake3.Update(reinterpret_cast<const std::uint8_t*>(bytes.constData()) + tail,
+                      std::size_t(std::uint64_t(bytes.size()) - tail));
+        std::uint8_t digest[blake3::kCvBytes];
+        blake3.Final(digest);
+        EXPECT_EQ(Hex(digest, sizeof digest), expected);
+        if (cost == MapCost::cheap) {
+            EXPECT_TRUE(readPieces.empty());
+        } else if (threads == 1) {
+            std::multiset<std::uint64_t> rest;
+            for (std::uint64_t piece = 9; piece < pieces.count; ++piece)
+                for (int each = 0; each < 4; ++each)
+                    rest.insert(piece);
+            EXPECT_EQ(readPieces, rest) << "pieces 9 on, in reads of 256 KiB";
+        } else {
+            EXPECT_FALSE(readPieces.empty());
+        }
     }
 }
 

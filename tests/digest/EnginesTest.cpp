@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <random>
 #include <string>
@@ -321,11 +322,19 @@ public:
         digests[id] = digest.Hex();
     }
     void Failed(std::size_t id, const CFileException&) override { failed.push_back(id); }
-    void Read(std::uint64_t bytes) override { read += bytes; }
+    void Read(std::uint64_t bytes) override
+    {
+        read += bytes;
+        ++reports;
+        if (onReport)
+            onReport(reports);
+    }
     bool StopRequested() const override { return false; }
 
     std::map<std::size_t, QString> digests;
     std::uint64_t read = 0;   // bytes reported read
+    int reports = 0;          // calls of Read
+    std::function<void(int report)> onReport;
     std::vector<std::size_t> failed;
 
 private:
@@ -363,6 +372,46 @@ TEST(EnginesTest, WholeFilesThroughTheFeed)
             for (std::size_t i = 0; i < contents.size(); ++i)
                 EXPECT_EQ(feed.digests[i], HexOf(algorithm, contents[i]))
                     << TagName(algorithm).toStdString() << " " << paths[qsizetype(i)].toStdString();
+        }
+    }
+}
+
+// A long BLAKE3 file cut short while it is digested: after its first read,
+// before its pieces' mapping is made, or at the first piece done, while the
+// other threads hash theirs from the mapping. Its digest is that of what it
+// holds now (read again as one stream), on both feed loops; nothing fails.
+TEST(EnginesTest, Blake3OfAFileCutShortWhileDigestedIsWhatItNowHolds)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("cut.bin"));
+    const QByteArray bytes = RandomBytes(9 * 1024 * KiB + 77, 21);
+    const struct {
+        const char* name;
+        qsizetype cutTo;
+        int atReport;   // 1: the first read's; 2: the first piece's
+    } rows[] = {
+        {"emptied after the first read", 0, 1},
+        {"to a piece's edge after the first read", 3 * 1024 * KiB, 1},
+        {"into a piece after the first read", 5 * 1024 * KiB + 1023, 1},
+        {"below the split's edge at the first piece", 1024 * KiB + 5, 2},
+        {"into a piece at the first piece", 4 * 1024 * KiB + 1, 2},
+        {"to the pieces' end at the first piece", 9 * 1024 * KiB, 2},
+    };
+    for (const auto& row : rows) {
+        for (void (*run)(IDigestFeed&) : {RunDigestFeed, RunDigestFeedScalar}) {
+            SCOPED_TRACE(testing::Message() << row.name << (run == RunDigestFeed ? "" : ", scalar loop"));
+            testfiles::Write(path, bytes);
+            ListFeed feed({path}, Algorithm::BLAKE3);
+            feed.onReport = [&](int report) {
+                if (report == row.atReport) {
+                    ASSERT_EQ(::truncate(QFile::encodeName(path).constData(), off_t(row.cutTo)), 0);
+                }
+            };
+            run(feed);
+            EXPECT_TRUE(feed.failed.empty());
+            ASSERT_EQ(feed.digests.size(), 1u);
+            EXPECT_EQ(feed.digests[0], HexOf(Algorithm::BLAKE3, bytes.left(row.cutTo)));
         }
     }
 }

@@ -114,10 +114,13 @@ private:
     bool m_given = false;
 };
 
-// A BLAKE3 file long enough to be hashed in pieces on several threads: a
-// read that fails in any of them, early or late, fails the file with its
-// cause, gives no digest and leaves nothing open; a read interrupted in one
-// is tried again and the digest is the file's.
+// A BLAKE3 file long enough to be hashed in pieces on several threads, with
+// none of its pages in memory as far as the system tells (so its pieces are
+// read): a read that fails in any of them, early or late, fails the file
+// with its cause, gives no digest and leaves nothing open; a read
+// interrupted in one is tried again and the digest is the file's. With its
+// pages in memory, hashed from its mapping, only the reads around the
+// pieces are left to fail.
 TEST(ReadErrorSplit, AFailedReadOfAnyPieceFailsTheFile)
 {
     QTemporaryDir dir;
@@ -160,6 +163,28 @@ TEST(ReadErrorSplit, AFailedReadOfAnyPieceFailsTheFile)
         readfault::Disarm();
         EXPECT_FALSE(feed.failed.has_value());
         EXPECT_EQ(feed.finished, clean.finished);
+    }
+
+    // Its pages told in memory (just written), its pieces are not read: the
+    // first read and the tail's are all, and a failure of either fails the
+    // file.
+    ASSERT_TRUE(readfault::Arm(QFile::encodeName(path).constData(), 1000, 0, EIO, readfault::Pages::told));
+    OneFileFeed mapped(path);
+    RunDigestFeedScalar(mapped);
+    readfault::Disarm();
+    EXPECT_EQ(mapped.finished, clean.finished);
+    EXPECT_LT(readfault::Reads(), 9);
+    const int mappedReads = readfault::Reads();
+    for (int goodReads = 0; goodReads < mappedReads; ++goodReads) {
+        SCOPED_TRACE(testing::Message() << goodReads << " of " << mappedReads << " reads, mapped");
+        ASSERT_TRUE(readfault::Arm(QFile::encodeName(path).constData(), goodReads, -1, EIO, readfault::Pages::told));
+        OneFileFeed feed(path);
+        RunDigestFeedScalar(feed);
+        readfault::Disarm();
+        EXPECT_FALSE(feed.finished.has_value());
+        ASSERT_TRUE(feed.failed.has_value());
+        EXPECT_EQ(feed.failed->m_lOsError, EIO);
+        EXPECT_FALSE(testfiles::IsOpen(path));
     }
 }
 

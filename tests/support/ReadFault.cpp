@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <dlfcn.h>
+#include <cstring>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -15,6 +17,7 @@ struct ReadFault {
     int goodReads = 0;      // reads of the file that go through before the first failure
     int failures = 0;       // how many reads fail after that; -1 for all of them
     int error = EIO;
+    bool pagesHidden = true;      // mincore() tells no page in memory
     std::atomic<int> reads {0};   // reads of the file seen while armed
     bool hold = false;            // reads after goodReads wait instead of failing
     std::atomic<bool> held {false};      // they wait now
@@ -120,15 +123,41 @@ extern "C" ssize_t pread64(int fd, void* buffer, size_t count, off_t offset)
     return FaultyPread(next, fd, buffer, count, offset);
 }
 
+namespace {
+
+using MincoreFn = int (*)(void*, size_t, unsigned char*);
+
+MincoreFn NextMincore()
+{
+    static const MincoreFn next = reinterpret_cast<MincoreFn>(::dlsym(RTLD_NEXT, "mincore"));
+    return next;
+}
+
+} // namespace
+
+// Whether the pages of a long BLAKE3 file's mapping are in memory: none,
+// while armed with them hidden, so that its pieces are read. (mmap() itself
+// cannot be replaced here: ThreadSanitizer calls it before it is ready for
+// an instrumented replacement.)
+extern "C" int mincore(void* at, size_t size, unsigned char* pages)
+{
+    const int result = NextMincore()(at, size, pages);
+    if (result == 0 && g_fault.armed.load() && g_fault.pagesHidden) {
+        const auto page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+        std::memset(pages, 0, (size + page - 1) / page);
+    }
+    return result;
+}
+
 namespace readfault {
 
 bool Installed()
 {
     return NextRead() != nullptr && NextPreadv2() != nullptr && NextPread("pread") != nullptr
-           && NextPread("pread64") != nullptr;
+           && NextPread("pread64") != nullptr && NextMincore() != nullptr;
 }
 
-bool Arm(const char* path, int goodReads, int failures, int error)
+bool Arm(const char* path, int goodReads, int failures, int error, Pages pages)
 {
     g_fault.armed = false;
     struct stat st {};
@@ -139,6 +168,7 @@ bool Arm(const char* path, int goodReads, int failures, int error)
     g_fault.goodReads = goodReads;
     g_fault.failures = failures;
     g_fault.error = error;
+    g_fault.pagesHidden = pages == Pages::hidden;
     g_fault.hold = false;
     g_fault.reads = 0;
     g_fault.armed = true;
