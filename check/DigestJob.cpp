@@ -203,6 +203,14 @@ void CDigestJob::StartWorker()
 
 void CDigestJob::WorkerMain(Feed& feed)
 {
+    // The workers open and close a file or two each for every file of a
+    // list, and on a table of their own they no longer wait on one another
+    // for the process's table lock (on 15 workers the descriptor table's
+    // lock was a third of the run's time). Nothing crosses to or from
+    // another thread as a descriptor: a worker opens, reads and closes its
+    // files and folders itself, and the threads it starts (BLAKE3's
+    // helpers, the look-ahead) share its table.
+    descriptors::TakeOwnTable();
     try {
         for (;;) {
             m_engine(feed);
