@@ -5,50 +5,139 @@
 #include <algorithm>
 #include <system_error>
 
-// One worker's feed. Its counters have cache lines of their own, so two
-// workers counting bytes do not slow each other down.
+// One worker's feed: the files it took from the queue, handed out from here
+// without the job's mutex, and the results it made, kept here until its next
+// trip through the mutex (see kBatchMost and kKeepAtMost). Its counters have
+// cache lines of their own, so two workers counting bytes do not slow each
+// other down.
 class CDigestJob::Feed final : public IDigestFeed
 {
 public:
-    explicit Feed(CDigestJob& job) : m_job(job) {}
+    using Clock = std::chrono::steady_clock;
 
-    FeedNext Next(FeedFile& file) override { return m_job.NextFor(*this, file); }
+    explicit Feed(CDigestJob& job) : m_job(job)
+    {
+        m_files.reserve(kBatchMost);
+        m_kept.reserve(2 * kBatchMost);
+    }
+
+    FeedNext Next(FeedFile& file) override
+    {
+        if (m_next == m_files.size())
+            return m_job.NextFor(*this, file);
+        if (m_job.m_cancel.load(std::memory_order_relaxed)) {
+            Drop();   // the files not handed out go with the run
+            return FeedNext::End;
+        }
+        const Clock::time_point now = Clock::now();
+        // Files this slow gain nothing from a result waiting for the next
+        // trip, and the rows after it would wait for it.
+        if (!m_kept.empty() && now - m_keptSince >= kKeepAtMost)
+            Flush();
+        HandOut(file, now);
+        return FeedNext::File;
+    }
     void Opened(std::size_t, std::uint64_t size) override
     {
         m_bytesOpened.fetch_add(size, std::memory_order_relaxed);
         m_filesOpened.fetch_add(1, std::memory_order_relaxed);
+        // Its reading takes a while: what was made before it goes first.
+        if (size >= kKeepBytes)
+            Flush();
     }
     void Finished(std::size_t id, const Digest& digest) override
     {
         --m_held;
-        m_job.Complete(Result{id, digest, std::nullopt});
+        Keep(Result{id, digest, std::nullopt});
     }
     void Failed(std::size_t id, const CFileException& error) override
     {
         --m_held;
-        m_job.Complete(Result{id, Digest(), error});
+        Keep(Result{id, Digest(), error});
+        // A failed file may end the run: the window hears of it at once.
+        Flush();
     }
     void OnDisk() override
     {
+        // Its bytes take a read from the disk, as the next ones may.
+        Flush();
         // Counted per worker, against the files this worker opened.
         ++m_onDisk;
         if (m_onDisk >= kLookAheadAfter
             && m_onDisk * 4 >= m_filesOpened.load(std::memory_order_relaxed))
             m_job.StartLookAhead();
     }
-    void Read(std::uint64_t bytes) override { m_bytesRead.fetch_add(bytes, std::memory_order_relaxed); }
+    void Read(std::uint64_t bytes) override
+    {
+        m_bytesRead.fetch_add(bytes, std::memory_order_relaxed);
+        if (!m_kept.empty() && (m_keptBytes += bytes) >= kKeepBytes)
+            Flush();
+    }
     bool StopRequested() const override { return m_job.m_cancel.load(std::memory_order_relaxed); }
     FeedLimits Limits() const override { return m_job.m_limits; }
     bool GiveBack(const FeedFile& file) override { return m_job.GiveBack(*this, file); }
 
-    std::size_t m_held = 0;   // handed out and neither finished nor failed; this worker's thread only
-    bool m_retired = false;   // gave a file back and ends; this worker's thread only
-    std::uint64_t m_onDisk = 0; // files found on the disk; this worker's thread only
+    // Gives the job the results kept, if any.
+    void Flush()
+    {
+        if (!m_kept.empty())
+            m_job.Complete(*this);
+    }
+    // Hands out the next file taken, at `now`.
+    void HandOut(FeedFile& file, Clock::time_point now)
+    {
+        m_lastHandOut = now;
+        file = std::move(m_files[m_next++]);
+        m_untaken.store(m_files.size() - m_next, std::memory_order_relaxed);
+        ++m_held;
+        std::lock_guard lock(m_handedMutex);
+        m_handedPlace = m_firstPlace + m_next;
+        m_handedId = file.id;
+    }
+    // Lets go of the files taken and not handed out.
+    void Drop()
+    {
+        m_files.clear();
+        m_next = 0;
+        m_untaken.store(0, std::memory_order_relaxed);
+    }
+    bool Taking() const { return m_next < m_files.size(); }
+
+    // This worker's thread only (and the job's, with m_mutex held, on this thread):
+    std::vector<FeedFile> m_files;   // taken from the queue; those from m_next on not yet handed out
+    std::size_t m_next = 0;
+    std::size_t m_lookedUpTaken = 0; // the first this many of m_files had been looked up when taken
+    std::uint64_t m_firstPlace = 0;  // m_files[0]'s place in the files taken from the queue
+    std::vector<Result> m_kept;      // made and not yet given to the job, in the order made
+    std::uint64_t m_keptBytes = 0;   // read since the first of m_kept was kept
+    Clock::time_point m_keptSince;   // the hand-out before the first of m_kept was made
+    Clock::time_point m_lastHandOut; // of the last file handed out
+    bool m_giveAtOnce = false;       // the feed said NotNow or End: no trip to take files will carry results
+    std::size_t m_held = 0;   // handed out and neither finished nor failed
+    bool m_retired = false;   // gave a file back and ends
+    std::uint64_t m_onDisk = 0; // files found on the disk
+
     alignas(64) std::atomic<std::uint64_t> m_bytesRead{0};
     alignas(64) std::atomic<std::uint64_t> m_bytesOpened{0};
     std::atomic<std::uint64_t> m_filesOpened{0};
+    // Read on the window's thread (Queued, CurrentId).
+    alignas(64) std::atomic<std::size_t> m_untaken{0};   // m_files not yet handed out
+    mutable std::mutex m_handedMutex;   // the two below; the window's thread reads them
+    std::uint64_t m_handedPlace = 0;    // 1 + the place of the file handed out last; 0 before the first
+    std::size_t m_handedId = kNone;     // its id
 
 private:
+    void Keep(Result result)
+    {
+        if (m_kept.empty()) {
+            m_keptBytes = 0;
+            m_keptSince = m_lastHandOut;
+        }
+        m_kept.push_back(std::move(result));
+        if (m_giveAtOnce)
+            Flush();
+    }
+
     CDigestJob& m_job;
 };
 
@@ -114,6 +203,14 @@ void CDigestJob::StartWorker()
 
 void CDigestJob::WorkerMain(Feed& feed)
 {
+    // The workers open and close a file or two each for every file of a
+    // list, and on a table of their own they no longer wait on one another
+    // for the process's table lock (on 15 workers the descriptor table's
+    // lock was a third of the run's time). Nothing crosses to or from
+    // another thread as a descriptor: a worker opens, reads and closes its
+    // files and folders itself, and the threads it starts (BLAKE3's
+    // helpers, the look-ahead) share its table.
+    descriptors::TakeOwnTable();
     try {
         for (;;) {
             m_engine(feed);
@@ -121,8 +218,9 @@ void CDigestJob::WorkerMain(Feed& feed)
                 break;
             // The engine also returns when it was told "nothing for now"
             // while it held files; it goes round again unless all is done.
-            std::lock_guard lock(m_mutex);
-            if (m_cancel.load() || (m_inputEnded && m_queue.empty()))
+            std::unique_lock lock(m_mutex);
+            CompleteLocked(feed, lock);
+            if (m_cancel.load() || (m_inputEnded && m_queue.empty() && !feed.Taking()))
                 break;
         }
     } catch (...) {
@@ -132,8 +230,10 @@ void CDigestJob::WorkerMain(Feed& feed)
         m_cancel = true;
         m_workCv.notify_all();
     }
-    // The window hears of every worker that ends.
+    feed.Drop();
+    // The window hears of every worker that ends, with the results it made.
     std::unique_lock lock(m_mutex);
+    CompleteLocked(feed, lock);
     ++m_ended;
     if (feed.m_retired)
         --m_retired;
@@ -162,7 +262,7 @@ void CDigestJob::LookAheadMain()
         if (m_cancel.load())
             return;
         if (m_lookedUp < m_queue.size()) {
-            // A text of its own, made from the characters (see m_currentId).
+            // A text of its own, made from the characters (see m_taken).
             const QString& queued = m_queue[m_lookedUp++].path;
             const QString path(queued.constData(), queued.size());
             lock.unlock();
@@ -179,7 +279,7 @@ void CDigestJob::LookAheadMain()
 void CDigestJob::Add(std::size_t id, QString path, Algorithm algorithm)
 {
     // The worker gets a text of its own: nothing of it stays shared with
-    // this thread (see m_currentId).
+    // this thread (see m_taken).
     path.detach();
     bool start = false;
     {
@@ -261,7 +361,7 @@ std::vector<CDigestJob::Result> CDigestJob::TakeResults()
     taken.swap(m_results);
     // The window keeps up to about four batches in hand; it is worth waking
     // it when a quarter of that is done or when the queue falls below it.
-    m_batch = std::max<std::size_t>(1, (m_queue.size() + taken.size()) / 4);
+    m_batch = std::max<std::size_t>(1, (QueuedLocked() + taken.size()) / 4);
     m_lowWater = m_batch;
     return taken;
 }
@@ -291,55 +391,115 @@ void CDigestJob::WakeLocked(std::unique_lock<std::mutex>&)
 FeedNext CDigestJob::NextFor(Feed& feed, FeedFile& file)
 {
     std::unique_lock lock(m_mutex);
+    // The results kept go with the trip that takes the next files.
+    CompleteLocked(feed, lock);
     for (;;) {
         if (m_cancel.load())
             return FeedNext::End;
         if (!m_queue.empty()) {
-            file = std::move(m_queue.front());
-            m_queue.pop_front();
-            if (m_lookedUp > 0)
-                --m_lookedUp;
-            m_currentId = file.id;
-            ++feed.m_held;
-            if (m_queue.size() < m_lowWater && !m_inputEnded)
-                WakeLocked(lock);
+            TakeLocked(feed, lock);
+            feed.HandOut(file, Feed::Clock::now());
             return FeedNext::File;
         }
-        if (m_inputEnded)
+        // From here on no trip to take files carries the results of the
+        // files in hand: they go as they come.
+        if (m_inputEnded) {
+            feed.m_giveAtOnce = true;
             return FeedNext::End;
+        }
         // Nothing queued: never wait with files in hand (the window may be
         // waiting for one of them); go on with them first.
-        if (feed.m_held > 0)
+        if (feed.m_held > 0) {
+            feed.m_giveAtOnce = true;
             return FeedNext::NotNow;
+        }
         WakeLocked(lock);
         m_workCv.wait(lock);
     }
 }
 
+void CDigestJob::TakeLocked(Feed& feed, std::unique_lock<std::mutex>& lock)
+{
+    // A share of the queue at most, so that its last files spread over every
+    // worker; on a cold disk (the look-ahead running) one at a time.
+    const std::size_t workers = std::max<std::size_t>(1, m_started - m_ended - m_retired);
+    const std::size_t count
+        = m_lookAheadStarted.load()
+              ? 1
+              : std::clamp<std::size_t>(m_queue.size() / (2 * workers), 1, std::min(kBatchMost, m_queue.size()));
+    feed.m_files.clear();
+    for (std::size_t i = 0; i < count; ++i) {
+        feed.m_files.push_back(std::move(m_queue.front()));
+        m_queue.pop_front();
+    }
+    feed.m_next = 0;
+    feed.m_untaken.store(count, std::memory_order_relaxed);
+    feed.m_lookedUpTaken = std::min(count, m_lookedUp);
+    m_lookedUp -= feed.m_lookedUpTaken;
+    feed.m_firstPlace = m_taken;
+    m_taken += count;
+    feed.m_giveAtOnce = false;
+    if (m_queue.size() < m_lowWater && !m_inputEnded)
+        WakeLocked(lock);
+}
+
 bool CDigestJob::GiveBack(Feed& feed, const FeedFile& file)
 {
-    std::lock_guard lock(m_mutex);
+    std::unique_lock lock(m_mutex);
     // The last worker still taking files keeps its own: none would take it.
     if (m_cancel.load() || m_started - m_ended - m_retired <= 1)
         return false;
-    // First again, as a text of its own (see m_currentId); it counts as
-    // looked up, as its open looked it up.
+    CompleteLocked(feed, lock);
+    // The files taken and not handed out go back first, in their order, and
+    // the one given back before them. It counts as looked up, as its open
+    // looked it up; so do the others if they were all looked up when taken,
+    // else the look-ahead goes on from the first of them that was not.
+    const std::size_t untaken = feed.m_files.size() - feed.m_next;
+    const std::size_t lookedUp = feed.m_lookedUpTaken > feed.m_next ? feed.m_lookedUpTaken - feed.m_next : 0;
+    for (std::size_t i = feed.m_files.size(); i > feed.m_next; --i)
+        m_queue.push_front(std::move(feed.m_files[i - 1]));
+    feed.Drop();
+    // As a text of its own (see m_taken).
     m_queue.push_front(FeedFile{file.id, QString(file.path.constData(), file.path.size()), file.algorithm});
-    ++m_lookedUp;
+    m_lookedUp = 1 + lookedUp + (lookedUp == untaken ? m_lookedUp : 0);
     --feed.m_held;
     feed.m_retired = true;
     ++m_retired;
-    m_workCv.notify_one();
+    if (untaken == 0) {
+        m_workCv.notify_one();
+    } else {
+        m_workCv.notify_all();
+        m_lookAheadCv.notify_all();
+    }
     return true;
 }
 
-void CDigestJob::Complete(Result result)
+void CDigestJob::Complete(Feed& feed)
 {
     std::unique_lock lock(m_mutex);
-    const bool failed = result.error.has_value();
-    m_results.push_back(std::move(result));
+    CompleteLocked(feed, lock);
+}
+
+void CDigestJob::CompleteLocked(Feed& feed, std::unique_lock<std::mutex>& lock)
+{
+    if (feed.m_kept.empty())
+        return;
+    bool failed = false;
+    for (Result& result : feed.m_kept) {
+        failed = failed || result.error.has_value();
+        m_results.push_back(std::move(result));
+    }
+    feed.m_kept.clear();
     if (failed || m_results.size() >= m_batch || (m_inputEnded && m_queue.empty()))
         WakeLocked(lock);
+}
+
+std::size_t CDigestJob::QueuedLocked() const
+{
+    std::size_t n = m_queue.size();
+    for (const auto& f : m_feeds)
+        n += f->m_untaken.load(std::memory_order_relaxed);
+    return n;
 }
 
 std::exception_ptr CDigestJob::WorkerError() const
@@ -374,14 +534,22 @@ std::uint64_t CDigestJob::FilesOpened() const
 
 std::size_t CDigestJob::CurrentId() const
 {
-    std::lock_guard lock(m_mutex);
-    return m_currentId;
+    std::uint64_t latest = 0;
+    std::size_t id = kNone;
+    for (const auto& f : m_feeds) {
+        std::lock_guard lock(f->m_handedMutex);
+        if (f->m_handedPlace > latest) {
+            latest = f->m_handedPlace;
+            id = f->m_handedId;
+        }
+    }
+    return id;
 }
 
 std::size_t CDigestJob::Queued() const
 {
     std::lock_guard lock(m_mutex);
-    return m_queue.size();
+    return QueuedLocked();
 }
 
 bool CDigestJob::WorkersEnded() const

@@ -24,7 +24,10 @@
 // files, takes results and may cancel; each worker is a std::thread running
 // the digest engine on a feed of its own. The only shared state is the queue
 // of files in, the list of results out and the flags beside them, all behind
-// one mutex, plus the byte counters, which are atomics.
+// one mutex, plus the byte counters, which are atomics. A worker takes a few
+// files at a time into its feed and gives its results back a few at a time,
+// so that one trip through the mutex serves many small files (see kBatchMost
+// and kKeepAtMost).
 //
 // Threads: every member function is called on the window's thread (the one
 // that made the job); the wake handler is the only thing a worker calls out
@@ -62,6 +65,25 @@ public:
     // or a page's flags); a cold disk has nearly every one.
     static constexpr unsigned kLookAheadAfter = 32;
 
+    // The most files a worker takes from the queue at once, and hands out
+    // from its feed without the job's mutex; fewer as the queue runs short
+    // beside the workers (at most a share of it, see TakeLocked), so that the
+    // last files of a list still go to every worker. A cold disk takes them
+    // one at a time (a file costs its reads there, not the lock), which
+    // leaves the queue to the look-ahead threads.
+    static constexpr std::size_t kBatchMost = 16;
+    // A worker's results wait in its feed for its next trip through the
+    // mutex, but never for long: they go at once for a failed file, when the
+    // worker has nothing to take or is about to wait, before a file of
+    // kKeepBytes or more, once kKeepBytes were read since the first of them
+    // was kept, when a file is found on the disk, and at a hand-out once
+    // kKeepAtMost has passed since the hand-out before the first of them
+    // (files that slow gain nothing from waiting). The run gives results
+    // back in list order, and one held in a worker would hold every row
+    // after it.
+    static constexpr std::uint64_t kKeepBytes = 1024 * 1024;
+    static constexpr std::chrono::milliseconds kKeepAtMost{2};
+
     // Descriptors a job leaves to the rest of the process, when it can: the
     // list being read, the standard streams, a folder walker's folder, and
     // what the window opens while a run goes on (fonts as it paints).
@@ -90,7 +112,9 @@ public:
     CDigestJob& operator=(const CDigestJob&) = delete;
 
     // Queues one file to digest with `algorithm`; `id` comes back in its
-    // result. Files are handed to the workers in the order they are added.
+    // result. Files are taken by the workers in the order they are added (a
+    // few at a time, see kBatchMost), and each worker's engine is handed its
+    // own in that order.
     void Add(std::size_t id, QString path, Algorithm algorithm = Algorithm::MD5);
     // Queues `files` (emptied) as Add would one by one, under one lock and
     // one wake-up of the workers: a list of small files is handed out faster
@@ -123,11 +147,13 @@ public:
     std::uint64_t BytesRead() const;
     std::uint64_t BytesOpened() const;
     std::uint64_t FilesOpened() const;
-    // The id of the file handed out last; kNone before the first.
+    // The id of the file handed out last (the one furthest down the queue
+    // of those an engine has been given); kNone before the first.
     std::size_t CurrentId() const;
     static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
-    // How many files are queued and not yet handed out.
+    // How many files are queued and not yet handed out (counting those a
+    // worker has taken and not yet given its engine).
     std::size_t Queued() const;
     // True once workers were started and every one of them has ended; all
     // their results are then in hand for TakeResults.
@@ -143,14 +169,23 @@ private:
     // kLookAheadAfter): starts the look-ahead threads, once.
     void StartLookAhead();
     void LookAheadMain();
-    // Called by a feed on its worker's thread.
+    // Called by a feed on its worker's thread, once the files it took are
+    // all handed out: gives the results it kept and takes more files.
     FeedNext NextFor(Feed& feed, FeedFile& file);
-    void Complete(Result result);
+    // Gives the results the feed kept (its worker's thread).
+    void Complete(Feed& feed);
     // A worker's file it could not open for want of descriptors: queued first
-    // again and the worker retires, unless it is the last one taking files.
+    // again, with the files the worker took and has not handed out, and the
+    // worker retires, unless it is the last one taking files.
     bool GiveBack(Feed& feed, const FeedFile& file);
     // With m_mutex held: asks for the window's attention.
     void WakeLocked(std::unique_lock<std::mutex>& lock);
+    // With m_mutex held: moves the feed's kept results to m_results.
+    void CompleteLocked(Feed& feed, std::unique_lock<std::mutex>& lock);
+    // With m_mutex held: moves files from the queue's front to the feed.
+    void TakeLocked(Feed& feed, std::unique_lock<std::mutex>& lock);
+    // With m_mutex held: the files not yet handed out, queued or taken.
+    std::size_t QueuedLocked() const;
 
     struct Share {
         unsigned workers;
@@ -177,14 +212,18 @@ private:
     std::size_t m_ended = 0;              // workers ended
     std::size_t m_retired = 0;            // workers that gave a file back and have not yet ended
     bool m_wakePending = false;           // the window was woken and has not taken results since
-    // The id, not the path, of the file handed out last: a QString shared
-    // between threads is released inside Qt, where ThreadSanitizer cannot
-    // see its reference count.
-    std::size_t m_currentId = kNone;
+    // Files taken from the queue in all: a file's place in this count tells
+    // which file handed out is the latest (CurrentId). The feeds hold ids,
+    // not paths, of their files handed out: a QString shared between
+    // threads is released inside Qt, where ThreadSanitizer cannot see its
+    // reference count.
+    std::uint64_t m_taken = 0;
     std::exception_ptr m_error;           // what ended a worker, other than a file error
     std::function<void()> m_wake;
 
-    std::atomic<bool> m_cancel{false};    // read by workers between reads
+    // Read by workers between reads and at each hand-out; on a cache line
+    // apart from what every lock writes.
+    alignas(64) std::atomic<bool> m_cancel{false};
     std::vector<std::unique_ptr<Feed>> m_feeds;
     std::vector<std::thread> m_threads;
     // Workers at most once a thread could not be started (see StartWorker).

@@ -4,6 +4,28 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#ifndef CLOSE_RANGE_UNSHARE
+#define CLOSE_RANGE_UNSHARE (1U << 1)   // <linux/close_range.h>
+#endif
+
+// ThreadSanitizer keeps one record per descriptor number for the whole
+// process: one number open in two tables would look to it like one
+// descriptor used on two threads without synchronisation. Its builds share.
+#if defined(__SANITIZE_THREAD__)
+#define VELMORA_OWN_TABLES 0
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define VELMORA_OWN_TABLES 0
+#endif
+#endif
+#if !defined(VELMORA_OWN_TABLES) && defined(SYS_close_range)
+#define VELMORA_OWN_TABLES 1
+#elif !defined(VELMORA_OWN_TABLES)
+#define VELMORA_OWN_TABLES 0
+#endif
 
 namespace descriptors {
 
@@ -48,6 +70,16 @@ std::size_t Spare()
     const std::size_t limit = Limit();
     const std::size_t open = OpenNow();
     return limit > open ? limit - open : 0;
+}
+
+bool TakeOwnTable()
+{
+#if VELMORA_OWN_TABLES
+    // Through syscall, as the C library may be older than the call.
+    return ::syscall(SYS_close_range, 3U, ~0U, CLOSE_RANGE_UNSHARE) == 0;
+#else
+    return false;
+#endif
 }
 
 } // namespace descriptors

@@ -14,4 +14,13 @@ std::size_t OpenNow();
 // How many more it may open now: Limit() less OpenNow(), 0 at the limit.
 std::size_t Spare();
 
+// Gives the calling thread a descriptor table of its own, holding copies of
+// the standard streams (0 to 2) and nothing else, so that its opens and
+// closes no longer take the lock of the table every other thread uses
+// (Linux 5.9 and later). Threads it starts afterwards share its table. Only
+// for a thread that neither takes a descriptor from another thread nor
+// leaves one for another. False where the system cannot: the thread goes on
+// sharing the process's table.
+bool TakeOwnTable();
+
 } // namespace descriptors
