@@ -5,9 +5,11 @@
 #include <array>
 #include <atomic>
 #include <bit>
+#include <chrono>
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <semaphore>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -175,28 +177,59 @@ void Work(Shared& s, const Blake3Tick* tick)
     }
 }
 
+// How long a thread that started helpers waits for them to run before it
+// hashes. The scheduler puts a new thread on its starter's CPU, and on a
+// machine with other work it was seen to wait there 4 ms, a quarter of a
+// gigabyte's hashing, while the starter hashed on; the starter waiting a
+// moment gives the CPU to the new thread, and the two then part.
+constexpr auto kStartWait = std::chrono::milliseconds(2);
+
+// The helpers a thread started, each releasing its semaphore as it runs.
+// They live in the starter's frame, which joins them before it ends.
+struct Children {
+    std::thread threads[2];
+    std::binary_semaphore running[2]{std::binary_semaphore(0), std::binary_semaphore(0)};
+};
+
+void Helper(Shared& s, unsigned index, unsigned count, std::binary_semaphore* running);
+
+// Starts `how` (1 or 2) helpers from `from` on, those of them below `count`
+// (the tree's size), and waits, up to kStartWait, until each runs.
+void StartHelpers(Shared& s, unsigned from, unsigned how, unsigned count, Children& children)
+{
+    unsigned started = 0;
+    for (unsigned c = 0; c < how && from + c < count; ++c) {
+        try {
+            children.threads[c] = std::thread(Helper, std::ref(s), from + c, count, &children.running[c]);
+        } catch (const std::system_error&) {
+            break;   // no more threads to be had: the ones started do the work
+        }
+        ++started;
+    }
+    const auto until = std::chrono::steady_clock::now() + kStartWait;
+    for (unsigned c = 0; c < started; ++c)
+        (void)children.running[c].try_acquire_until(until);
+}
+
+void JoinHelpers(Children& children)
+{
+    for (std::thread& child : children.threads)
+        if (child.joinable())
+            child.join();
+}
+
 // Helper `index` of `count`: starts the two after it in a binary tree
 // (2 index + 1 and 2 index + 2), hashes pieces, and joins them. Started so,
 // the helpers are all running after a few thread starts in a row rather
 // than `count`, which on a busy machine the starting thread may wait for
-// one after another.
-void Helper(Shared& s, unsigned index, unsigned count)
+// one after another. `running` is released as it starts.
+void Helper(Shared& s, unsigned index, unsigned count, std::binary_semaphore* running)
 {
-    std::thread children[2];
-    for (unsigned c = 0; c < 2; ++c) {
-        const unsigned child = 2 * index + 1 + c;
-        if (child >= count)
-            break;
-        try {
-            children[c] = std::thread(Helper, std::ref(s), child, count);
-        } catch (const std::system_error&) {
-            break;   // no more threads to be had: the ones started do the work
-        }
-    }
+    running->release();
+    Children children;
+    StartHelpers(s, 2 * index + 1, 2, count, children);
     Work(s, nullptr);
-    for (std::thread& child : children)
-        if (child.joinable())
-            child.join();
+    JoinHelpers(children);
 }
 
 // Blake3HashPieces from whichever source `s` names.
@@ -207,14 +240,9 @@ Blake3SplitEnd HashPieces(CBlake3& into, Shared& s, unsigned threads, const Blak
     const auto wanted = static_cast<unsigned>(
         std::min<std::uint64_t>(std::max(threads, 1u) - 1, pieces.count ? pieces.count - 1 : 0));
     const unsigned taken = TakeHelpers(wanted);
-    std::thread first;
-    if (taken > 0) {
-        try {
-            first = std::thread(Helper, std::ref(s), 0u, taken);
-        } catch (const std::system_error&) {
-            // No thread to be had: this one does the work.
-        }
-    }
+    // Helper 0, which starts the others.
+    Children first;
+    StartHelpers(s, 0, 1, taken, first);
     bool stopped = false;
     const Blake3Tick mine = [&](std::uint64_t done) {
         if (!tick(done)) {
@@ -224,8 +252,7 @@ Blake3SplitEnd HashPieces(CBlake3& into, Shared& s, unsigned threads, const Blak
         return !stopped;
     };
     Work(s, &mine);
-    if (first.joinable())
-        first.join();   // after its own helpers
+    JoinHelpers(first);   // helper 0 joins its own helpers first
     g_helpers.fetch_sub(taken, std::memory_order_relaxed);
     if (s.error)
         std::rethrow_exception(s.error);
