@@ -11,7 +11,6 @@
 
 #include <QByteArray>
 #include <QCoreApplication>
-#include <QStringList>
 
 #include <cerrno>
 #include <climits>
@@ -48,12 +47,9 @@ int main(int argc, char* argv[])
     QCoreApplication core(coreArgc, argv);
     res::text::InstallTranslations(res::text::Translations::VelmoraOnly);
 
-    QStringList rawArguments;
-    for (int i = 1; i < argc; ++i)
-        rawArguments << QString::fromLocal8Bit(argv[i]);
     // --help and --version come first wherever they stand, as the window
     // program has them; it prints them without a display.
-    if (CCommandLineInfo::FindInfoRequest(rawArguments) == CCommandLineInfo::NoInfo) {
+    if (CCommandLineInfo::FindInfoRequest(argc, argv) == CCommandLineInfo::NoInfo) {
         CFile::AllowManyOpenFiles();
         if (const std::optional<int> status = RunCommandLineMode(argc, argv))
             return *status;

@@ -22,6 +22,14 @@ bool CCommandLineInfo::IsKnownSwitch(const QString& name)
         || IsSameNoCase(name, "Embedding") || IsSameNoCase(name, "Automation");
 }
 
+CCommandLineInfo::InfoRequest CCommandLineInfo::FindInfoRequest(int argc, char* const argv[])
+{
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    return FindInfoRequest(arguments);
+}
+
 CCommandLineInfo::InfoRequest CCommandLineInfo::FindInfoRequest(const QStringList& arguments)
 {
     for (const QString& arg : arguments) {

@@ -42,6 +42,9 @@ public:
     // The first of "--help" and "--version" (exact words) in `arguments`
     // before any "--"; NoInfo when neither is there.
     static InfoRequest FindInfoRequest(const QStringList& arguments);
+    // The same over a process's arguments as main() has them (argv[1...],
+    // in the locale's encoding).
+    static InfoRequest FindInfoRequest(int argc, char* const argv[]);
 
     ShellCommand m_nShellCommand = FileNew;
     QString m_strFileName;          // the first argument that is not a switch

@@ -30,10 +30,7 @@ int main(int argc, char* argv[])
         // Decided before the window's application object exists, so that
         // these two work without a display and neither reads nor writes
         // any settings.
-        QStringList rawArguments;
-        for (int i = 1; i < argc; ++i)
-            rawArguments << QString::fromLocal8Bit(argv[i]);
-        if (const auto info = CCommandLineInfo::FindInfoRequest(rawArguments);
+        if (const auto info = CCommandLineInfo::FindInfoRequest(argc, argv);
             info != CCommandLineInfo::NoInfo) {
             const QByteArray text = (info == CCommandLineInfo::Help ? CvelmoraApp::HelpText()
                                                                     : CvelmoraApp::VersionText())

@@ -71,6 +71,15 @@ private:
 
 QString PathOf(std::size_t id) { return QStringLiteral("/no/such/folder/file-%1").arg(id); }
 
+// Queues files `from` to `to` - 1 (MD5, named by PathOf) in one AddMany.
+void AddFiles(CDigestJob& job, std::size_t from, std::size_t to)
+{
+    std::vector<FeedFile> files;
+    for (std::size_t id = from; id < to; ++id)
+        files.push_back(FeedFile{id, PathOf(id), Algorithm::MD5});
+    job.AddMany(files);
+}
+
 // A worker that opens every file and finishes it with a made-up digest. One
 // file in `every` is "on the disk", up to `onDisk` of them; after the last
 // of them it waits for `lookUps` to see `ahead` names before going on, as a
@@ -175,14 +184,9 @@ TEST(DigestJobLookAhead, FilesAddedAfterAWorkerTookLookedUpOnesAreLookedUpToo)
             feed.Finished(file.id, Digest(Algorithm::MD5, bytes, sizeof bytes));
         }
     }, lookUps.Recorder());
-    std::vector<FeedFile> files;
-    for (std::size_t id = 0; id < 100; ++id)
-        files.push_back(FeedFile{id, PathOf(id), Algorithm::MD5});
-    job.AddMany(files);
+    AddFiles(job, 0, 100);
     tookSome.wait();
-    for (std::size_t id = 100; id < 200; ++id)
-        files.push_back(FeedFile{id, PathOf(id), Algorithm::MD5});
-    job.AddMany(files);
+    AddFiles(job, 100, 200);
     added.count_down();
     job.EndInput();
     job.Join();
@@ -625,10 +629,7 @@ TEST(DigestJobBatches, AResultKeptInAWorkerGoesToTheJobBeforeAnythingSlow)
             while (feed.Next(file) == FeedNext::File)
                 feed.Finished(file.id, DigestFor(file.id));
         }, CFile::LookUp, std::size_t(100000));
-        std::vector<FeedFile> files;
-        for (std::size_t id = 0; id < row.files; ++id)
-            files.push_back(FeedFile{id, PathOf(id), Algorithm::MD5});
-        job.AddMany(files);
+        AddFiles(job, 0, row.files);
         if (row.endInput)
             job.EndInput();
         queued.count_down();
@@ -665,10 +666,7 @@ TEST(DigestJobBatches, ACancelOrAnErrorMidBatchDropsTheFilesNotHandedOutAndKeeps
             goOn.wait();
             afterCancel = feed.Next(file);
         }, CFile::LookUp, std::size_t(100000));
-        std::vector<FeedFile> files;
-        for (std::size_t id = 0; id < 100; ++id)
-            files.push_back(FeedFile{id, PathOf(id), Algorithm::MD5});
-        job.AddMany(files);
+        AddFiles(job, 0, 100);
         madeTwo.wait();
         if (!error) {
             EXPECT_EQ(job.Queued(), 98u);
@@ -726,10 +724,7 @@ TEST(DigestJobBatches, AWorkerTakesNoMoreThanItsShareOfTheQueue)
             while (feed.Next(file) == FeedNext::File)
                 feed.Finished(file.id, DigestFor(file.id));
         }, CFile::LookUp, std::size_t(100000));
-        std::vector<FeedFile> files;
-        for (std::size_t id = 0; id < row.files; ++id)
-            files.push_back(FeedFile{id, PathOf(id), Algorithm::MD5});
-        job.AddMany(files);
+        AddFiles(job, 0, row.files);
         job.EndInput();
         job.Join();
         const std::size_t share = std::max<std::size_t>(1, row.files / (2 * row.workers));
@@ -766,10 +761,7 @@ TEST(DigestJobBatches, AFileGivenBackTakesTheFilesNotHandedOutBackInOrder)
             feed.Finished(file.id, DigestFor(file.id));
         }
     }, CFile::LookUp, std::size_t(100000));
-    std::vector<FeedFile> files;
-    for (std::size_t id = 0; id < 200; ++id)
-        files.push_back(FeedFile{id, PathOf(id), Algorithm::MD5});
-    job.AddMany(files);
+    AddFiles(job, 0, 200);
     job.EndInput();
     job.Join();
     ASSERT_TRUE(tookBack.load());

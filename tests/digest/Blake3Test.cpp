@@ -60,6 +60,25 @@ std::string Hex(const std::uint8_t* bytes, std::size_t size)
     return text;
 }
 
+// The digest of `bytes` with its `pieces` hashed on `threads` threads, from
+// `mapping` where its pages are in memory and through `read` elsewhere, and
+// the tail after them on this one; empty when the split did not end Done.
+std::string SplitFromMapping(const QByteArray& bytes, const Blake3Pieces& pieces, unsigned threads,
+                             const CFileMapping& mapping, const Blake3ReadAt& read)
+{
+    CBlake3 blake3;
+    if (Blake3HashPieces(blake3, pieces, threads, mapping, Blake3FromMapping::InMemory, read,
+                         [](std::uint64_t) { return true; })
+        != Blake3SplitEnd::Done)
+        return {};
+    const std::uint64_t tail = pieces.count * pieces.pieceBytes;
+    blake3.Update(reinterpret_cast<const std::uint8_t*>(bytes.constData()) + tail,
+                  std::size_t(std::uint64_t(bytes.size()) - tail));
+    std::uint8_t digest[blake3::kCvBytes];
+    blake3.Final(digest);
+    return Hex(digest, sizeof digest);
+}
+
 // The digest of `bytes` on `path`, handed over `piece` bytes at a time (all
 // at once for 0).
 std::string Blake3Hex(const Blake3Path& path, const QByteArray& bytes, std::size_t piece = 0)
@@ -517,16 +536,7 @@ TEST(Blake3Split, PiecesInMemoryComeFromTheMappingTheOthersAreRead)
             }
             return std::size_t(file.ReadAt(into, std::uint32_t(size), offset));
         };
-        CBlake3 blake3;
-        ASSERT_EQ(Blake3HashPieces(blake3, pieces, 4, mapping, Blake3FromMapping::InMemory, read,
-                                   [](std::uint64_t) { return true; }),
-                  Blake3SplitEnd::Done);
-        const std::uint64_t tail = pieces.count * pieceBytes;
-        blake3.Update(reinterpret_cast<const std::uint8_t*>(bytes.constData()) + tail,
-                      std::size_t(std::uint64_t(bytes.size()) - tail));
-        std::uint8_t digest[blake3::kCvBytes];
-        blake3.Final(digest);
-        EXPECT_EQ(Hex(digest, sizeof digest), expected);
+        EXPECT_EQ(SplitFromMapping(bytes, pieces, 4, mapping, read), expected);
         if (!letGo) {
             // Unless the mapping's pages come in small, which the split
             // reads instead once it has seen them.
@@ -596,16 +606,7 @@ TEST(Blake3Split, AMappingOfSmallPagesIsGivenUpForReads)
             }
             return std::size_t(file.ReadAt(into, std::uint32_t(size), offset));
         };
-        CBlake3 blake3;
-        ASSERT_EQ(Blake3HashPieces(blake3, pieces, threads, mapping, Blake3FromMapping::InMemory, read,
-                                   [](std::uint64_t) { return true; }),
-                  Blake3SplitEnd::Done);
-        const std::uint64_t tail = pieces.count * pieceBytes;
-        blake3.Update(reinterpret_cast<const std::uint8_t*>(bytes.constData()) + tail,
-                      std::size_t(std::uint64_t(bytes.size()) - tail));
-        std::uint8_t digest[blake3::kCvBytes];
-        blake3.Final(digest);
-        EXPECT_EQ(Hex(digest, sizeof digest), expected);
+        EXPECT_EQ(SplitFromMapping(bytes, pieces, threads, mapping, read), expected);
         if (cost == MapCost::cheap) {
             EXPECT_TRUE(readPieces.empty());
         } else if (threads == 1) {
