@@ -165,7 +165,7 @@ std::array<AlgorithmInfo, kAlgorithmCount> MakeAlgorithms()
     // lines, never the usual algorithm of its length nor offered.
     constexpr auto makers = ShortBlake2bMakers(std::make_index_sequence<kShortBlake2b>());
     for (std::size_t i = 0; i < kShortBlake2b; ++i) {
-        const auto id = static_cast<Algorithm>(static_cast<std::size_t>(Algorithm::BLAKE2b8) + i);
+        const Algorithm id = ShortBlake2b(i + 1);
         const char* name = kShortBlake2bNames[i].data();
         rows[static_cast<std::size_t>(id)] = AlgorithmInfo{
             id, name, name, i + 1, {}, {}, {}, nullptr, false, false, makers[i], Algorithm::BLAKE2b};
@@ -259,7 +259,7 @@ std::optional<Algorithm> FamilyMemberWithDigits(Algorithm family, std::size_t di
         const std::size_t bytes = digits / 2;
         return bytes == AlgorithmInfoOf(Algorithm::BLAKE2b).size
                    ? Algorithm::BLAKE2b
-                   : static_cast<Algorithm>(static_cast<std::size_t>(Algorithm::BLAKE2b8) + bytes - 1);
+                   : ShortBlake2b(bytes);
     }
     if (AlgorithmInfoOf(family).HexDigits() == digits)
         return family;

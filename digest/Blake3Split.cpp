@@ -36,11 +36,18 @@ constexpr std::uint64_t kCheapFaultBytes = 256 * 1024;
 // Helper threads running in the process, over every call.
 std::atomic<unsigned> g_helpers{0};
 
+// The CPUs, read once: glibc reads them from /sys on every call.
+unsigned Cpus()
+{
+    static const unsigned cpus = std::max(1u, std::thread::hardware_concurrency());
+    return cpus;
+}
+
 // Takes up to `wanted` helper threads from the process's allowance (one
 // fewer than the CPUs); returns how many it took.
 unsigned TakeHelpers(unsigned wanted)
 {
-    const unsigned cpus = std::max(1u, std::thread::hardware_concurrency());
+    const unsigned cpus = Cpus();
     unsigned running = g_helpers.load(std::memory_order_relaxed);
     for (;;) {
         const unsigned free = running + 1 < cpus ? cpus - 1 - running : 0;
@@ -243,22 +250,16 @@ Blake3SplitEnd HashPieces(CBlake3& into, Shared& s, unsigned threads, const Blak
     // Helper 0, which starts the others.
     Children first;
     StartHelpers(s, 0, 1, taken, first);
-    bool stopped = false;
-    const Blake3Tick mine = [&](std::uint64_t done) {
-        if (!tick(done)) {
-            stopped = true;
-            s.stop.store(true, std::memory_order_relaxed);
-        }
-        return !stopped;
-    };
-    Work(s, &mine);
+    Work(s, &tick);
     JoinHelpers(first);   // helper 0 joins its own helpers first
     g_helpers.fetch_sub(taken, std::memory_order_relaxed);
     if (s.error)
         std::rethrow_exception(s.error);
     if (s.shortRead.load(std::memory_order_relaxed))
         return Blake3SplitEnd::Short;
-    if (stopped)
+    // Every other stop came with an error or a short read, seen above: this
+    // one is the tick's.
+    if (s.stop.load(std::memory_order_relaxed))
         return Blake3SplitEnd::Stopped;
     const std::uint64_t chunksPerPiece = pieces.pieceBytes / kChunkBytes;
     for (const auto& cv : s.cvs)

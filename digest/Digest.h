@@ -20,6 +20,12 @@ enum class Algorithm : std::uint8_t {
     BLAKE2b8, BLAKE2b504 = BLAKE2b8 + 62,
 };
 
+// The id of BLAKE2b of `bytes` bytes, 1 to 63.
+constexpr Algorithm ShortBlake2b(std::size_t bytes)
+{
+    return static_cast<Algorithm>(static_cast<std::size_t>(Algorithm::BLAKE2b8) + bytes - 1);
+}
+
 // The most bytes any algorithm's digest has (SHA-512, BLAKE2b-512).
 inline constexpr std::size_t kMaxDigestBytes = 64;
 

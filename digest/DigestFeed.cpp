@@ -52,7 +52,8 @@ bool MapsWell(std::uint64_t size)
 enum class SplitEnd { Tail, Again, Stopped };
 
 // The whole pieces of a long BLAKE3 file hashed on several threads into
-// `blake3` (Reset here), after the `firstBytes` of it already in `first`.
+// `blake3` (fresh: its engine was just Reset), after the `firstBytes` of it
+// already in `first`.
 // Tail: the file goes on from the pieces' end into `blake3`, its position
 // there. Again: it turned out shorter than it was, and is read again from
 // its start into `blake3` (Reset). Throws CFileException on a read error.
@@ -78,8 +79,8 @@ SplitEnd DigestPieces(IDigestFeed& feed, CFile& file, CBlake3& blake3, const uns
         }
         return !feed.StopRequested();
     };
-    blake3.Reset();
-    const unsigned threads = std::thread::hardware_concurrency();
+    // Read once: glibc reads the CPUs from /sys on every call.
+    static const unsigned threads = std::max(1u, std::thread::hardware_concurrency());
     Blake3SplitEnd end;
     {
         // Hashed where the page cache holds them, the pieces are not copied

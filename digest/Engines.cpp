@@ -147,7 +147,7 @@ class Blake2bEngine final : public IHashEngine
 public:
     explicit Blake2bEngine(std::size_t bytes)
         : m_bytes(bytes)
-        , m_algorithm(static_cast<Algorithm>(static_cast<std::size_t>(Algorithm::BLAKE2b8) + bytes - 1))
+        , m_algorithm(ShortBlake2b(bytes))
     {
         if (bytes < 1 || bytes >= BLAKE2B_OUTBYTES)
             throw std::invalid_argument("BLAKE2b of 1 to 63 bytes only");

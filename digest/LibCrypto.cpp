@@ -14,14 +14,19 @@ namespace libcrypto {
 
 namespace {
 
+// The loader's reason, or `otherwise` when it gives none.
+[[noreturn]] void CannotLoad(const char* otherwise)
+{
+    const char* why = ::dlerror();
+    throw std::runtime_error(std::string("cannot load ") + LibraryName() + ": " + (why ? why : otherwise));
+}
+
 template <typename F>
 F Find(void* library, const char* name)
 {
     void* const symbol = ::dlsym(library, name);
-    if (!symbol) {
-        const char* why = ::dlerror();
-        throw std::runtime_error(std::string("cannot load ") + LibraryName() + ": " + (why ? why : name));
-    }
+    if (!symbol)
+        CannotLoad(name);
     return reinterpret_cast<F>(symbol);
 }
 
@@ -29,11 +34,8 @@ Calls Load()
 {
     // Never closed: the fetched methods live as long as the process.
     void* const library = ::dlopen(LibraryName(), RTLD_NOW | RTLD_LOCAL);
-    if (!library) {
-        const char* why = ::dlerror();
-        throw std::runtime_error(std::string("cannot load ") + LibraryName() + ": "
-                                 + (why ? why : "not found"));
-    }
+    if (!library)
+        CannotLoad("not found");
     return Calls{
         Find<decltype(Calls::mdFetch)>(library, "EVP_MD_fetch"),
         Find<decltype(Calls::ctxNew)>(library, "EVP_MD_CTX_new"),

@@ -1,4 +1,5 @@
 #include "CommandLineInfo.h"
+#include "WinApp.h"
 
 namespace {
 
@@ -24,10 +25,7 @@ bool CCommandLineInfo::IsKnownSwitch(const QString& name)
 
 CCommandLineInfo::InfoRequest CCommandLineInfo::FindInfoRequest(int argc, char* const argv[])
 {
-    QStringList arguments;
-    for (int i = 1; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
-    return FindInfoRequest(arguments);
+    return FindInfoRequest(CWinApp::ArgumentsFromArgv(argc, argv));
 }
 
 CCommandLineInfo::InfoRequest CCommandLineInfo::FindInfoRequest(const QStringList& arguments)

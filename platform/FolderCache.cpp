@@ -37,12 +37,7 @@ CFolderCache::~CFolderCache()
         std::vector<CFolderCache*>& caches = Registry();
         caches.erase(std::find(caches.begin(), caches.end(), this));
     }
-    Clear();
-}
-
-void CFolderCache::Clear()
-{
-    std::lock_guard lock(m_mutex);
+    // Out of the registry, no other thread reaches it now.
     ClearLocked();
 }
 

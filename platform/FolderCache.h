@@ -45,12 +45,6 @@ public:
 
     // Folder descriptors held now (for tests).
     std::size_t Held() const;
-    // The most it holds at once.
-    std::size_t Capacity() const { return m_capacity; }
-
-    // Lets every folder go. Called by the owner only, outside a Hold.
-    void Clear();
-
     // Lets the folders of every cache in the process go, each once its
     // owner's hold has ended; call it outside any Hold. Returns how many
     // descriptors were closed.

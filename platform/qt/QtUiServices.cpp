@@ -1,7 +1,5 @@
 #include "QtUiServices.h"
 
-#include <QMainWindow>
-#include <QScopeGuard>
 #include "FileName.h"
 #include "ProgressDialog.h"
 #include "Resources.h"
@@ -9,6 +7,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QMainWindow>
+#include <QScopeGuard>
 
 namespace {
 
