@@ -20,7 +20,6 @@
 #include "velmoraDoc.h"
 
 #include <QFile>
-#include <QStringList>
 #include <QSet>
 #include <QStringList>
 
@@ -264,7 +263,7 @@ CCheckList::Notice CCheckList::NoticeForNonList(const QString& path)
     const auto first = head.isEmpty() ? 0u : static_cast<unsigned char>(head[0]);
     const bool armoured = head.startsWith("-----BEGIN PGP SIGNATURE-----");
     const bool binary = (first & 0xC0) == 0x80 ? ((first >> 2) & 0x0F) == 2 : (first & 0xC0) == 0xC0 && (first & 0x3F) == 2;
-    for (const char* ending : {".gpg", ".asc", ".sig"}) {
+    for (const char* ending : signatures::kDetachedEndings) {
         if ((armoured || binary) && path.endsWith(QLatin1String(ending))) {
             const QString list = path.chopped(4);
             return {res::text::SignatureNotListText(name, checkrow::NamePart(list)), res::text::OpenSignedListText(), list};
@@ -273,7 +272,7 @@ CCheckList::Notice CCheckList::NoticeForNonList(const QString& path)
     return {res::text::NotAChecksumListText(name), QString(), QString()};
 }
 
-std::optional<Algorithm> CCheckList::TryFirstFile()
+std::optional<Algorithm> CCheckList::TryFirstFile(std::optional<std::pair<int, Digest>>& digest)
 {
     m_trialStopped = false;
     // Each digest on a worker under the progress loop, as Open Single File's.
@@ -281,39 +280,11 @@ std::optional<Algorithm> CCheckList::TryFirstFile()
         -> std::optional<std::vector<Digest>> {
         if (m_trialStopped || algorithms.empty())
             return std::nullopt;
-        // Several algorithms are made in one read of the file, on the task's
-        // one worker; `all` is read here once the task has joined it.
-        std::vector<Digest> all;
-        COrderedRun::Engine engine = m_engine;
-        if (algorithms.size() > 1) {
-            engine = [&all, algorithms](IDigestFeed& feed) {
-                FeedFile file;
-                while (feed.Next(file) == FeedNext::File) {
-                    try {
-                        const std::optional<std::vector<Digest>> digests = firsttrial::DigestAll(
-                            file.path, algorithms, [&feed](std::uint64_t bytes) { feed.Read(bytes); },
-                            [&feed] { return feed.StopRequested(); });
-                        if (!digests)
-                            return;   // stopped: neither finished nor failed
-                        all = *digests;
-                        feed.Finished(file.id, all.front());
-                    } catch (const CFileException& e) {
-                        feed.Failed(file.id, e);
-                    }
-                }
-            };
-        }
-        CSingleFileDigest task(path, algorithms.front(), engine);
-        RunTask(task);
-        if (task.Exception())
-            std::rethrow_exception(task.Exception());
-        if (!task.Result() && !task.Failure())
+        std::optional<CFileException> failure;
+        std::optional<std::vector<Digest>> digests = DigestInOneRead(path, algorithms, failure);
+        if (!digests && !failure)
             m_trialStopped = true;
-        if (!task.Result())
-            return std::nullopt;
-        if (algorithms.size() == 1)
-            return std::vector<Digest>{*task.Result()};
-        return all;
+        return digests;
     };
     // The list's first line is the bottom row.
     for (int row = m_list.GetItemCount() - 1; row >= 0 && !m_trialStopped; --row) {
@@ -333,7 +304,7 @@ std::optional<Algorithm> CCheckList::TryFirstFile()
             continue;   // the first file that can be read decides
         // The run takes the digest in hand rather than read the file again.
         if (outcome.digest)
-            m_trialDigest.emplace(row, *outcome.digest);
+            digest.emplace(row, *outcome.digest);
         if (outcome.verdict == firsttrial::Verdict::Decided)
             return std::nullopt;
         for (int r = 0; r < m_list.GetItemCount(); ++r)
@@ -368,10 +339,10 @@ void CCheckList::OnCheckAgain()
 void CCheckList::OnRunCheck()
 {
     QString note;
-    m_trialDigest.reset();
+    std::optional<std::pair<int, Digest>> trialDigest;
     if (m_doc.m_bVerifyPending && m_doc.m_bTryFirstFile) {
         m_doc.m_bTryFirstFile = false;
-        const std::optional<Algorithm> found = TryFirstFile();
+        const std::optional<Algorithm> found = TryFirstFile(trialDigest);
         if (!found && m_trialStopped)
             return;
         if (found)
@@ -379,9 +350,8 @@ void CCheckList::OnRunCheck()
     }
     CVerificationRun run(m_list, m_doc, WorkerCount(), m_engine, COrderedRun::LookAheadFor(WorkerCount()),
                          m_algorithm, m_bKeepGoing);
-    if (m_trialDigest)
-        run.UseDigest(m_trialDigest->first, m_trialDigest->second);
-    m_trialDigest.reset();
+    if (trialDigest)
+        run.UseDigest(trialDigest->first, trialDigest->second);
     run.SetSkipNotHere(m_bSkipNotHere);
     RunTask(run);
     if (run.Exception())
@@ -599,7 +569,8 @@ void CCheckList::OnImportKey()
         return;
     const QString& keyFile = chosen->pathName;
     QString error;
-    const std::vector<KeyInfo> keys = m_signatures->KeysInFile(keyFile, error);
+    QByteArray keyBytes;
+    const std::vector<KeyInfo> keys = m_signatures->KeysInFile(keyFile, keyBytes, error);
     if (keys.empty()) {
         m_ui.AfxMessageBox(res::text::NoKeyInFileText(checkrow::NamePart(keyFile), error), MB_OK | MB_ICONEXCLAMATION);
         return;
@@ -613,7 +584,7 @@ void CCheckList::OnImportKey()
     if (m_ui.AfxMessageBox(res::text::ConfirmImportText(fingerprints, userIds),
                            MB_YESNO | MB_DEFBUTTON2 | MB_ICONQUESTION) != IDYES)
         return;
-    if (!m_signatures->ImportKeys(keyFile, error)) {
+    if (!m_signatures->ImportKeys(keyBytes, error)) {
         m_ui.AfxMessageBox(res::text::ImportFailedText(checkrow::NamePart(keyFile), error), MB_OK | MB_ICONEXCLAMATION);
         return;
     }
@@ -708,19 +679,65 @@ void CCheckList::CompareBesideAfterRun()
     }
 }
 
-std::optional<Digest> CCheckList::DigestOfRow(int row, const QString& path, Algorithm algorithm,
-                                               std::optional<CFileException>& failure)
+std::optional<std::vector<Digest>> CCheckList::DigestInOneRead(const QString& path,
+                                                                const std::vector<Algorithm>& algorithms,
+                                                                std::optional<CFileException>& failure)
 {
-    if (const std::optional<Digest> held = rowstate::ComputedDigestOf(m_list, row);
-        held && held->algorithm() == algorithm)
-        return held;
-    CSingleFileDigest task(path, algorithm, m_engine);
+    // Several algorithms are made in one read of the file, on the task's
+    // one worker; `all` is read here once the task has joined it.
+    std::vector<Digest> all;
+    COrderedRun::Engine engine = m_engine;
+    if (algorithms.size() > 1) {
+        engine = [&all, algorithms](IDigestFeed& feed) {
+            FeedFile file;
+            while (feed.Next(file) == FeedNext::File) {
+                try {
+                    const std::optional<std::vector<Digest>> digests = firsttrial::DigestAll(
+                        file.path, algorithms, [&feed](std::uint64_t bytes) { feed.Read(bytes); },
+                        [&feed] { return feed.StopRequested(); });
+                    if (!digests)
+                        return;   // stopped: neither finished nor failed
+                    all = *digests;
+                    feed.Finished(file.id, all.front());
+                } catch (const CFileException& e) {
+                    feed.Failed(file.id, e);
+                }
+            }
+        };
+    }
+    CSingleFileDigest task(path, algorithms.front(), engine);
     RunTask(task);
     if (task.Exception())
         std::rethrow_exception(task.Exception());
     if (task.Failure())
         failure = task.Failure();
-    return task.Result();
+    if (!task.Result())
+        return std::nullopt;
+    if (algorithms.size() == 1)
+        return std::vector<Digest>{*task.Result()};
+    return all;
+}
+
+std::optional<std::vector<Digest>> CCheckList::DigestsOfRow(int row, const QString& path,
+                                                            const std::vector<Algorithm>& algorithms,
+                                                            std::optional<CFileException>& failure)
+{
+    std::vector<Digest> digests;
+    std::vector<Algorithm> toRead;
+    const std::optional<Digest> held = rowstate::ComputedDigestOf(m_list, row);
+    for (const Algorithm algorithm : algorithms) {
+        if (held && held->algorithm() == algorithm)
+            digests.push_back(*held);
+        else
+            toRead.push_back(algorithm);
+    }
+    if (!toRead.empty()) {
+        const std::optional<std::vector<Digest>> read = DigestInOneRead(path, toRead, failure);
+        if (!read)
+            return std::nullopt;
+        digests.insert(digests.end(), read->begin(), read->end());
+    }
+    return digests;
 }
 
 namespace {
@@ -745,39 +762,42 @@ struct Trial {
 // and `rule` (the digits alone chose `first`) with the other algorithms of
 // that length, exactly one matching deciding, as the first file of a list
 // is tried. Returns the algorithm that matched.
-using DigestFor = std::function<std::optional<Digest>(Algorithm, std::optional<CFileException>&)>;
+using DigestFor = std::function<std::optional<std::vector<Digest>>(const std::vector<Algorithm>&,
+                                                                   std::optional<CFileException>&)>;
 
 std::optional<Algorithm> Compare(Algorithm first, QByteArrayView digits, bool rule, Trial& trial,
                                  const DigestFor& digest)
 {
-    const auto one = [&](Algorithm algorithm) -> std::optional<Digest> {
-        if (const std::optional<Digest> known = trial.Of(algorithm))
-            return known;
-        std::optional<CFileException> failure;
-        std::optional<Digest> d = digest(algorithm, failure);
-        if (d)
-            trial.digests.push_back(*d);
-        else if (failure)
-            trial.failure = trial.failure ? trial.failure : failure;
-        else
-            trial.stopped = true;
-        return d;
-    };
-    // The trial asks for its algorithms a read at a time; here each one is
-    // made (or found made) on its own, and a read lacks all when one fails.
-    const firsttrial::DigestFn digestAs
-        = [&](const QString&, const std::vector<Algorithm>& algorithms) -> std::optional<std::vector<Digest>> {
-        std::vector<Digest> digests;
-        for (const Algorithm algorithm : algorithms) {
-            const std::optional<Digest> d = one(algorithm);
-            if (!d)
+    // The trial asks for its algorithms a read at a time; those not made
+    // yet are made in one read, and a read lacks all when it fails.
+    const auto many = [&](const std::vector<Algorithm>& algorithms) -> std::optional<std::vector<Digest>> {
+        std::vector<Algorithm> missing;
+        for (const Algorithm algorithm : algorithms)
+            if (!trial.Of(algorithm))
+                missing.push_back(algorithm);
+        if (!missing.empty()) {
+            std::optional<CFileException> failure;
+            const std::optional<std::vector<Digest>> made = digest(missing, failure);
+            if (made)
+                trial.digests.insert(trial.digests.end(), made->begin(), made->end());
+            else if (failure)
+                trial.failure = trial.failure ? trial.failure : failure;
+            else
+                trial.stopped = true;
+            if (!made)
                 return std::nullopt;
-            digests.push_back(*d);
         }
+        std::vector<Digest> digests;
+        for (const Algorithm algorithm : algorithms)
+            digests.push_back(*trial.Of(algorithm));
         return digests;
     };
+    const firsttrial::DigestFn digestAs = [&](const QString&, const std::vector<Algorithm>& algorithms) {
+        return many(algorithms);
+    };
     if (!rule) {
-        const std::optional<Digest> d = one(first);
+        const std::optional<std::vector<Digest>> made = many({first});
+        const std::optional<Digest> d = made ? std::optional<Digest>(made->front()) : std::nullopt;
         return d && Digest::FromHex(first, digits) == d ? std::optional(first) : std::nullopt;
     }
     const firsttrial::Outcome outcome = firsttrial::Try(QString(), first, digits, digestAs);
@@ -799,7 +819,9 @@ void CCheckList::JudgeBeside(int row, const beside::Expectation& expected, const
     trial.digests = known;
     const std::optional<Algorithm> matched
         = Compare(expected.algorithm, expected.digits, expected.algorithmFromLength, trial,
-                  [&](Algorithm a, std::optional<CFileException>& failure) { return DigestOfRow(row, path, a, failure); });
+                  [&](const std::vector<Algorithm>& algorithms, std::optional<CFileException>& failure) {
+                      return DigestsOfRow(row, path, algorithms, failure);
+                  });
     // Nothing to say for certain when a digest it needed is missing.
     if (trial.stopped || !trial.Of(expected.algorithm) || (!matched && trial.failure))
         return;
@@ -841,7 +863,9 @@ void CCheckList::CompareWithDigestText(int row, const QString& text)
     Trial trial;
     const std::optional<Algorithm> matched
         = Compare(first, pasted->digits, !pasted->named, trial,
-                  [&](Algorithm a, std::optional<CFileException>& failure) { return DigestOfRow(row, path, a, failure); });
+                  [&](const std::vector<Algorithm>& algorithms, std::optional<CFileException>& failure) {
+                      return DigestsOfRow(row, path, algorithms, failure);
+                  });
     if (!trial.Of(first)) {
         // The file could not be read (the error box says why), or the
         // digest was stopped.

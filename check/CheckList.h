@@ -233,19 +233,25 @@ private:
     // When the list's algorithm came from its digits alone and the first
     // file that can be read does not match, digests that file with the other
     // algorithms of that length; when exactly one matches, every row of the
-    // first algorithm takes it, and it is returned.
-    std::optional<Algorithm> TryFirstFile();
+    // first algorithm takes it, and it is returned. The digest it made of
+    // a row's file, which the run need not make again, goes in `digest`.
+    std::optional<Algorithm> TryFirstFile(std::optional<std::pair<int, Digest>>& digest);
     // Runs `task` through the services' progress loop, known as the active one.
     void RunTask(IProgressTask& task);
 
     // The list beside the file at `path` that names it, searched under the
     // progress loop; nothing when there is none. `stopped` tells a stop.
     std::optional<beside::Expectation> SearchBeside(const QString& path, bool& stopped);
-    // The digest of the file at `path` for `algorithm`: the one `row` holds
-    // when it is of that algorithm, else read on a worker under the progress
-    // loop. Nothing for a stop; a file error is kept in `failure`.
-    std::optional<Digest> DigestOfRow(int row, const QString& path, Algorithm algorithm,
-                                      std::optional<CFileException>& failure);
+    // The digests of the file at `path` for each of `algorithms`, made in
+    // one read on a worker under the progress loop. Nothing for a stop or a
+    // file error, which is kept in `failure`.
+    std::optional<std::vector<Digest>> DigestInOneRead(const QString& path, const std::vector<Algorithm>& algorithms,
+                                                       std::optional<CFileException>& failure);
+    // The same, taking the digest `row` holds for its algorithm rather than
+    // reading the file for that one.
+    std::optional<std::vector<Digest>> DigestsOfRow(int row, const QString& path,
+                                                    const std::vector<Algorithm>& algorithms,
+                                                    std::optional<CFileException>& failure);
     // Compares the file of row `row`, which holds its digest, with what the
     // list beside it expects: digested for the list's algorithm (the row's
     // digest, one of `known`, or read again for that one comparison), and
@@ -282,7 +288,6 @@ private:
     ISignatureService* m_signatures = nullptr;   // checks the signatures of lists; null for none
     std::function<void(const SignatureCheck&)> m_signatureChecked;
     bool m_trialStopped = false;              // the last first-file trial was stopped
-    std::optional<std::pair<int, Digest>> m_trialDigest;   // the trial's digest of a row's file, for the run
     IProgressTask* m_pActiveTask = nullptr;   // the task under way, window's thread only
 
     bool m_bSkipNotHere = false;              // runs pass over listed files not there

@@ -278,23 +278,9 @@ void CDigestJob::LookAheadMain()
 
 void CDigestJob::Add(std::size_t id, QString path, Algorithm algorithm)
 {
-    // The worker gets a text of its own: nothing of it stays shared with
-    // this thread (see m_taken).
-    path.detach();
-    bool start = false;
-    {
-        std::lock_guard lock(m_mutex);
-        m_queue.push_back(FeedFile{id, std::move(path), algorithm});
-        ++m_added;
-        // A worker more for each file added, up to the pool's size: a job of
-        // one file costs one thread.
-        start = m_threads.size() < std::min<std::size_t>(m_nWorkers, m_threadLimit)
-                && m_threads.size() < m_added;
-    }
-    m_workCv.notify_one();
-    m_lookAheadCv.notify_one();
-    if (start)
-        StartWorker();
+    std::vector<FeedFile> one;
+    one.push_back(FeedFile{id, std::move(path), algorithm});
+    AddMany(one);
 }
 
 void CDigestJob::AddMany(std::vector<FeedFile>& files)

@@ -89,8 +89,9 @@ void CCheckList::OnFindNewFiles()
     newfiles::ListedNames listed;
     listed.reserve(static_cast<std::size_t>(count));
     std::vector<std::size_t> slotOf(static_cast<std::size_t>(count), SIZE_MAX);
+    const newfiles::CNamesUnder nameUnder(place.folder);
     for (int row = 0; row < count; ++row) {
-        std::optional<std::string> name = newfiles::NameUnder(place.folder, BytesOf(m_list.GetItemText(row, checkrow::colFilePath)));
+        std::optional<std::string> name = nameUnder(BytesOf(m_list.GetItemText(row, checkrow::colFilePath)));
         if (!name)
             continue;
         const auto [it, added] = listed.emplace(std::move(*name), listed.size());
@@ -281,10 +282,10 @@ void CCheckList::OnSaveDigestsAs()
     // Names relative to the folder the new list is in, so its checker,
     // run there, finds them; a file outside it keeps its whole path.
     const qsizetype slash = chosen->pathName.lastIndexOf(QLatin1Char('/'));
-    const std::string folder = BytesOf(chosen->pathName.left(std::max<qsizetype>(slash, 0)));
+    const newfiles::CNamesUnder nameUnder(BytesOf(chosen->pathName.left(std::max<qsizetype>(slash, 0))));
     const auto lineOf = [&](int row, const Digest& digest) {
         const std::string path = BytesOf(m_list.GetItemText(row, checkrow::colFilePath));
-        const std::optional<std::string> under = newfiles::NameUnder(folder, path);
+        const std::optional<std::string> under = nameUnder(path);
         const std::string& name = under ? *under : path;
         QByteArray line = FormatListLine(form, digest.algorithm(), digest.Hex().toLatin1(),
                                          QByteArrayView(name.data(), static_cast<qsizetype>(name.size())),

@@ -3,14 +3,12 @@
 
 #include "File.h"
 #include "FileException.h"
-#include "FileName.h"
 
 #include <gpgme.h>
 
 #include <cerrno>
 #include <memory>
 #include <mutex>
-#include <sys/stat.h>
 
 namespace {
 
@@ -186,13 +184,10 @@ struct KeyFile {
     Data data;
 };
 
-std::unique_ptr<KeyFile> OpenKeyFile(const QString& path, QString& error)
+std::unique_ptr<KeyFile> OpenKeyFile(QByteArray bytes, QString& error)
 {
-    std::optional<QByteArray> bytes = ReadKeyFile(path, error);
-    if (!bytes)
-        return nullptr;
     auto file = std::make_unique<KeyFile>();
-    file->bytes = std::move(*bytes);
+    file->bytes = std::move(bytes);
     gpgme_error_t err = 0;
     file->ctx = NewContext(err);
     gpgme_data_t raw = nullptr;
@@ -226,10 +221,14 @@ public:
         return Judge(ctx.get(), err);
     }
 
-    std::vector<KeyInfo> KeysInFile(const QString& path, QString& error) override
+    std::vector<KeyInfo> KeysInFile(const QString& path, QByteArray& bytes, QString& error) override
     {
         std::vector<KeyInfo> keys;
-        const std::unique_ptr<KeyFile> file = OpenKeyFile(path, error);
+        std::optional<QByteArray> read = ReadKeyFile(path, error);
+        if (!read)
+            return keys;
+        bytes = *read;
+        const std::unique_ptr<KeyFile> file = OpenKeyFile(std::move(*read), error);
         if (!file)
             return keys;
         gpgme_ctx_t ctx = file->ctx.get();
@@ -256,9 +255,9 @@ public:
         return keys;
     }
 
-    bool ImportKeys(const QString& path, QString& error) override
+    bool ImportKeys(const QByteArray& bytes, QString& error) override
     {
-        const std::unique_ptr<KeyFile> file = OpenKeyFile(path, error);
+        const std::unique_ptr<KeyFile> file = OpenKeyFile(bytes, error);
         if (!file)
             return false;
         if (const gpgme_error_t err = gpgme_op_import(file->ctx.get(), file->data.get())) {

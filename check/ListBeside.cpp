@@ -61,12 +61,6 @@ QStringList FolderNames(const QString& folder)
     return names;
 }
 
-bool AllHex(QByteArrayView text)
-{
-    return !text.isEmpty()
-           && std::all_of(text.begin(), text.end(), [](char c) { return HexDigitValue(static_cast<unsigned char>(c)) >= 0; });
-}
-
 bool NamesFile(QByteArrayView listed, QByteArrayView name, QByteArrayView path)
 {
     return listed == name || (listed.startsWith("./") && listed.sliced(2) == name) || listed == path;
@@ -171,8 +165,7 @@ Search FindListBeside(const QString& filePath, const std::atomic<bool>* stop, st
                 const ListLine parsed = ParseListLine(bytes, hints);
                 if (parsed.form == LineForm::Plain) {
                     const QByteArrayView digits = bytes.trimmed();
-                    if (own && hints.named && AllHex(digits)
-                        && static_cast<std::size_t>(digits.size()) == AlgorithmInfoOf(*hints.named).HexDigits()) {
+                    if (own && hints.named && Digest::FromHex(*hints.named, digits)) {
                         return found(Expectation{listPath, *hints.named, digits.toByteArray(), false});
                     }
                     continue;

@@ -105,7 +105,7 @@ bool ReadListRows(CListFileReader& reader, const QString& listPath, CListCtrl& r
         // Windows-1252: when the file is not found as listed, the row's path
         // is the spelling that is found. Its name stays the list's bytes.
         const QByteArrayView nameBytes = parsed.Name(bytes);
-        if (nameBytes.contains('\\') || !FileName::IsAscii(nameBytes)) {
+        if (windowsnames::MaySpellOtherwise(nameBytes)) {
             const QByteArrayView base = fromRoot ? QByteArrayView() : QByteArrayView(folderBytes);
             const QByteArray found = windowsnames::FindListedFile(base, nameBytes);
             if (found != base.toByteArray().append(nameBytes))
@@ -269,12 +269,7 @@ bool CListLoad::ReadClearSigned()
             clearsigned::CSignedText signedText(message);
             qsizetype at = 0;
             m_signature = m_signatures->VerifyDetached(
-                [&signature, &at](char* buffer, std::size_t count) -> long long {
-                    const qsizetype n = std::min<qsizetype>(signature.size() - at, static_cast<qsizetype>(count));
-                    std::memcpy(buffer, signature.constData() + at, static_cast<std::size_t>(n));
-                    at += n;
-                    return n;
-                },
+                signatures::ReaderOf(signature, at),
                 [&](char* buffer, std::size_t count) -> long long {
                     try {
                         const std::size_t got = signedText.Read(buffer, count);

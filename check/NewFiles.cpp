@@ -1,6 +1,7 @@
 #include "NewFiles.h"
 
 #include "FolderAdd.h"
+#include "Signatures.h"
 
 #include <algorithm>
 
@@ -28,16 +29,25 @@ std::string CleanName(std::string_view name)
     return clean;
 }
 
-std::optional<std::string> NameUnder(std::string_view folder, std::string_view path)
+CNamesUnder::CNamesUnder(std::string_view folder)
+    : m_folder(folder.empty() || folder == "/" ? std::string() : CleanName(folder))
+{
+}
+
+std::optional<std::string> CNamesUnder::operator()(std::string_view path) const
 {
     const std::string cleanPath = CleanName(path);
-    if (folder.empty() || folder == "/")
+    if (m_folder.empty())
         return cleanPath.starts_with('/') ? std::optional<std::string>(cleanPath.substr(1)) : std::nullopt;
-    const std::string cleanFolder = CleanName(folder);
-    if (cleanPath.size() <= cleanFolder.size() + 1 || !cleanPath.starts_with(cleanFolder)
-        || cleanPath[cleanFolder.size()] != '/')
+    if (cleanPath.size() <= m_folder.size() + 1 || !cleanPath.starts_with(m_folder)
+        || cleanPath[m_folder.size()] != '/')
         return std::nullopt;
-    return cleanPath.substr(cleanFolder.size() + 1);
+    return cleanPath.substr(m_folder.size() + 1);
+}
+
+std::optional<std::string> NameUnder(std::string_view folder, std::string_view path)
+{
+    return CNamesUnder(folder)(path);
 }
 
 bool IsListOrSignature(std::string_view name, std::string_view listName)
@@ -45,7 +55,9 @@ bool IsListOrSignature(std::string_view name, std::string_view listName)
     if (listName.empty() || !name.starts_with(listName))
         return false;
     const std::string_view rest = name.substr(listName.size());
-    return rest.empty() || rest == ".gpg" || rest == ".asc" || rest == ".sig";
+    return rest.empty()
+           || std::any_of(std::begin(signatures::kDetachedEndings), std::end(signatures::kDetachedEndings),
+                          [rest](const char* ending) { return rest == ending; });
 }
 
 WalkResult WalkUnlisted(const std::string& root, const ListedNames& listed, std::string_view listName,

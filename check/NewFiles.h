@@ -30,6 +30,16 @@ std::string CleanName(std::string_view name);
 // The part of `path` below `folder` (no trailing '/'; "" for the root),
 // cleaned; nothing when `path` is not under it.
 std::optional<std::string> NameUnder(std::string_view folder, std::string_view path);
+// NameUnder over the paths of many rows in one folder, which is cleaned once.
+class CNamesUnder
+{
+public:
+    explicit CNamesUnder(std::string_view folder);
+    std::optional<std::string> operator()(std::string_view path) const;
+
+private:
+    std::string m_folder;   // cleaned; empty for the root
+};
 // True for the list itself and its signatures (LIST.gpg, LIST.asc,
 // LIST.sig), which sit beside it and are never new files.
 bool IsListOrSignature(std::string_view name, std::string_view listName);
@@ -89,8 +99,6 @@ public:
     // True once a stop was asked for: a question the walk reached meanwhile
     // is then not to be asked.
     bool StopRequested() const { return m_stop.load(); }
-    // The folders read so far (the question's figure).
-    std::size_t FoldersRead() const { return m_folders.load(std::memory_order_relaxed); }
     // Answers the question: go on walking, or stop there (the walk ends Stopped).
     void Answer(bool goOn);
     // Once Done: what the walk found.

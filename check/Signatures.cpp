@@ -3,14 +3,25 @@
 #include "FileName.h"
 #include "ListFile.h"
 
+#include <algorithm>
+#include <cstring>
 #include <sys/stat.h>
 
 namespace signatures {
 
+ISignatureService::ReadBytes ReaderOf(const QByteArray& bytes, qsizetype& at)
+{
+    return [&bytes, &at](char* buffer, std::size_t count) -> long long {
+        const qsizetype n = std::min<qsizetype>(bytes.size() - at, static_cast<qsizetype>(count));
+        std::memcpy(buffer, bytes.constData() + at, static_cast<std::size_t>(n));
+        at += n;
+        return n;
+    };
+}
+
 std::optional<QString> DetachedSignatureOf(const QString& listPath)
 {
-    // In the order distributions publish them: binary, armoured, either.
-    for (const char* ending : {".gpg", ".asc", ".sig"}) {
+    for (const char* ending : kDetachedEndings) {
         const QString path = listPath + QLatin1String(ending);
         struct stat st {};
         if (::stat(FileName::Encode(path).constData(), &st) == 0 && S_ISREG(st.st_mode))

@@ -48,12 +48,14 @@ public:
     // `signedText` reads (a clear-signed list's signature too, over its
     // signed text: see ClearSigned.h). The signature is read whole first.
     virtual SignatureCheck VerifyDetached(const ReadBytes& signature, const ReadBytes& signedText) = 0;
-    // The keys the file at `path` holds, without importing any; nothing and
-    // `error` set when it cannot be read as keys.
-    virtual std::vector<KeyInfo> KeysInFile(const QString& path, QString& error) = 0;
-    // Imports the keys the file at `path` holds into the keyring; false with
-    // `error` set when that fails.
-    virtual bool ImportKeys(const QString& path, QString& error) = 0;
+    // The keys the file at `path` holds, without importing any, and in
+    // `bytes` the file as read; nothing and `error` set when it cannot be
+    // read as keys.
+    virtual std::vector<KeyInfo> KeysInFile(const QString& path, QByteArray& bytes, QString& error) = 0;
+    // Imports the keys `bytes` hold (those KeysInFile read, so that what is
+    // imported is what the user was shown, whatever the file holds since)
+    // into the keyring; false with `error` set when that fails.
+    virtual bool ImportKeys(const QByteArray& bytes, QString& error) = 0;
 };
 
 // The service through GPGME, shared by the whole program.
@@ -63,6 +65,13 @@ namespace signatures {
 
 // The line a clear-signed message begins with.
 inline constexpr char kClearSignedHeader[] = "-----BEGIN PGP SIGNED MESSAGE-----";
+
+// A reader of `bytes` for the service, from `at` on (which it moves).
+ISignatureService::ReadBytes ReaderOf(const QByteArray& bytes, qsizetype& at);
+
+// The endings of a detached signature beside its list, in the order
+// distributions publish them: binary, armoured, either.
+inline constexpr const char* kDetachedEndings[] = {".gpg", ".asc", ".sig"};
 
 // The detached signature beside the list at `listPath`: LIST.gpg, LIST.asc
 // or LIST.sig, the first of them that is a regular file; nothing for none.

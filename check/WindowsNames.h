@@ -1,6 +1,8 @@
 // Names in lists written on Windows: the spellings a listed name that is not found may stand for here.
 #pragma once
 
+#include "FileName.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 
@@ -22,5 +24,12 @@ QByteArray Windows1252ToUtf8(QByteArrayView bytes);
 // from the root) names: `folder` + `name` when that exists or no other
 // spelling exists either, else the first other spelling that exists.
 QByteArray FindListedFile(QByteArrayView folder, QByteArrayView name);
+
+// False when `name` has no other spelling for certain (ASCII without a
+// backslash): the cheap test made of every listed name before the above.
+inline bool MaySpellOtherwise(QByteArrayView name)
+{
+    return name.contains('\\') || !FileName::IsAscii(name);
+}
 
 } // namespace windowsnames

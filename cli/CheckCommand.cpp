@@ -20,12 +20,10 @@
 #include <algorithm>
 #include <bitset>
 #include <cerrno>
-#include <algorithm>
-#include <cstring>
-#include <utility>
-#include <algorithm>
-#include <deque>
 #include <climits>
+#include <cstring>
+#include <deque>
+#include <utility>
 #include <fcntl.h>
 #include <memory>
 #include <optional>
@@ -42,6 +40,22 @@ constexpr qsizetype kJudgeBytes = 16 * 1024 * 1024;
 QByteArray ErrnoText(int err)
 {
     return QByteArray(std::strerror(err));
+}
+
+// A list's name in messages: "-" is standard input, named so.
+QByteArray QuotedListName(QByteArrayView list)
+{
+    return QuoteName(list == "-" ? QByteArrayView(res::text::StandardInputName()) : list);
+}
+
+// The path of a listed name, as the run reads it: a list written on
+// Windows may name "sub\\file" or a name in Windows-1252, which md5sum
+// would not find; they are looked up in those spellings too.
+QString LookUpListed(QByteArrayView name)
+{
+    if (windowsnames::MaySpellOtherwise(name))
+        return FileName::Decode(windowsnames::FindListedFile({}, name));
+    return FileName::Decode(name);
 }
 
 // A line as coreutils sees it: nothing for a comment or an empty line, else
@@ -158,7 +172,7 @@ public:
         : m_options(options)
         , m_isStdin(list == "-")
         , m_path(list)
-        , m_quoted(QuoteName(m_isStdin ? QByteArrayView(res::text::StandardInputName()) : QByteArrayView(list)))
+        , m_quoted(QuotedListName(list))
         , m_workers(workers)
         , m_okLine(": " + res::text::OkWord() + '\n')
         , m_failedLine(": " + res::text::FailedWord() + '\n')
@@ -238,8 +252,9 @@ private:
         // The listed names, as the walk names files: relative to the folder.
         const std::string folderKey = KeyOf(QByteArrayView(folder.data(), static_cast<qsizetype>(folder.size())));
         newfiles::ListedNames listed;
+        const newfiles::CNamesUnder nameUnder(folderKey);
         for (const std::string& key : m_listedKeys)
-            if (std::optional<std::string> under = newfiles::NameUnder(folderKey == "/" ? std::string() : folderKey, key))
+            if (std::optional<std::string> under = nameUnder(key))
                 listed.emplace(std::move(*under), listed.size());
         const std::atomic<bool> stop{false};
         newfiles::WalkResult found = newfiles::WalkUnlisted(folder, listed, listName, stop);
@@ -375,11 +390,7 @@ private:
             entry.expected = *Digest::FromHex(parsed.algorithm, parsed.Expected(m_line));
 
             item.tag = m_nextId++;
-            // A list written on Windows may name "sub\\file" or a name in
-            // Windows-1252; md5sum would not find those, we look them up too.
-            item.path = FileName::Decode(entry.name.contains('\\') || !FileName::IsAscii(entry.name)
-                                             ? windowsnames::FindListedFile({}, entry.name)
-                                             : entry.name);
+            item.path = LookUpListed(entry.name);
             item.algorithm = parsed.algorithm;
             // The file as it was looked up names it, in whichever spelling was found.
             if (m_options.newFiles)
@@ -414,12 +425,8 @@ private:
             return std::nullopt;
         // Looked up as the run would look it up, so that the digest in hand
         // is of the file the run would have read.
-        const QByteArray bytes = name.toByteArray();
-        const firsttrial::Outcome outcome = firsttrial::Try(
-            FileName::Decode(bytes.contains('\\') || !FileName::IsAscii(bytes)
-                                 ? windowsnames::FindListedFile({}, bytes)
-                                 : bytes),
-            parsed.algorithm, parsed.Expected(m_line));
+        const firsttrial::Outcome outcome
+            = firsttrial::Try(LookUpListed(name), parsed.algorithm, parsed.Expected(m_line));
         if (outcome.verdict == firsttrial::Verdict::Unreadable)
             return std::nullopt;
         m_trialDone = true;
@@ -590,22 +597,14 @@ bool ReadAll(int fd, QByteArray& bytes)
     }
 }
 
-ISignatureService::ReadBytes ReaderOf(const QByteArray& bytes, qsizetype& at)
-{
-    return [&bytes, &at](char* buffer, std::size_t count) -> long long {
-        const qsizetype n = std::min<qsizetype>(bytes.size() - at, static_cast<qsizetype>(count));
-        std::memcpy(buffer, bytes.constData() + at, static_cast<std::size_t>(n));
-        at += n;
-        return n;
-    };
-}
+using signatures::ReaderOf;
 
 // Reads the list and checks its signature; false (with the reason said)
 // when the list or its signature cannot be read.
 bool CheckSignature(const QByteArray& list, ISignatureService& service, SignedList& out)
 {
     const bool isStdin = list == "-";
-    const QByteArray quoted = QuoteName(isStdin ? QByteArrayView(res::text::StandardInputName()) : QByteArrayView(list));
+    const QByteArray quoted = QuotedListName(list);
     QByteArray bytes;
     const int fd = isStdin ? STDIN_FILENO : ::open(list.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
     if (fd < 0 || !ReadAll(fd, bytes)) {
@@ -717,7 +716,7 @@ int RunSignedCheck(const std::vector<QByteArray>& lists, const CheckOptions& opt
         if (checked[i].signature && checked[i].check.verdict == SignatureCheck::Verdict::Good)
             continue;
         allGood = false;
-        const QByteArray name = QuoteName(lists[i] == "-" ? QByteArrayView(res::text::StandardInputName()) : QByteArrayView(lists[i]));
+        const QByteArray name = QuotedListName(lists[i]);
         terminal::Error(name + ": " + RefusalOf(checked[i]));
     }
     // One list not good, and no file is read: the lists were handed over as one download.

@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <iterator>
 #include <span>
+#include <vector>
 #include <unistd.h>
 
 namespace terminal {
@@ -126,13 +127,9 @@ void Error(QByteArrayView message)
 
 void Error(std::initializer_list<QByteArrayView> parts)
 {
-    // Up to a name, a separator and a reason.
-    QByteArrayView all[5] = {QByteArrayView(kProgram), QByteArrayView(": ")};
-    std::size_t n = 2;
-    for (const QByteArrayView part : parts)
-        if (n < std::size(all))
-            all[n++] = part;
-    WriteError(std::span<const QByteArrayView>(all, n));
+    std::vector<QByteArrayView> all{QByteArrayView(kProgram), QByteArrayView(": ")};
+    all.insert(all.end(), parts.begin(), parts.end());
+    WriteError(std::span<const QByteArrayView>(all));
 }
 
 int Finish(int status)

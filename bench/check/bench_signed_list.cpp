@@ -130,13 +130,7 @@ int main(int argc, char** argv)
                             clearsigned::CSignedText text(forText);
                             qsizetype at = 0;
                             SystemSignatures().VerifyDetached(
-                                [&](char* buffer, std::size_t count) {
-                                    const qsizetype n = std::min<qsizetype>(signature.size() - at,
-                                                                            static_cast<qsizetype>(count));
-                                    std::memcpy(buffer, signature.constData() + at, static_cast<std::size_t>(n));
-                                    at += n;
-                                    return static_cast<long long>(n);
-                                },
+                                signatures::ReaderOf(signature, at),
                                 [&](char* buffer, std::size_t count) {
                                     return static_cast<long long>(text.Read(buffer, count));
                                 });

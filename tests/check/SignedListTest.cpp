@@ -419,12 +419,12 @@ public:
         check.fingerprint = "00112233445566778899AABBCCDDEEFF00112233";
         return check;
     }
-    std::vector<KeyInfo> KeysInFile(const QString&, QString& error) override
+    std::vector<KeyInfo> KeysInFile(const QString&, QByteArray&, QString& error) override
     {
         error = QStringLiteral("No public key");
         return {};
     }
-    bool ImportKeys(const QString&, QString&) override { return false; }
+    bool ImportKeys(const QByteArray&, QString&) override { return false; }
 
     static QByteArray ReadAll(const ReadBytes& read)
     {
