@@ -6,7 +6,6 @@
 #include "IdleHook.h"
 #include "KeyboardLocks.h"
 #include "MessageBar.h"
-#include "Texts.h"
 #include "Resources.h"
 #include "Texts.h"
 #include "UiServices.h"
@@ -205,10 +204,8 @@ void CMainFrame::createMessageBar()
             m_messageBar->ShowMessage(CMessageBar::Kind::Positive, text);
             return;
         }
-        m_messageBar->ShowMessage(CMessageBar::Kind::Warning, text, res::ShowProblemsOnlyText(), [this] {
-            if (!m_pView->ProblemsOnly())
-                dispatch(res::ID_VIEW_PROBLEMS_ONLY, CommandSource::Program);
-        });
+        m_messageBar->ShowMessage(CMessageBar::Kind::Warning, text, res::ShowProblemsOnlyText(),
+                                  [this] { showProblemsOnly(); });
     });
     m_pView->GetCheckList().SetDigestNoteHandler([this](const CCheckList::DigestNote& note) { showDigestNote(note); });
     m_pView->GetCheckList().SetNoticeHandler([this](const CCheckList::Notice& notice) {
@@ -216,10 +213,7 @@ void CMainFrame::createMessageBar()
         if (!notice.openList.isEmpty())
             action = [this, list = notice.openList] { m_pView->GetCheckList().LoadListFile(list); };
         // After this command's other messages (a signature's), if any.
-        std::vector<CMessageBar::Action> actions;
-        if (!notice.actionText.isEmpty())
-            actions.push_back({notice.actionText, std::move(action)});
-        m_messageBar->AddMessage(CMessageBar::Kind::Warning, notice.text, std::move(actions));
+        m_messageBar->AddMessage(CMessageBar::Kind::Warning, notice.text, notice.actionText, std::move(action));
     });
     m_pView->GetCheckList().SetSignatureHandler([this](const SignatureCheck& check) { showSignature(check); });
 }
@@ -265,19 +259,21 @@ void CMainFrame::showRunResult(const CCheckList::RunSummary& run)
     const bool passed = run.modified == 0 && run.unread == 0;
     const QString text = before + (passed ? res::AllPassedText(run.files)
                                           : res::ProblemsFoundText(run.modified, run.unread, run.files));
-    std::vector<CMessageBar::Action> actions;
-    if (!passed)
-        actions.push_back({res::ShowProblemsOnlyText(), [this] {
-                               if (!m_pView->ProblemsOnly())
-                                   dispatch(res::ID_VIEW_PROBLEMS_ONLY, CommandSource::Program);
-                           }});
+    const QString actionText = passed ? QString() : res::ShowProblemsOnlyText();
+    const auto action = [this] { showProblemsOnly(); };
     const CMessageBar::Kind kind = passed ? CMessageBar::Kind::Positive : CMessageBar::Kind::Warning;
     if (run.signatureNote.isEmpty()) {
-        m_messageBar->ShowMessage(kind, text, std::move(actions));
+        m_messageBar->ShowMessage(kind, text, actionText, action);
         return;
     }
     m_messageBar->ShowMessage(KindOfSignature(run.signature), run.signatureNote);
-    m_messageBar->AddMessage(kind, text, std::move(actions));
+    m_messageBar->AddMessage(kind, text, actionText, action);
+}
+
+void CMainFrame::showProblemsOnly()
+{
+    if (!m_pView->ProblemsOnly())
+        dispatch(res::ID_VIEW_PROBLEMS_ONLY, CommandSource::Program);
 }
 
 void CMainFrame::closeMessageBar()

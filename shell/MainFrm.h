@@ -117,6 +117,8 @@ private:
     void addAddedItems(QMenu* menu, unsigned after);
     void createMessageBar();
     void showRunResult(const CCheckList::RunSummary& run);
+    // The message bar's "Show Problems Only" button: the filter on, once.
+    void showProblemsOnly();
     // The message bar after a list with a signature has loaded.
     void showSignature(const SignatureCheck& check);
     void closeMessageBar();

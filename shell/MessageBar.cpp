@@ -58,7 +58,8 @@ CMessageBar::CMessageBar(QWidget* parent)
     layout->addWidget(m_close);
 
     connect(m_close, &QToolButton::clicked, this, &CMessageBar::CloseMessage);
-    showActions();
+    // One button is made at once and hidden, as the bar always had.
+    addButton();
 }
 
 namespace {
@@ -140,34 +141,33 @@ void CMessageBar::resizeEvent(QResizeEvent* event)
         updateGeometry();
 }
 
-void CMessageBar::showActions()
+void CMessageBar::addButton()
 {
     auto* row = static_cast<QHBoxLayout*>(layout());
-    while (m_buttons.size() < m_actions.size()) {
-        const std::size_t index = m_buttons.size();
-        auto* button = new QToolButton(this);
-        button->setObjectName(index == 0 ? QStringLiteral("messageBarAction")
-                                         : QStringLiteral("messageBarAction%1").arg(index + 1));
-        button->setFocusPolicy(Qt::NoFocus);
-        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        // Before the close button, after the buttons made before it.
-        row->insertWidget(row->indexOf(m_close), button);
-        connect(button, &QToolButton::clicked, this, [this, index] {
-            if (index >= m_actions.size())
-                return;
-            const std::function<void()> run = m_actions[index].run;
-            CloseMessage();
-            if (run)
-                run();
-        });
-        m_buttons.push_back(button);
-    }
-    // One button is made at once and hidden, as the bar always had.
-    if (m_buttons.empty()) {
-        m_actions.push_back(Action{});
-        showActions();
-        m_actions.clear();
-    }
+    const std::size_t index = m_buttons.size();
+    auto* button = new QToolButton(this);
+    button->setObjectName(index == 0 ? QStringLiteral("messageBarAction")
+                                     : QStringLiteral("messageBarAction%1").arg(index + 1));
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    // Before the close button, after the buttons made before it.
+    row->insertWidget(row->indexOf(m_close), button);
+    connect(button, &QToolButton::clicked, this, [this, index] {
+        if (index >= m_actions.size())
+            return;
+        const std::function<void()> run = m_actions[index].run;
+        CloseMessage();
+        if (run)
+            run();
+    });
+    button->setVisible(false);
+    m_buttons.push_back(button);
+}
+
+void CMessageBar::showActions()
+{
+    while (m_buttons.size() < m_actions.size())
+        addButton();
     for (std::size_t i = 0; i < m_buttons.size(); ++i) {
         const bool shown = i < m_actions.size() && !m_actions[i].text.isEmpty();
         m_buttons[i]->setText(i < m_actions.size() ? m_actions[i].text : QString());

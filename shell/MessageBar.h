@@ -73,6 +73,8 @@ private:
     int heightForCurrentWidth(int guess) const;
     void applyColours();
     void applyIcon();
+    // Makes one more action button, hidden, before the close button.
+    void addButton();
     // Shows the buttons of m_actions, making more when needed.
     void showActions();
 

@@ -92,14 +92,8 @@ void CvelmoraApp::OnFrameCreated(CMainFrame& frame)
             settings->WriteProfileString(QLatin1String(kSettingsSection), QLatin1String(kAlgorithmEntry),
                                          TagName(chosen));
     });
-    frame.SetKeepGoingChoice(KeepGoing(), [this](bool on) {
-        if (CProfileSettings* settings = GetProfileSettings())
-            settings->WriteProfileInt(QLatin1String(kSettingsSection), QLatin1String(kKeepGoingEntry), on ? 1 : 0);
-    });
-    frame.SetSkipNotHereChoice(SkipNotHere(), [this](bool on) {
-        if (CProfileSettings* settings = GetProfileSettings())
-            settings->WriteProfileInt(QLatin1String(kSettingsSection), QLatin1String(kSkipNotHereEntry), on ? 1 : 0);
-    });
+    frame.SetKeepGoingChoice(KeepGoing(), [this](bool on) { SetFlag(kKeepGoingEntry, on); });
+    frame.SetSkipNotHereChoice(SkipNotHere(), [this](bool on) { SetFlag(kSkipNotHereEntry, on); });
     frame.SetRecentFileProvider([this] { return RecentFiles(); });
 }
 
@@ -184,18 +178,26 @@ unsigned CvelmoraApp::WorkerCountFor(int setting)
     return std::min(static_cast<unsigned>(setting), kMaxWorkersPerCpu * cpus);
 }
 
-bool CvelmoraApp::KeepGoing() const
+bool CvelmoraApp::FlagOn(const char* entry) const
 {
     const CProfileSettings* settings = GetProfileSettings();
-    return settings
-           && settings->GetProfileInt(QLatin1String(kSettingsSection), QLatin1String(kKeepGoingEntry), 0) == 1;
+    return settings && settings->GetProfileInt(QLatin1String(kSettingsSection), QLatin1String(entry), 0) == 1;
+}
+
+void CvelmoraApp::SetFlag(const char* entry, bool on)
+{
+    if (CProfileSettings* settings = GetProfileSettings())
+        settings->WriteProfileInt(QLatin1String(kSettingsSection), QLatin1String(entry), on ? 1 : 0);
+}
+
+bool CvelmoraApp::KeepGoing() const
+{
+    return FlagOn(kKeepGoingEntry);
 }
 
 bool CvelmoraApp::SkipNotHere() const
 {
-    const CProfileSettings* settings = GetProfileSettings();
-    return settings
-           && settings->GetProfileInt(QLatin1String(kSettingsSection), QLatin1String(kSkipNotHereEntry), 0) == 1;
+    return FlagOn(kSkipNotHereEntry);
 }
 
 Algorithm CvelmoraApp::ChosenAlgorithm() const

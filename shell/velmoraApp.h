@@ -68,6 +68,9 @@ public:
     static constexpr int kMaxRecentFiles = 4;
 
 private:
+    // An on/off setting under Settings: 1 on; absent or 0 off.
+    bool FlagOn(const char* entry) const;
+    void SetFlag(const char* entry, bool on);
     using CvelmoraDocTemplate = CSingleDocTemplate<CvelmoraDoc, CMainFrame>;
 
     void OnFrameCreated(CMainFrame& frame);
