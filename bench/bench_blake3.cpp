@@ -1,8 +1,10 @@
 // BLAKE3, XXH128 and CRC-32 of one page-cached 1 GiB file, as the program
 // runs them (velmora --digest --algorithm ...), against b3sum, xxhsum -H2 and
-// rhash --crc32 on the same file in the same run: the two take turns, three
-// rounds each, and the medians of their times are compared. b3sum uses every
-// core, as velmora does. Then BLAKE3's pieces of the same file in this
+// rhash --crc32 on the same file in the same run: the two take turns,
+// kProcessRounds rounds each, and the medians of their times are compared.
+// Each also digests an empty file in the same turns: its time is the
+// program's start and end, and what the large file takes beyond it is the
+// digest's own. b3sum uses every core, as velmora does. Then BLAKE3's pieces of the same file in this
 // process, read with pread against hashed from a mapping, and the BLAKE3
 // engine's paths on bytes in memory.
 // The file goes in $TMPDIR (or /tmp) and is removed at the end; an optional
@@ -34,6 +36,9 @@
 namespace {
 
 constexpr int kRounds = 3;
+// Runs of a whole program differ by milliseconds on a shared machine: more
+// of them, for medians that hold still.
+constexpr int kProcessRounds = 11;
 
 [[noreturn]] void Die(const std::string& what)
 {
@@ -41,11 +46,11 @@ constexpr int kRounds = 3;
     std::exit(2);
 }
 
-std::string g_path;
-void RemoveFile()
+std::vector<std::string> g_paths;
+void RemoveFiles()
 {
-    if (!g_path.empty())
-        ::unlink(g_path.c_str());
+    for (const std::string& path : g_paths)
+        ::unlink(path.c_str());
 }
 
 // Bytes from a xorshift generator: no pattern any engine could take a short cut on.
@@ -66,8 +71,9 @@ std::string MakeFile(std::size_t bytes)
     const int fd = ::mkstemp(path.data());
     if (fd < 0)
         Die("cannot create a file in " + path);
-    g_path = path;
-    std::atexit(RemoveFile);
+    if (g_paths.empty())
+        std::atexit(RemoveFiles);
+    g_paths.push_back(path);
     std::vector<std::uint64_t> block((std::size_t{4} << 20) / 8);
     std::uint64_t s = 0x243f6a8885a308d3u;
     for (std::size_t done = 0; done < bytes;) {
@@ -97,53 +103,61 @@ std::string Run(const std::vector<std::string>& args, bench::Span* span)
     return run.output.substr(0, run.output.find(' '));
 }
 
-// One comparison: velmora --digest --algorithm `algorithm` against `tool`.
-// Returns false when the tool is missing.
+// One comparison: velmora --digest --algorithm `algorithm` against `tool`,
+// on `path` and on the empty file `empty`. Returns false when the tool is missing.
 bool Compare(const char* algorithm, const std::vector<std::string>& tool, const std::string& path,
-             std::size_t mib, double goal)
+             const std::string& empty, std::size_t mib, double goal)
 {
-    std::vector<std::string> ours = {VELMORA_BINARY, "--digest", "--algorithm", algorithm, path};
-    std::vector<std::string> theirs = tool;
-    theirs.push_back(path);
+    const std::vector<std::string> ours = {VELMORA_BINARY, "--digest", "--algorithm", algorithm};
     if (!bench::RunChild({"sh", "-c", "command -v " + tool[0] + " >/dev/null"}).ok) {
         std::printf("%s: %s is not installed, not compared\n", algorithm, tool[0].c_str());
         return false;
     }
+    const auto on = [](std::vector<std::string> command, const std::string& file) {
+        command.push_back(file);
+        return command;
+    };
     // Warm-up: both read the whole file once, which also checks that they agree.
     bench::Span ignored;
-    const std::string a = Run(ours, &ignored), b = Run(theirs, &ignored);
+    const std::string a = Run(on(ours, path), &ignored), b = Run(on(tool, path), &ignored);
     if (a != b) {
         std::fprintf(stderr, "bench_blake3: %s: velmora %s, %s %s\n", algorithm, a.c_str(), tool[0].c_str(),
                      b.c_str());
         std::exit(1);
     }
-    std::vector<bench::Span> us, them;
-    for (int r = 0; r < kRounds; ++r) {
-        bench::Span x, y;
-        if (r % 2 == 0) {
-            Run(ours, &x);
-            Run(theirs, &y);
-        } else {
-            Run(theirs, &y);
-            Run(ours, &x);
+    // [0] velmora, [1] the tool; each on the file and on the empty one.
+    std::vector<bench::Span> full[2], start[2];
+    for (int r = 0; r < kProcessRounds; ++r) {
+        for (int turn = 0; turn < 2; ++turn) {
+            const int who = (r + turn) % 2;
+            const std::vector<std::string>& command = who == 0 ? ours : tool;
+            bench::Span x, y;
+            Run(on(command, path), &x);
+            Run(on(command, empty), &y);
+            full[who].push_back(x);
+            start[who].push_back(y);
         }
-        us.push_back(x);
-        them.push_back(y);
     }
-    const bench::Span o = bench::MedianSpan(us), t = bench::MedianSpan(them);
+    const bench::Span o = bench::MedianSpan(full[0]), t = bench::MedianSpan(full[1]);
+    const bench::Span o0 = bench::MedianSpan(start[0]), t0 = bench::MedianSpan(start[1]);
     std::string command;
     for (const std::string& word : tool)
         command += (command.empty() ? "" : " ") + word;
     std::printf("%s: velmora --digest against %s, %zu MiB page-cached file, median of %d, turns alternated\n",
-                algorithm, command.c_str(), mib, kRounds);
-    std::printf("  %-24s %10s %10s %10s\n", "", "wall s", "CPU s", "MiB/s");
-    std::printf("  %-24s %10.3f %10.3f %10.1f\n", command.c_str(), t.wall, t.cpu, double(mib) / t.wall);
-    std::printf("  %-24s %10.3f %10.3f %10.1f\n", "velmora", o.wall, o.cpu, double(mib) / o.wall);
+                algorithm, command.c_str(), mib, kProcessRounds);
+    std::printf("  %-24s %10s %10s %10s %14s\n", "", "wall s", "CPU s", "MiB/s", "empty file s");
+    std::printf("  %-24s %10.3f %10.3f %10.1f %14.4f\n", command.c_str(), t.wall, t.cpu, double(mib) / t.wall,
+                t0.wall);
+    std::printf("  %-24s %10.3f %10.3f %10.1f %14.4f\n", "velmora", o.wall, o.cpu, double(mib) / o.wall, o0.wall);
     std::printf("%s velmora/%s time ratio: %.3f wall time, %.3f CPU time", algorithm, tool[0].c_str(),
                 o.wall / t.wall, o.cpu / t.cpu);
     if (goal > 0)
         std::printf(" (goal <= %.2f wall)%s", goal, o.wall / t.wall <= goal ? "" : "  MISSED");
-    std::printf("\n\n");
+    std::printf("\n");
+    // The medians' difference: what the file costs beyond starting and ending the program.
+    std::printf("%s velmora/%s beyond the empty file's time: %.3f wall time (%.4f s against %.4f s)\n\n",
+                algorithm, tool[0].c_str(), (o.wall - o0.wall) / (t.wall - t0.wall), o.wall - o0.wall,
+                t.wall - t0.wall);
     return true;
 }
 
@@ -265,10 +279,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: bench_blake3 [size in MiB, default 1024]\n");
         return 2;
     }
-    const std::string path = MakeFile(mib << 20);
-    Compare("BLAKE3", {"b3sum"}, path, mib, 1.0);
-    Compare("XXH128", {"xxhsum", "-q", "-H2"}, path, mib, 0);
-    Compare("CRC32", {"rhash", "--crc32", "--simple"}, path, mib, 0);
+    const std::string path = MakeFile(mib << 20), empty = MakeFile(0);
+    Compare("BLAKE3", {"b3sum"}, path, empty, mib, 1.0);
+    Compare("XXH128", {"xxhsum", "-q", "-H2"}, path, empty, mib, 0);
+    Compare("CRC32", {"rhash", "--crc32", "--simple"}, path, empty, mib, 0);
     PiecesInProcess(path, mib);
     PathsInMemory();
     return 0;

@@ -76,6 +76,7 @@ struct Shared {
     std::atomic<std::uint64_t> sampled{0};                 // pieces hashed from the mapping whose faults were counted
     std::atomic<std::uint64_t> sampledFaults{0};           // and those faults
     std::atomic<bool> mappingDear{false};                  // the samples cost too many faults: read the rest
+    std::uint8_t* buffers = nullptr;                       // kReadBytes for each thread, the calling one's first
 };
 
 // Piece `i` into `engine` through the reads, in `buffer`; false when this
@@ -144,37 +145,40 @@ bool HashMapped(Shared& s, CBlake3& engine, std::uint64_t i)
     return false;
 }
 
-// Hashes pieces until none is left or a stop; `tick` only on the calling thread.
-void Work(Shared& s, const Blake3Tick* tick)
+// Hashes pieces until none is left or a stop, reading into `buffer`
+// (kReadBytes); `tick` only on the calling thread.
+void Work(Shared& s, std::uint8_t* buffer, const Blake3Tick* tick)
 {
-    // A thread that reads has a buffer of its own; one that hashes only
-    // from a mapping needs none.
-    std::unique_ptr<std::uint8_t[]> buffer;
-    const std::unique_ptr<CBlake3> engine = std::make_unique<CBlake3>(s.path);
+    // Nothing here allocates: a helper's first allocation makes it an arena
+    // of its own, and that arena's mmap, mprotect and munmap, like those of
+    // a read buffer of its own, take the process's memory-map lock for
+    // writing, which the other threads' page faults then wait behind. In a
+    // 1 GiB run with a few pieces out of the page cache those waits were
+    // the most common sleep; with the engine on the stack and the buffers
+    // the calling thread's, they fell to a third.
+    CBlake3 engine(s.path);
     const std::uint64_t chunksPerPiece = s.pieces.pieceBytes / kChunkBytes;
     unsigned mappedHere = 0;   // pieces this thread hashed from the mapping
     while (!s.stop.load(std::memory_order_relaxed)) {
         const std::uint64_t i = s.next.fetch_add(1, std::memory_order_relaxed);
         if (i >= s.pieces.count)
             return;
-        engine->Reset(i * chunksPerPiece);
+        engine.Reset(i * chunksPerPiece);
         if (FromMapping(s, i)) {
             const bool sample = s.which == Blake3FromMapping::InMemory && mappedHere > 0
                                 && (s.sampled.load(std::memory_order_relaxed) < kJudgeAfter
                                     || mappedHere % kSampleEvery == 0);
             const std::uint64_t faultsBefore = sample ? ThreadPageFaults() : 0;
-            if (!HashMapped(s, *engine, i))
+            if (!HashMapped(s, engine, i))
                 return;
             if (sample)
                 Sampled(s, ThreadPageFaults() - faultsBefore);
             ++mappedHere;
         } else {
-            if (!buffer)
-                buffer.reset(new std::uint8_t[kReadBytes]);
-            if (!HashRead(s, *engine, buffer.get(), i))
+            if (!HashRead(s, engine, buffer, i))
                 return;
         }
-        engine->FinalSubtree(s.cvs[i].data());
+        engine.FinalSubtree(s.cvs[i].data());
         const std::uint64_t done
             = s.done.fetch_add(s.pieces.pieceBytes, std::memory_order_relaxed) + s.pieces.pieceBytes;
         if (tick && !(*tick)(done)) {
@@ -235,7 +239,7 @@ void Helper(Shared& s, unsigned index, unsigned count, std::binary_semaphore* ru
     running->release();
     Children children;
     StartHelpers(s, 2 * index + 1, 2, count, children);
-    Work(s, nullptr);
+    Work(s, s.buffers + std::size_t{index + 1} * kReadBytes, nullptr);
     JoinHelpers(children);
 }
 
@@ -247,10 +251,14 @@ Blake3SplitEnd HashPieces(CBlake3& into, Shared& s, unsigned threads, const Blak
     const auto wanted = static_cast<unsigned>(
         std::min<std::uint64_t>(std::max(threads, 1u) - 1, pieces.count ? pieces.count - 1 : 0));
     const unsigned taken = TakeHelpers(wanted);
+    // One block for every thread's buffer, made before any helper runs; a
+    // page of it is only touched when a piece is read.
+    const std::unique_ptr<std::uint8_t[]> buffers(new std::uint8_t[std::size_t{taken + 1} * kReadBytes]);
+    s.buffers = buffers.get();
     // Helper 0, which starts the others.
     Children first;
     StartHelpers(s, 0, 1, taken, first);
-    Work(s, &tick);
+    Work(s, s.buffers, &tick);
     JoinHelpers(first);   // helper 0 joins its own helpers first
     g_helpers.fetch_sub(taken, std::memory_order_relaxed);
     if (s.error)
