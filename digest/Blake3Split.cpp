@@ -9,7 +9,6 @@
 #include <exception>
 #include <memory>
 #include <mutex>
-#include <semaphore>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -44,13 +43,13 @@ unsigned Cpus()
 }
 
 // Takes up to `wanted` helper threads from the process's allowance (one
-// fewer than the CPUs); returns how many it took.
+// for each CPU); returns how many it took.
 unsigned TakeHelpers(unsigned wanted)
 {
     const unsigned cpus = Cpus();
     unsigned running = g_helpers.load(std::memory_order_relaxed);
     for (;;) {
-        const unsigned free = running + 1 < cpus ? cpus - 1 - running : 0;
+        const unsigned free = running < cpus ? cpus - running : 0;
         const unsigned take = std::min(wanted, free);
         if (take == 0)
             return 0;
@@ -61,6 +60,11 @@ unsigned TakeHelpers(unsigned wanted)
 
 // What the threads of one call share.
 struct Shared {
+    Shared(const Blake3Pieces& pieces_, const Blake3ReadAt& read_, const CFileMapping* mapping_,
+           Blake3FromMapping which_, const Blake3Path& path_)
+        : pieces(pieces_), read(read_), mapping(mapping_), which(which_), path(path_)
+    {
+    }
     const Blake3Pieces& pieces;
     const Blake3ReadAt& read;                              // where the pieces are read from
     const CFileMapping* mapping;                           // where they lie in memory; may be null
@@ -77,6 +81,9 @@ struct Shared {
     std::atomic<std::uint64_t> sampledFaults{0};           // and those faults
     std::atomic<bool> mappingDear{false};                  // the samples cost too many faults: read the rest
     std::uint8_t* buffers = nullptr;                       // kReadBytes for each thread, the calling one's first
+    std::atomic<unsigned> unfinished{0};                   // threads not done: the helpers and the calling one
+    std::atomic<unsigned> wakes{0};                        // bumped to wake the calling thread
+    std::atomic<std::int64_t> nextTick{0};                 // when a helper next wakes it to tick (steady clock)
 };
 
 // Piece `i` into `engine` through the reads, in `buffer`; false when this
@@ -145,6 +152,8 @@ bool HashMapped(Shared& s, CBlake3& engine, std::uint64_t i)
     return false;
 }
 
+void TickDue(Shared& s);
+
 // Hashes pieces until none is left or a stop, reading into `buffer`
 // (kReadBytes); `tick` only on the calling thread.
 void Work(Shared& s, std::uint8_t* buffer, const Blake3Tick* tick)
@@ -181,66 +190,69 @@ void Work(Shared& s, std::uint8_t* buffer, const Blake3Tick* tick)
         engine.FinalSubtree(s.cvs[i].data());
         const std::uint64_t done
             = s.done.fetch_add(s.pieces.pieceBytes, std::memory_order_relaxed) + s.pieces.pieceBytes;
-        if (tick && !(*tick)(done)) {
+        if (!tick) {
+            TickDue(s);
+        } else if (!(*tick)(done)) {
             s.stop.store(true, std::memory_order_relaxed);
             return;
         }
     }
 }
 
-// How long a thread that started helpers waits for them to run before it
-// hashes. The scheduler puts a new thread on its starter's CPU, and on a
-// machine with other work it was seen to wait there 4 ms, a quarter of a
-// gigabyte's hashing, while the starter hashed on; the starter waiting a
-// moment gives the CPU to the new thread, and the two then part.
-constexpr auto kStartWait = std::chrono::milliseconds(2);
+// How often a calling thread that leaves the hashing to its helpers ticks
+// while it waits: the progress shown and a stop asked for are as fresh.
+constexpr std::int64_t kTickEveryNs = 5'000'000;
 
-// The helpers a thread started, each releasing its semaphore as it runs.
-// They live in the starter's frame, which joins them before it ends.
-struct Children {
-    std::thread threads[2];
-    std::binary_semaphore running[2]{std::binary_semaphore(0), std::binary_semaphore(0)};
-};
-
-void Helper(Shared& s, unsigned index, unsigned count, std::binary_semaphore* running);
-
-// Starts `how` (1 or 2) helpers from `from` on, those of them below `count`
-// (the tree's size), and waits, up to kStartWait, until each runs.
-void StartHelpers(Shared& s, unsigned from, unsigned how, unsigned count, Children& children)
+// Wakes the calling thread: a tick is due, or every helper is done.
+void WakeCaller(Shared& s)
 {
-    unsigned started = 0;
-    for (unsigned c = 0; c < how && from + c < count; ++c) {
-        try {
-            children.threads[c] = std::thread(Helper, std::ref(s), from + c, count, &children.running[c]);
-        } catch (const std::system_error&) {
-            break;   // no more threads to be had: the ones started do the work
-        }
-        ++started;
+    s.wakes.fetch_add(1, std::memory_order_release);
+    s.wakes.notify_one();
+}
+
+// After a helper's piece: wakes the calling thread for a tick once every
+// kTickEveryNs (only one helper wins each).
+void TickDue(Shared& s)
+{
+    const std::int64_t now = std::chrono::steady_clock::now().time_since_epoch().count();
+    std::int64_t due = s.nextTick.load(std::memory_order_relaxed);
+    if (now >= due && s.nextTick.compare_exchange_strong(due, now + kTickEveryNs, std::memory_order_relaxed))
+        WakeCaller(s);
+}
+
+// `count` of the threads the call waits for are done; the last wakes the caller.
+void Finished(Shared& s, unsigned count)
+{
+    if (count != 0 && s.unfinished.fetch_sub(count, std::memory_order_acq_rel) == count)
+        WakeCaller(s);
+}
+
+void Helper(Shared& s, std::uint8_t* buffer)
+{
+    Work(s, buffer, nullptr);
+    Finished(s, 1);
+}
+
+// Waits until every helper is done, ticking when one says a tick is due and
+// once at the end when `tick` is given (so that a split over before the
+// first still answers a stop, as one hashed here does); a tick that says
+// stop stops the helpers.
+void WaitForHelpers(Shared& s, const Blake3Tick* tick)
+{
+    const auto ticks = [&s, tick] {
+        if (tick && !s.stop.load(std::memory_order_relaxed) && !(*tick)(s.done.load(std::memory_order_relaxed)))
+            s.stop.store(true, std::memory_order_relaxed);
+    };
+    for (;;) {
+        const unsigned wakes = s.wakes.load(std::memory_order_acquire);
+        if (s.unfinished.load(std::memory_order_acquire) == 0)
+            break;
+        s.wakes.wait(wakes, std::memory_order_acquire);
+        if (s.unfinished.load(std::memory_order_acquire) == 0)
+            break;
+        ticks();
     }
-    const auto until = std::chrono::steady_clock::now() + kStartWait;
-    for (unsigned c = 0; c < started; ++c)
-        (void)children.running[c].try_acquire_until(until);
-}
-
-void JoinHelpers(Children& children)
-{
-    for (std::thread& child : children.threads)
-        if (child.joinable())
-            child.join();
-}
-
-// Helper `index` of `count`: starts the two after it in a binary tree
-// (2 index + 1 and 2 index + 2), hashes pieces, and joins them. Started so,
-// the helpers are all running after a few thread starts in a row rather
-// than `count`, which on a busy machine the starting thread may wait for
-// one after another. `running` is released as it starts.
-void Helper(Shared& s, unsigned index, unsigned count, std::binary_semaphore* running)
-{
-    running->release();
-    Children children;
-    StartHelpers(s, 2 * index + 1, 2, count, children);
-    Work(s, s.buffers + std::size_t{index + 1} * kReadBytes, nullptr);
-    JoinHelpers(children);
+    ticks();
 }
 
 // Blake3HashPieces from whichever source `s` names.
@@ -248,18 +260,41 @@ Blake3SplitEnd HashPieces(CBlake3& into, Shared& s, unsigned threads, const Blak
 {
     const Blake3Pieces& pieces = s.pieces;
     s.cvs.resize(static_cast<std::size_t>(pieces.count));
-    const auto wanted = static_cast<unsigned>(
-        std::min<std::uint64_t>(std::max(threads, 1u) - 1, pieces.count ? pieces.count - 1 : 0));
-    const unsigned taken = TakeHelpers(wanted);
-    // One block for every thread's buffer, made before any helper runs; a
-    // page of it is only touched when a piece is read.
-    const std::unique_ptr<std::uint8_t[]> buffers(new std::uint8_t[std::size_t{taken + 1} * kReadBytes]);
+    const auto wanted = static_cast<unsigned>(std::min<std::uint64_t>(std::max(threads, 1u), pieces.count));
+    // With a helper for every thread wanted, the calling thread only starts
+    // them, ticks and waits, as b3sum's main thread does: a thread that
+    // started others and then hashed was seen to keep a new one waiting
+    // behind it on its CPU for milliseconds, and helpers that started
+    // helpers in turn and joined them at the end cost a millisecond of a
+    // gigabyte's 12. With fewer (the other calls in the process have the
+    // rest), it hashes beside them.
+    const unsigned most = wanted > 1 ? wanted : 0;
+    // One block for every thread's buffer, made before any helper runs (and
+    // before any is taken, so that nothing thrown keeps them); a page of it
+    // is only touched when a piece is read.
+    const std::unique_ptr<std::uint8_t[]> buffers(new std::uint8_t[std::size_t{most + 1} * kReadBytes]);
     s.buffers = buffers.get();
-    // Helper 0, which starts the others.
-    Children first;
-    StartHelpers(s, 0, 1, taken, first);
-    Work(s, s.buffers, &tick);
-    JoinHelpers(first);   // helper 0 joins its own helpers first
+    std::vector<std::thread> helpers;
+    helpers.reserve(most);
+    const unsigned taken = most ? TakeHelpers(most) : 0;
+    s.unfinished.store(taken + 1, std::memory_order_relaxed);   // the helpers and this thread
+    s.nextTick.store(std::chrono::steady_clock::now().time_since_epoch().count() + kTickEveryNs,
+                     std::memory_order_relaxed);
+    for (unsigned h = 0; h < taken; ++h) {
+        try {
+            helpers.emplace_back(Helper, std::ref(s), s.buffers + std::size_t{h + 1} * kReadBytes);
+        } catch (const std::system_error&) {
+            break;   // no more threads to be had: the ones started do the work
+        }
+    }
+    const bool hashesHere = helpers.size() < wanted;
+    Finished(s, taken - static_cast<unsigned>(helpers.size()));   // the helpers that never started
+    if (hashesHere)
+        Work(s, s.buffers, &tick);
+    Finished(s, 1);
+    WaitForHelpers(s, hashesHere ? nullptr : &tick);
+    for (std::thread& helper : helpers)
+        helper.join();
     g_helpers.fetch_sub(taken, std::memory_order_relaxed);
     if (s.error)
         std::rethrow_exception(s.error);
@@ -290,7 +325,7 @@ Blake3Pieces Blake3PlanPieces(std::uint64_t size, std::uint64_t pieceBytes)
 Blake3SplitEnd Blake3HashPieces(CBlake3& into, const Blake3Pieces& pieces, unsigned threads,
                                 const Blake3ReadAt& read, const Blake3Tick& tick)
 {
-    Shared s{pieces, read, nullptr, Blake3FromMapping::InMemory, into.Path(), {}, {}, {}, {}, {}, {}, {}};
+    Shared s(pieces, read, nullptr, Blake3FromMapping::InMemory, into.Path());
     return HashPieces(into, s, threads, tick);
 }
 
@@ -298,6 +333,6 @@ Blake3SplitEnd Blake3HashPieces(CBlake3& into, const Blake3Pieces& pieces, unsig
                                 const CFileMapping& mapping, Blake3FromMapping which, const Blake3ReadAt& read,
                                 const Blake3Tick& tick)
 {
-    Shared s{pieces, read, &mapping, which, into.Path(), {}, {}, {}, {}, {}, {}, {}};
+    Shared s(pieces, read, &mapping, which, into.Path());
     return HashPieces(into, s, threads, tick);
 }

@@ -24,8 +24,9 @@ Blake3Pieces Blake3PlanPieces(std::uint64_t size, std::uint64_t pieceBytes);
 // the count, fewer only at the stream's end. Called from several threads at
 // once; may throw.
 using Blake3ReadAt = std::function<std::size_t(std::uint64_t offset, std::uint8_t* buffer, std::size_t size)>;
-// Called on the calling thread after each piece it hashed, with the bytes of
-// all pieces hashed so far; false asks the others to stop.
+// Called on the calling thread with the bytes of all pieces hashed so far:
+// after each piece it hashed, or every few milliseconds while it waits for
+// helpers that hash them all; false asks the others to stop.
 using Blake3Tick = std::function<bool(std::uint64_t bytesDone)>;
 
 // How Blake3HashPieces ended.
@@ -36,14 +37,16 @@ enum class Blake3SplitEnd {
     Stopped,   // the tick asked to stop
 };
 
-// Hashes the stream's `pieces` through `read` on up to `threads` threads,
-// the calling one among them (pieces are taken in order by whichever thread
-// is free), and hands their chaining values to `into`, which must be fresh
-// (Reset(0), nothing taken). After Short or Stopped, Reset `into` before
-// using it again. An exception from `read` stops the other threads and is
-// thrown here once they have all ended. Threads that cannot be started are
-// done without. The helper threads of all calls in the process together
-// stay below the number of CPUs.
+// Hashes the stream's `pieces` through `read` on up to `threads` threads
+// (pieces are taken in order by whichever thread is free), and hands their
+// chaining values to `into`, which must be fresh (Reset(0), nothing taken).
+// The calling thread hashes when there is one thread or one piece, or when
+// fewer helpers are to be had than threads asked for; otherwise it only
+// waits for its helpers. After Short or Stopped, Reset `into` before using
+// it again. An exception from `read` stops the other threads and is thrown
+// here once they have all ended. Threads that cannot be started are done
+// without. The helper threads of all calls in the process together are at
+// most one for each CPU.
 Blake3SplitEnd Blake3HashPieces(CBlake3& into, const Blake3Pieces& pieces, unsigned threads,
                                 const Blake3ReadAt& read, const Blake3Tick& tick);
 // Which pieces Blake3HashPieces takes straight from a mapping.

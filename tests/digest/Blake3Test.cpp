@@ -19,7 +19,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <set>
 #include <mutex>
@@ -27,6 +29,7 @@
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -427,6 +430,58 @@ TEST(Blake3Split, EndsOnAShortReadAnErrorOrAStop)
     }
 }
 
+// Where helpers hash every piece, the calling thread only waits: the tick
+// still comes on it alone, while the pieces are hashed and once at the
+// end, with the bytes done rising to all of them; and a stop it asks for
+// on the way ends the helpers before the last piece.
+TEST(Blake3Split, HelpersHashingEveryPieceTickOnTheCallingThread)
+{
+    const QByteArray bytes = RandomBytes(24 * 256 * KiB + 5, 21);
+    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.constData());
+    const std::uint64_t pieceBytes = 256 * KiB;
+    const Blake3Pieces pieces = Blake3PlanPieces(std::uint64_t(bytes.size()), pieceBytes);
+    ASSERT_EQ(pieces.count, 24u);
+    std::atomic<int> reads{0};
+    // A slow source: 24 pieces on 4 threads take some 30 ms, several ticks' time.
+    const Blake3ReadAt read = [&](std::uint64_t offset, std::uint8_t* buffer, std::size_t size) {
+        ++reads;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        std::memcpy(buffer, data + offset, size);
+        return size;
+    };
+    // As many helpers as threads asked for: up to one for each CPU.
+    const unsigned threads = std::min(4u, std::thread::hardware_concurrency());
+    if (threads < 2)
+        GTEST_SKIP() << "one CPU: the calling thread hashes alone";
+    for (const bool stopEarly : {false, true}) {
+        SCOPED_TRACE(stopEarly ? "stopped at the first tick" : "to the end");
+        reads = 0;
+        const std::thread::id caller = std::this_thread::get_id();
+        std::vector<std::uint64_t> seen;
+        bool elsewhere = false;
+        const Blake3Tick tick = [&](std::uint64_t done) {
+            elsewhere = elsewhere || std::this_thread::get_id() != caller;
+            seen.push_back(done);
+            return !stopEarly;
+        };
+        CBlake3 blake3;
+        const Blake3SplitEnd end = Blake3HashPieces(blake3, pieces, threads, read, tick);
+        EXPECT_FALSE(elsewhere);
+        ASSERT_FALSE(seen.empty());
+        EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+        if (stopEarly) {
+            EXPECT_EQ(end, Blake3SplitEnd::Stopped);
+            EXPECT_EQ(seen.size(), 1u);
+            EXPECT_LT(reads.load(), int(pieces.count));
+        } else {
+            EXPECT_EQ(end, Blake3SplitEnd::Done);
+            EXPECT_GE(seen.size(), 2u);
+            EXPECT_EQ(seen.back(), pieces.count * pieceBytes);
+            EXPECT_EQ(reads.load(), int(pieces.count));
+        }
+    }
+}
+
 // A file cut short after it was mapped, before its pieces are hashed or
 // while they are: a page past its new end raises SIGBUS in the thread that
 // touches it, which ends the run with Short, as a short read does. Cut at
@@ -610,11 +665,19 @@ TEST(Blake3Split, AMappingOfSmallPagesIsGivenUpForReads)
         if (cost == MapCost::cheap) {
             EXPECT_TRUE(readPieces.empty());
         } else if (threads == 1) {
-            std::multiset<std::uint64_t> rest;
-            for (std::uint64_t piece = 9; piece < pieces.count; ++piece)
-                for (int each = 0; each < 4; ++each)
-                    rest.insert(piece);
-            EXPECT_EQ(readPieces, rest) << "pieces 9 on, in reads of 256 KiB";
+            // Nine pieces from the mapping (the first, then the eight
+            // counted), every one after the ninth read, each in four reads
+            // of 256 KiB. A piece the page cache let go before its turn
+            // (under other tests' load) is read too, and not counted.
+            std::vector<std::uint64_t> mapped;
+            for (std::uint64_t piece = 0; piece < pieces.count; ++piece)
+                if (readPieces.count(piece) == 0)
+                    mapped.push_back(piece);
+            ASSERT_EQ(mapped.size(), 9u) << "pieces read: " << testing::PrintToString(readPieces);
+            for (std::uint64_t piece = 0; piece < pieces.count; ++piece) {
+                const bool fromMapping = std::find(mapped.begin(), mapped.end(), piece) != mapped.end();
+                EXPECT_EQ(readPieces.count(piece), fromMapping ? 0u : 4u) << "piece " << piece;
+            }
         } else {
             EXPECT_FALSE(readPieces.empty());
         }
