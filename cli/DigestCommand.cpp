@@ -1,6 +1,7 @@
 #include "DigestCommand.h"
 
 #include "Algorithms.h"
+#include "DigestFeed.h"
 #include "FileName.h"
 #include "HashEngine.h"
 #include "ListLine.h"
@@ -12,6 +13,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,6 +31,36 @@ bool RefusedAsSpecial(const QByteArray& name, const CFileException& error)
            && !S_ISDIR(st.st_mode);
 }
 
+// The feed of a run of one file, on the calling thread: the file, then the
+// end; what became of it.
+class COneFile final : public IDigestFeed
+{
+public:
+    explicit COneFile(const RunItem& item) : m_item(item) {}
+
+    FeedNext Next(FeedFile& file) override
+    {
+        if (m_given)
+            return FeedNext::End;
+        m_given = true;
+        file.id = m_item.tag;
+        file.path = m_item.path;
+        file.algorithm = m_item.algorithm;
+        return FeedNext::File;
+    }
+    void Finished(std::size_t, const Digest& result) override { digest = result; }
+    void Failed(std::size_t, const CFileException& failure) override { error = failure; }
+    void Read(std::uint64_t) override {}
+    bool StopRequested() const override { return false; }
+
+    std::optional<Digest> digest;
+    std::optional<CFileException> error;
+
+private:
+    const RunItem& m_item;
+    bool m_given = false;
+};
+
 // The run's source (the arguments, in order; their index is their tag) and
 // its sink (a line each, in the same order).
 class CDigestRun final : private IRunSource, private IRunSink
@@ -41,7 +73,26 @@ public:
 
     bool Run()
     {
-        COrderedRun run(*this, *this, m_workers, m_options.engine ? m_options.engine : RunDigestFeed);
+        const COrderedRun::Engine engine = m_options.engine ? m_options.engine : RunDigestFeed;
+        // One file is digested on this thread, as a worker would: no
+        // worker to start, nor the two wakes between it and this thread
+        // (a few tenths of a millisecond of a command that may take little
+        // more). A long BLAKE3 file's helpers are then this thread's.
+        if (m_files.size() == 1) {
+            RunItem item;
+            if (Next(item) == RunNext::File) {
+                COneFile feed(item);
+                engine(feed);
+                if (feed.digest)
+                    Digested(item.tag, *feed.digest);
+                else if (feed.error)
+                    FileFailed(item.tag, *feed.error);
+            } else {
+                Reached(item.tag);
+            }
+            return m_ok;
+        }
+        COrderedRun run(*this, *this, m_workers, engine);
         while (run.Turn() == COrderedRun::State::Running) {
             terminal::Flush();
             run.Wait(std::chrono::milliseconds(100));

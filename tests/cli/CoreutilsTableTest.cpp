@@ -193,6 +193,14 @@ const std::vector<Case>& Cases()
         {"DigestXxh64Tag", "xxhsum", {"--tag", "a", "sub/big"}, {}, {}, true, {}, {"-q", "-H1"}},
         {"DigestXxh3Tag", "xxhsum", {"a", "b c", "sub/big"}, {}, {}, true, {"--tag"}, {"-q", "-H3"}},
         {"DigestXxh128", "xxhsum", {"a", "b c", "sub/big", "m/010"}, {}, {}, true, {}, {"-q", "-H2"}},
+        // One file alone is digested on the program's own thread, not a
+        // worker's: the same lines and reasons.
+        {"DigestOneFile", "md5sum", {"b c"}, {}, {}, true},
+        {"DigestOneMissingFile", "md5sum", {"nosuch"}, {}, {}, true},
+        {"DigestOneFolder", "md5sum", {"dd"}, {}, {}, true},
+        {"DigestOneDevice", "md5sum", {"/dev/null"}, {}, {}, true},
+        {"DigestOneEscapedName", "sha256sum", {"n\nl"}, {}, {}, true},
+        {"DigestOneStandardInput", "sha256sum", {"-"}, {}, "from standard input\n", true},
         {"DigestManyFiles", "md5sum", {"m/000", "m/001", "m/002", "m/003", "m/004", "m/005",
                                        "dd", "m/006", "m/007", "m/008", "m/009", "m/010"}, {}, {}, true, {"--threads", "3"}},
     };
@@ -459,14 +467,15 @@ TEST(B3sumCli, EveryForcedPathPrintsB3sumsLines)
         EXPECT_EQ(p.exitCode(), 0) << program.toStdString() << " " << (isa ? isa : "");
         return p.readAllStandardOutput().toStdString();
     };
+    const QStringList blake3{QStringLiteral("--digest"), QStringLiteral("--algorithm"), QStringLiteral("BLAKE3")};
     const std::string expected = run(b3sum, names, nullptr);
     for (const char* isa : {"scalar", "avx2", "avx512"})
-        EXPECT_EQ(run(QStringLiteral(VELMORA_CLI_BINARY),
-                      QStringList{QStringLiteral("--digest"), QStringLiteral("--algorithm"), QStringLiteral("BLAKE3")}
-                          + names,
-                      isa),
-                  expected)
-            << isa;
+        EXPECT_EQ(run(QStringLiteral(VELMORA_CLI_BINARY), blake3 + names, isa), expected) << isa;
+    // Alone, a long file is split on the program's own thread.
+    for (const QString& name : {names[names.size() - 2], names.back()})
+        EXPECT_EQ(run(QStringLiteral(VELMORA_CLI_BINARY), blake3 + QStringList{name}, nullptr),
+                  run(b3sum, {name}, nullptr))
+            << name.toStdString() << " alone";
 }
 
 // A reader that goes away (| head -n 1) ends the program as it ends
