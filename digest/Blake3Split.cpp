@@ -164,7 +164,7 @@ void Work(Shared& s, std::uint8_t* buffer, const Blake3Tick* tick)
     // writing, which the other threads' page faults then wait behind. In a
     // 1 GiB run with a few pieces out of the page cache those waits were
     // the most common sleep; with the engine on the stack and the buffers
-    // the calling thread's, they fell to a third.
+    // the calling thread's, they fell to a quarter.
     CBlake3 engine(s.path);
     const std::uint64_t chunksPerPiece = s.pieces.pieceBytes / kChunkBytes;
     unsigned mappedHere = 0;   // pieces this thread hashed from the mapping
