@@ -35,18 +35,11 @@ constexpr std::uint64_t kCheapFaultBytes = 256 * 1024;
 // Helper threads running in the process, over every call.
 std::atomic<unsigned> g_helpers{0};
 
-// The CPUs, read once: glibc reads them from /sys on every call.
-unsigned Cpus()
-{
-    static const unsigned cpus = std::max(1u, std::thread::hardware_concurrency());
-    return cpus;
-}
-
 // Takes up to `wanted` helper threads from the process's allowance (one
 // for each CPU); returns how many it took.
 unsigned TakeHelpers(unsigned wanted)
 {
-    const unsigned cpus = Cpus();
+    const unsigned cpus = Blake3Cpus();
     unsigned running = g_helpers.load(std::memory_order_relaxed);
     for (;;) {
         const unsigned free = running < cpus ? cpus - running : 0;
@@ -80,7 +73,6 @@ struct Shared {
     std::atomic<std::uint64_t> sampled{0};                 // pieces hashed from the mapping whose faults were counted
     std::atomic<std::uint64_t> sampledFaults{0};           // and those faults
     std::atomic<bool> mappingDear{false};                  // the samples cost too many faults: read the rest
-    std::uint8_t* buffers = nullptr;                       // kReadBytes for each thread, the calling one's first
     std::atomic<unsigned> unfinished{0};                   // threads not done: the helpers and the calling one
     std::atomic<unsigned> wakes{0};                        // bumped to wake the calling thread
     std::atomic<std::int64_t> nextTick{0};                 // when a helper next wakes it to tick (steady clock)
@@ -272,8 +264,8 @@ Blake3SplitEnd HashPieces(CBlake3& into, Shared& s, unsigned threads, const Blak
     // One block for every thread's buffer, made before any helper runs (and
     // before any is taken, so that nothing thrown keeps them); a page of it
     // is only touched when a piece is read.
+    // kReadBytes for each thread, the calling one's first.
     const std::unique_ptr<std::uint8_t[]> buffers(new std::uint8_t[std::size_t{most + 1} * kReadBytes]);
-    s.buffers = buffers.get();
     std::vector<std::thread> helpers;
     helpers.reserve(most);
     const unsigned taken = most ? TakeHelpers(most) : 0;
@@ -282,7 +274,7 @@ Blake3SplitEnd HashPieces(CBlake3& into, Shared& s, unsigned threads, const Blak
                      std::memory_order_relaxed);
     for (unsigned h = 0; h < taken; ++h) {
         try {
-            helpers.emplace_back(Helper, std::ref(s), s.buffers + std::size_t{h + 1} * kReadBytes);
+            helpers.emplace_back(Helper, std::ref(s), buffers.get() + std::size_t{h + 1} * kReadBytes);
         } catch (const std::system_error&) {
             break;   // no more threads to be had: the ones started do the work
         }
@@ -290,7 +282,7 @@ Blake3SplitEnd HashPieces(CBlake3& into, Shared& s, unsigned threads, const Blak
     const bool hashesHere = helpers.size() < wanted;
     Finished(s, taken - static_cast<unsigned>(helpers.size()));   // the helpers that never started
     if (hashesHere)
-        Work(s, s.buffers, &tick);
+        Work(s, buffers.get(), &tick);
     Finished(s, 1);
     WaitForHelpers(s, hashesHere ? nullptr : &tick);
     for (std::thread& helper : helpers)
@@ -311,6 +303,13 @@ Blake3SplitEnd HashPieces(CBlake3& into, Shared& s, unsigned threads, const Blak
 }
 
 } // namespace
+
+unsigned Blake3Cpus()
+{
+    // Read once: glibc reads them from /sys on every call.
+    static const unsigned cpus = std::max(1u, std::thread::hardware_concurrency());
+    return cpus;
+}
 
 Blake3Pieces Blake3PlanPieces(std::uint64_t size, std::uint64_t pieceBytes)
 {

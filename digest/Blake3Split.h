@@ -19,6 +19,8 @@ struct Blake3Pieces {
 };
 // The pieces of a stream of `size` bytes, `pieceBytes` each (as above).
 Blake3Pieces Blake3PlanPieces(std::uint64_t size, std::uint64_t pieceBytes);
+// The CPUs, and so the most threads a split has: one helper for each.
+unsigned Blake3Cpus();
 
 // Reads up to `size` bytes of the stream at `offset` into `buffer`; returns
 // the count, fewer only at the stream's end. Called from several threads at

@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
-#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -79,8 +78,7 @@ SplitEnd DigestPieces(IDigestFeed& feed, CFile& file, CBlake3& blake3, const uns
         }
         return !feed.StopRequested();
     };
-    // Read once: glibc reads the CPUs from /sys on every call.
-    static const unsigned threads = std::max(1u, std::thread::hardware_concurrency());
+    const unsigned threads = Blake3Cpus();
     Blake3SplitEnd end;
     {
         // Hashed where the page cache holds them, the pieces are not copied
