@@ -63,6 +63,26 @@ std::string Hex(const std::uint8_t* bytes, std::size_t size)
     return text;
 }
 
+// A split's reads of `file`, each counted by the piece its offset is in.
+struct PieceReads {
+    PieceReads(CFile& file, std::uint64_t pieceBytes)
+        : read([this, &file, pieceBytes](std::uint64_t offset, std::uint8_t* into, std::size_t size) {
+              {
+                  const std::lock_guard<std::mutex> lock(mutex);
+                  pieces.insert(offset / pieceBytes);
+              }
+              return std::size_t(file.ReadAt(into, std::uint32_t(size), offset));
+          })
+    {
+    }
+    PieceReads(const PieceReads&) = delete;
+    PieceReads& operator=(const PieceReads&) = delete;
+
+    std::mutex mutex;
+    std::multiset<std::uint64_t> pieces;
+    const Blake3ReadAt read;
+};
+
 // The digest of `bytes` with its `pieces` hashed on `threads` threads, from
 // `mapping` where its pages are in memory and through `read` elsewhere, and
 // the tail after them on this one; empty when the split did not end Done.
@@ -582,15 +602,9 @@ TEST(Blake3Split, PiecesInMemoryComeFromTheMappingTheOthersAreRead)
         }
         const CFileMapping mapping(file, pieces.count * pieceBytes);
         ASSERT_TRUE(mapping.IsMapped());
-        std::mutex mutex;
-        std::multiset<std::uint64_t> readPieces;   // the piece of each read's offset
-        const Blake3ReadAt read = [&](std::uint64_t offset, std::uint8_t* into, std::size_t size) {
-            {
-                const std::lock_guard<std::mutex> lock(mutex);
-                readPieces.insert(offset / pieceBytes);
-            }
-            return std::size_t(file.ReadAt(into, std::uint32_t(size), offset));
-        };
+        PieceReads reads(file, pieceBytes);
+        const Blake3ReadAt& read = reads.read;
+        const std::multiset<std::uint64_t>& readPieces = reads.pieces;
         EXPECT_EQ(SplitFromMapping(bytes, pieces, 4, mapping, read), expected);
         if (!letGo) {
             // Unless the mapping's pages come in small, which the split
@@ -652,15 +666,9 @@ TEST(Blake3Split, AMappingOfSmallPagesIsGivenUpForReads)
         ASSERT_EQ(pieces.count, 24u);
         const CFileMapping mapping(file, pieces.count * pieceBytes);
         ASSERT_TRUE(mapping.IsMapped());
-        std::mutex mutex;
-        std::multiset<std::uint64_t> readPieces;
-        const Blake3ReadAt read = [&](std::uint64_t offset, std::uint8_t* into, std::size_t size) {
-            {
-                const std::lock_guard<std::mutex> lock(mutex);
-                readPieces.insert(offset / pieceBytes);
-            }
-            return std::size_t(file.ReadAt(into, std::uint32_t(size), offset));
-        };
+        PieceReads reads(file, pieceBytes);
+        const Blake3ReadAt& read = reads.read;
+        const std::multiset<std::uint64_t>& readPieces = reads.pieces;
         EXPECT_EQ(SplitFromMapping(bytes, pieces, threads, mapping, read), expected);
         if (cost == MapCost::cheap) {
             EXPECT_TRUE(readPieces.empty());
